@@ -1,0 +1,141 @@
+// The kernel's state for one simulation: the units with their per-unit storage (parameters,
+// supplied counts, inputs, outputs, stored values, declarations), the kind of the current call,
+// time, time step and tolerance, the pending-error flag, and every report and message.
+//
+// The kernel operations of framework/kernel_api.h act on the kernel active on the calling thread,
+// which `call` installs for the duration of one unit's call. Several kernels may exist (one per
+// thread at a time), so that runs can go in parallel.
+#pragma once
+
+#include <array>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "framework/catalogue.h"
+#include "kernel/data/performance_data.h"
+
+namespace vornax {
+
+enum class CallKind { VersionSigning, FirstCall, StartTime, Iteration, EndOfStep, LastCall };
+const char* callKindName(CallKind kind);
+
+// What a unit declared at its first call; -1 where nothing was declared.
+struct Declarations {
+  int typeVersion = 0;
+  int parameters = -1;
+  int inputs = -1;
+  int derivatives = -1;
+  int outputs = -1;
+  int iterationMode = -1;
+  int staticValues = 0;
+  int dynamicValues = 0;
+  std::vector<std::string> inputUnits;  // "" where no code was declared
+  std::vector<std::string> outputUnits;
+};
+
+struct Unit {
+  int number = 0;    // from 1, in model order
+  std::string name;  // as in the model
+  int type = 0;
+  VornaxEntryPoint entry = nullptr;
+  std::vector<double> parameters;  // as supplied
+  int suppliedInputs = -1;         // -1: as many as declared
+  Declarations declared;
+  std::vector<double> inputs;   // sized at the input declaration
+  std::vector<double> outputs;  // sized at the output declaration, all 0 at first
+  std::vector<double> statics;  // static stored values, all 0 at first
+  int entrySlot = 0;            // kernel-internal: which entry point, for the re-read answer
+};
+
+struct Report {
+  enum class Kind { BadParameter, BadInput, Message, KernelError };
+  Kind kind = Kind::Message;
+  double time = 0.0;
+  int unit = 0;
+  int type = 0;
+  int index = 0;  // parameter or input number; the error number for messages
+  std::string severity;
+  std::string text;
+  CallKind call = CallKind::Iteration;
+};
+const char* reportKindName(Report::Kind kind);
+// Whether the report stops a run (bad parameter or input, FATAL message, kernel error).
+bool isFatal(const Report& report);
+
+enum class Service { Steam = 0, MoistAir = 1, Interpolation = 2 };
+
+class Kernel {
+ public:
+  Kernel();
+  ~Kernel();
+  Kernel(const Kernel&) = delete;
+  Kernel& operator=(const Kernel&) = delete;
+
+  // Adds a unit; its number is its position from 1.
+  Unit& addUnit(int type, VornaxEntryPoint entry, std::vector<double> parameters,
+                std::string name = {});
+  Unit& unit(int number) { return *units_.at(static_cast<std::size_t>(number - 1)); }
+  const Unit& unit(int number) const { return *units_.at(static_cast<std::size_t>(number - 1)); }
+  int unitCount() const { return static_cast<int>(units_.size()); }
+
+  // Calls the unit's entry point for one call of the given kind.
+  void call(Unit& unit, CallKind kind);
+
+  // Time, time step (hours) and convergence tolerance answered to the components.
+  double time = 0.0;
+  double timeStep = 1.0;
+  double tolerance = 0.001;
+
+  bool errorFound() const { return errorFound_; }
+  void clearError() { errorFound_ = false; }
+
+  const std::vector<Report>& reports() const { return reports_; }
+  void clearReports() { reports_.clear(); }
+  // Called for each report as it is made (the run log); reports are kept as well.
+  std::function<void(const Report&)> onReport;
+  void setKeepReports(bool keep) { keepReports_ = keep; }
+
+  data::Registry& dataFiles() { return dataFiles_; }
+
+  // Makes the next `count` calls of a service fail with a kernel error (for tests).
+  void failService(Service service, int count = 1) {
+    pendingFailures_[static_cast<int>(service)] = count;
+  }
+  long serviceCalls(Service service) const { return serviceCalls_[static_cast<int>(service)]; }
+
+  // --- used by the kernel operations ---
+  static Kernel* active();
+  Unit* current() { return current_; }
+  CallKind callKind() const { return kind_; }
+  bool rereadParameters() const { return reread_; }
+  // Records a report; bad parameters, bad inputs, FATAL messages and kernel errors set the flag.
+  void report(Report::Kind kind, int index, std::string severity, std::string text);
+  // A kernel error in the current call: names the unit and the type.
+  void kernelError(const std::string& what);
+  // "unit 3 'hp_turbine' (type 591)", or "no unit" outside a call.
+  std::string describeCurrentUnit() const;
+  bool takeInjectedFailure(Service service);
+  void countServiceCall(Service service) { ++serviceCalls_[static_cast<int>(service)]; }
+
+ private:
+  std::vector<std::unique_ptr<Unit>> units_;
+  std::vector<VornaxEntryPoint> entries_;
+  std::vector<int> lastUnitOfEntry_;
+  Unit* current_ = nullptr;
+  CallKind kind_ = CallKind::Iteration;
+  bool reread_ = false;
+  bool errorFound_ = false;
+  bool keepReports_ = true;
+  std::vector<Report> reports_;
+  data::Registry dataFiles_;
+  std::array<int, 3> pendingFailures_{};
+  std::array<long, 3> serviceCalls_{};
+};
+
+// The three-character unit codes that components may declare.
+bool isKnownUnitCode(const std::string& code);
+const std::vector<std::string>& knownUnitCodes();
+
+}  // namespace vornax

@@ -1,0 +1,50 @@
+// Water and steam properties after IAPWS-IF97 (2012 revision), the service behind STEAM_PROPERTIES.
+//
+// The component-facing entry is `evaluate`: it takes the 7-slot property vector of the kernel
+// interface (1 T [°C], 2 p [MPa], 3 h [kJ/kg], 4 s [kJ/(kg·K)], 5 quality, 6 v [m³/kg], 7 unused),
+// fills every slot from the two given by the flag, and leaves the given slots bit for bit as they
+// were. It allocates nothing and holds no mutable static state, so it is safe from several threads.
+#pragma once
+
+#include <string>
+
+namespace vornax::steam {
+
+// The property flags: each names the two given slots.
+enum class Flag : int {
+  TemperaturePressure = 12,
+  TemperatureQuality = 15,
+  PressureEnthalpy = 23,
+  PressureEntropy = 24,
+  PressureQuality = 25,
+  EnthalpyQuality = 35,
+};
+
+enum class Status {
+  Ok,
+  UnknownFlag,    // not one of 12, 15, 23, 24, 25, 35
+  NotANumber,     // a given slot is NaN or infinite
+  OutOfRange,     // a given value lies outside the range of the flag
+  NoConvergence,  // an inner iteration failed (never expected inside the range)
+};
+
+// Fills slots 1..7 of `slots` from the two given by `flag`. On any status but Ok the vector may be
+// partly written except for the given slots, which are never changed.
+Status evaluate(int flag, double slots[7]) noexcept;
+
+// A sentence stating the valid range of the given values of a flag, for error messages, e.g.
+// "pressure from 0.000611213 to 100 MPa and enthalpy ...". Unknown flags give the list of flags.
+std::string describeRange(int flag);
+
+// Phase of a state, for people (the `vornax steam` command).
+enum class Phase { CompressedLiquid, WetSteam, Superheated, Supercritical };
+Phase phaseOf(double temperature_C, double pressure_MPa, double quality) noexcept;
+const char* phaseName(Phase phase) noexcept;
+
+// Constants of IAPWS-IF97.
+inline constexpr double kCriticalTemperature_K = 647.096;
+inline constexpr double kCriticalPressure_MPa = 22.064;
+inline constexpr double kCriticalDensity = 322.0;  // kg/m³
+inline constexpr double kSpecificGasConstant = 0.461526;  // kJ/(kg·K)
+
+}  // namespace vornax::steam
