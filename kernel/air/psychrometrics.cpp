@@ -174,17 +174,40 @@ WetBulbRelation humidityRatioFromWetBulb(double dryBulb_C, double wetBulb_C,
   return {true, w, (dNumerator + c * w) / denominator};
 }
 
-// Wet bulb of an unsaturated state, between its dew point and its dry bulb.
+// Whether a humidity ratio has two wet bulbs at this dry bulb. At 0 °C the water relation (eq. 33)
+// lies below the ice relation (eq. 35) whenever the dry bulb is above 0 °C, so a humidity ratio
+// between the two values has one wet bulb over ice below 0 °C and one over water above it.
+bool hasTwoWetBulbs(double dryBulb_C, double humidityRatio, double pressure_Pa) noexcept {
+  const Saturation sat = saturationAt(kFreezingPoint_C, pressure_Pa);
+  if (!sat.defined) return false;
+  const double overWater = (2501.0 * sat.humidityRatio - 1.006 * dryBulb_C) / (2501.0 + 1.86 * dryBulb_C);
+  const double overIce = (2830.0 * sat.humidityRatio - 1.006 * dryBulb_C) / (2830.0 + 1.86 * dryBulb_C);
+  return humidityRatio >= overWater && humidityRatio < overIce;
+}
+
+// Wet bulb of an unsaturated state, between its dew point and its dry bulb. Where there are two,
+// the one chosen is the one that bisection of [dew point, dry bulb] reaches (the rule psychrolib
+// follows): halve the bracket while it still spans 0 °C, then finish by Newton steps on the side
+// that is left, where the relation is smooth and the root unique.
 Status wetBulbFromHumidityRatio(double dryBulb_C, double humidityRatio, double dewPoint_C,
                                 double pressure_Pa, double& wetBulb_C) noexcept {
   auto residual = [=](double t_C) noexcept {
     const WetBulbRelation rel = humidityRatioFromWetBulb(dryBulb_C, t_C, pressure_Pa);
     return Probe{rel.humidityRatio - humidityRatio, rel.slope, !rel.defined};
   };
+  double lower = dewPoint_C, upper = dryBulb_C;
+  if (lower < kFreezingPoint_C && upper >= kFreezingPoint_C &&
+      hasTwoWetBulbs(dryBulb_C, humidityRatio, pressure_Pa)) {
+    for (int pass = 0; lower < kFreezingPoint_C && upper >= kFreezingPoint_C; ++pass) {
+      if (pass == kMaxPasses) return Status::NoConvergence;
+      const double middle = 0.5 * (lower + upper);
+      const Probe probe = residual(middle);
+      (probe.beyond || probe.residual > 0 ? upper : lower) = middle;
+    }
+  }
   // The wet bulb lies about a third of the way from the dew point to the dry bulb.
-  const double guess = dewPoint_C + (dryBulb_C - dewPoint_C) / 3.0;
-  return findRoot(residual, dewPoint_C, dryBulb_C, guess, wetBulb_C) ? Status::Ok
-                                                                    : Status::NoConvergence;
+  const double guess = lower + (upper - lower) / 3.0;
+  return findRoot(residual, lower, upper, guess, wetBulb_C) ? Status::Ok : Status::NoConvergence;
 }
 
 struct Result {

@@ -32,5 +32,8 @@ std::string describeRange(int mode);
 double saturationPressure_Pa(double temperature_C) noexcept;  // over ice below 0 °C
 double humidityRatioFromVapourPressure(double vapourPressure_Pa, double pressure_Pa) noexcept;
 double moistAirEnthalpy_kJkg(double dryBulb_C, double humidityRatio) noexcept;
+// Volume of moist air per kg of dry air [m³/kg], ASHRAE eq. 26.
+double moistAirSpecificVolume_m3kg(double dryBulb_C, double humidityRatio,
+                                   double pressure_Pa) noexcept;
 
 }  // namespace vornax::air

@@ -5,6 +5,7 @@
 #include "kernel/air/psychrometrics.h"
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
 #include <array>
 #include <cmath>
@@ -49,8 +50,10 @@ TEST(SaturationPressure, MatchesAshraeTable) {
 // ASHRAE Handbook Fundamentals (2017), ch. 1, Table 2 (moist air at 101.325 kPa): saturation
 // humidity ratio W_s and enthalpy h_s. The table includes the enhancement factor f_s (about 1.004
 // at 101.325 kPa) that the ideal-gas relations leave out; in W_s = 0.621945 f p_ws / (p - f p_ws)
-// its effect grows with p_ws, hence the wider tolerance near the boiling point. h_s is compared in
-// its vapour part, W_s (2501 + 1.86 t), with the same relative tolerance plus 0.01 kJ/kg.
+// its effect grows with p_ws, hence the wider tolerance near the boiling point. The table's dry-air
+// enthalpy is that of the real gas, while eq. 30 takes c_p = 1.006 kJ/(kg K): they part by up to
+// 0.03 kJ/kg at -50 °C. So h_s is compared within the relative tolerance of its vapour part,
+// W_s (2501 + 1.86 t), plus 5e-4 |t| + 0.01 kJ/kg.
 TEST(SaturationState, MatchesAshraeMoistAirTable) {
   struct Row {
     double t_C, ws, hs_kJkg, tolerance_rel;
@@ -64,7 +67,8 @@ TEST(SaturationState, MatchesAshraeMoistAirTable) {
     ASSERT_EQ(evaluate(2, slots), Status::Ok) << row.t_C;
     EXPECT_NEAR(slots[5], row.ws, row.tolerance_rel * row.ws) << "W_s at " << row.t_C << " \u00b0C";
     const double vapourPart = row.ws * (2501.0 + 1.86 * row.t_C);
-    EXPECT_NEAR(slots[6], row.hs_kJkg, row.tolerance_rel * vapourPart + 0.01)
+    EXPECT_NEAR(slots[6], row.hs_kJkg,
+                row.tolerance_rel * vapourPart + 5e-4 * std::fabs(row.t_C) + 0.01)
         << "h_s at " << row.t_C << " \u00b0C";
   }
 }
@@ -220,8 +224,7 @@ TEST_F(Psychrolib, Mode1AtOrBelowWetBulbGivesSaturationAtWetBulb) {
     ASSERT_EQ(evaluate(1, slots), Status::Ok);
     EXPECT_EQ(slots[3], 1.0);
     EXPECT_EQ(slots[4], r.wetBulb);
-    Reference expected = r;
-    ASSERT_EQ(compare(slots, expected), "");
+    ASSERT_EQ(compare(slots, r), "");
   }
 }
 
@@ -307,10 +310,10 @@ TEST(Slots, GivenSlotsAreUnchanged) {
     int mode, first, second;
     double a, b;
   };
-  const Case cases[] = {{1, 1, 2, 0.1 + 0.2, 0.1 * 3 - 5, 0},
-                        {2, 1, 3, 25.0 / 3.0, 1.0 / 3.0, 0},
-                        {4, 1, 5, -7.0 / 3.0, 0.001 / 3.0, 0},
-                        {7, 5, 6, 0.01 / 3.0, 100.0 / 3.0, 0}};
+  const Case cases[] = {{1, 1, 2, 0.1 + 0.2, 0.1 * 3 - 5},
+                        {2, 1, 3, 25.0 / 3.0, 1.0 / 3.0},
+                        {4, 1, 5, -7.0 / 3.0, 0.001 / 3.0},
+                        {7, 5, 6, 0.01 / 3.0, 100.0 / 3.0}};
   for (const Case& c : cases) {
     double slots[9];
     for (int i = 0; i < 9; ++i) slots[i] = 1e300 * i;

@@ -1,0 +1,42 @@
+# Shared set-up for the two project commands: checks the Debian packages the build needs and
+# installs what is missing (as root with apt-get; otherwise prints the exact command and stops).
+set -euo pipefail
+
+VORNAX_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+VORNAX_JOBS="${VORNAX_JOBS:-$(nproc)}"
+
+VORNAX_BUILD_PACKAGES=(g++ cmake ninja-build pkg-config binutils libyaml-cpp-dev libcli11-dev
+  libfmt-dev libmuparser-dev)
+VORNAX_TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev python3 python3-iapws nodejs npm)
+
+missing_packages() {
+  local p
+  for p in "$@"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || echo "$p"
+  done
+}
+
+ensure_packages() {
+  local missing
+  missing=$(missing_packages "$@" | tr '\n' ' ')
+  [ -z "${missing// /}" ] && return 0
+  if [ "$(id -u)" -eq 0 ]; then
+    echo "== installing: $missing"
+    export DEBIAN_FRONTEND=noninteractive
+    apt-get update -qq
+    # shellcheck disable=SC2086
+    apt-get install -y -qq --no-install-recommends $missing
+  else
+    echo "These Debian packages are missing. Install them, then run this command again:" >&2
+    echo "  sudo apt-get install -y $missing" >&2
+    exit 1
+  fi
+}
+
+# The npm package the psychrometric tests compare against, kept under tests/oracles.
+ensure_test_oracles() {
+  if [ ! -f "$VORNAX_ROOT/tests/oracles/node_modules/psychrolib/package.json" ]; then
+    echo "== installing the test oracles (npm)"
+    npm install --prefix "$VORNAX_ROOT/tests/oracles" --no-audit --no-fund --loglevel=error
+  fi
+}
