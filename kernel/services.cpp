@@ -198,33 +198,24 @@ void interpolate(const int* logicalUnit, const int* independentCount, const int*
     return;
   }
   const int nind = *independentCount;
-  const int ny = *dependentCount;
-  if (nind != table->independentCount() || ny != table->dependentCount()) {
-    kernel.kernelError(fmt::format(
-        "performance-data file '{}' (logical unit {}) has {} independent and {} dependent "
-        "variables, but the component asked for {} and {}",
-        files.path(lu), lu, table->independentCount(), table->dependentCount(), nind, ny));
+  if (const std::string mismatch = table->shapeMismatch(nind, valueCounts, *dependentCount);
+      !mismatch.empty()) {
+    kernel.kernelError(fmt::format("performance data (logical unit {}): {}; the component's "
+                                   "parameters must give the counts of the file",
+                                   lu, mismatch));
     return;
   }
   for (int k = 0; k < nind; ++k) {
-    const int inFile = static_cast<int>(table->gridValues(k).size());
-    if (valueCounts[k] != inFile) {
-      kernel.kernelError(fmt::format(
-          "performance-data file '{}' (logical unit {}) has {} values of variable {}, but the "
-          "component's parameters give {}",
-          files.path(lu), lu, inFile, k + 1, valueCounts[k]));
-      return;
-    }
     if (std::isnan(point[k])) {
-      kernel.kernelError(
-          fmt::format("interpolation in '{}' (logical unit {}): variable {} is not a number",
-                      files.path(lu), lu, k + 1));
+      kernel.kernelError(fmt::format(
+          "interpolation in '{}' (logical unit {}): variable {} is not a number", files.path(lu),
+          lu, k + 1));
       return;
     }
   }
-  bool clamped[6] = {};
+  bool clamped[vornax::data::kMaxIndependentVariables] = {};
   table->interpolate(point, results, clamped);
-  for (int k = 0; k < nind && k < 6; ++k) {
+  for (int k = 0; k < nind; ++k) {
     if (!clamped[k] || !files.firstClampWarning(lu, k + 1)) continue;
     const auto& grid = table->gridValues(k);
     kernel.report(Report::Kind::Message, -1, "WARNING",

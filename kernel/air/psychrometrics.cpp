@@ -138,7 +138,7 @@ Status dewPointFromLnVapourPressure(double lnVapourPressure, double upper_C,
     return Probe{ln.value - lnVapourPressure, ln.slope, false};
   };
   return findRoot(residual, kMinTemperature_C, upper_C, guess, dewPoint_C) ? Status::Ok
-                                                                          : Status::NoConvergence;
+                                                                           : Status::NoConvergence;
 }
 
 Status dewPointFromHumidityRatio(double humidityRatio, double pressure_Pa, double upper_C,
@@ -164,10 +164,11 @@ WetBulbRelation humidityRatioFromWetBulb(double dryBulb_C, double wetBulb_C,
   const Saturation sat = saturationAt(wetBulb_C, pressure_Pa);
   if (!sat.defined) return {false, 0.0, 0.0};
   const bool water = wetBulb_C >= kFreezingPoint_C;
-  const double a = water ? 2501.0 : 2830.0;   // latent heat at 0 °C [kJ/kg]
-  const double b = water ? 2.326 : 0.24;      // its change with the wet bulb
-  const double c = water ? 4.186 : 2.1;       // specific heat of the condensate
-  const double numerator = (a - b * wetBulb_C) * sat.humidityRatio - 1.006 * (dryBulb_C - wetBulb_C);
+  const double a = water ? 2501.0 : 2830.0;  // latent heat at 0 °C [kJ/kg]
+  const double b = water ? 2.326 : 0.24;     // its change with the wet bulb
+  const double c = water ? 4.186 : 2.1;      // specific heat of the condensate
+  const double numerator =
+      (a - b * wetBulb_C) * sat.humidityRatio - 1.006 * (dryBulb_C - wetBulb_C);
   const double denominator = a + 1.86 * dryBulb_C - c * wetBulb_C;
   const double w = numerator / denominator;
   const double dNumerator = -b * sat.humidityRatio + (a - b * wetBulb_C) * sat.slope + 1.006;
@@ -180,8 +181,10 @@ WetBulbRelation humidityRatioFromWetBulb(double dryBulb_C, double wetBulb_C,
 bool hasTwoWetBulbs(double dryBulb_C, double humidityRatio, double pressure_Pa) noexcept {
   const Saturation sat = saturationAt(kFreezingPoint_C, pressure_Pa);
   if (!sat.defined) return false;
-  const double overWater = (2501.0 * sat.humidityRatio - 1.006 * dryBulb_C) / (2501.0 + 1.86 * dryBulb_C);
-  const double overIce = (2830.0 * sat.humidityRatio - 1.006 * dryBulb_C) / (2830.0 + 1.86 * dryBulb_C);
+  const double overWater =
+      (2501.0 * sat.humidityRatio - 1.006 * dryBulb_C) / (2501.0 + 1.86 * dryBulb_C);
+  const double overIce =
+      (2830.0 * sat.humidityRatio - 1.006 * dryBulb_C) / (2830.0 + 1.86 * dryBulb_C);
   return humidityRatio >= overWater && humidityRatio < overIce;
 }
 
@@ -246,8 +249,7 @@ Status completeUnsaturated(double pressure_Pa, double dryBulb_C, double humidity
   r.enthalpy_kJkg = moistAirEnthalpy_kJkg(dryBulb_C, humidityRatio);
   Status status = dewPointFromHumidityRatio(humidityRatio, pressure_Pa, dryBulb_C, r.dewPoint_C);
   if (status != Status::Ok || wetBulbKnown) return status;
-  return wetBulbFromHumidityRatio(dryBulb_C, humidityRatio, r.dewPoint_C, pressure_Pa,
-                                  r.wetBulb_C);
+  return wetBulbFromHumidityRatio(dryBulb_C, humidityRatio, r.dewPoint_C, pressure_Pa, r.wetBulb_C);
 }
 
 Status fromDryBulbWetBulb(double pressure_Pa, double dryBulb_C, double wetBulb_C, Result& r) {
@@ -311,8 +313,7 @@ Status saturatedStateOfEnthalpy(double pressure_Pa, double enthalpy_kJkg, double
   auto residual = [=](double t_C) noexcept {
     const Saturation sat = saturationAt(t_C, pressure_Pa);
     if (!sat.defined) return Probe{0.0, 0.0, true};
-    const double slope =
-        1.006 + 1.86 * sat.humidityRatio + sat.slope * (2501.0 + 1.86 * t_C);
+    const double slope = 1.006 + 1.86 * sat.humidityRatio + sat.slope * (2501.0 + 1.86 * t_C);
     return Probe{saturatedEnthalpy_kJkg(t_C, sat) - enthalpy_kJkg, slope, false};
   };
   double t_C = 0;
@@ -328,7 +329,8 @@ Status fromHumidityRatioEnthalpy(double pressure_Pa, double humidityRatio, doubl
                                  Result& r) {
   if (humidityRatio < 0) return Status::OutOfRange;
   // Eq. 30 solved for the dry bulb.
-  const double dryBulb_C = (enthalpy_kJkg - 2501.0 * humidityRatio) / (1.006 + 1.86 * humidityRatio);
+  const double dryBulb_C =
+      (enthalpy_kJkg - 2501.0 * humidityRatio) / (1.006 + 1.86 * humidityRatio);
   if (dryBulb_C > kMaxTemperature_C) return Status::OutOfRange;
   if (dryBulb_C < kMinTemperature_C) {
     // Only a supersaturated state (fog whose condensate would warm the air) can still be brought
@@ -347,8 +349,15 @@ Status fromHumidityRatioEnthalpy(double pressure_Pa, double humidityRatio, doubl
   return completeUnsaturated(pressure_Pa, dryBulb_C, humidityRatio, false, r);
 }
 
-enum Slot { kPressure = 0, kDryBulb, kWetBulb, kRelativeHumidity, kDewPoint, kHumidityRatio,
-            kEnthalpy };
+enum Slot {
+  kPressure = 0,
+  kDryBulb,
+  kWetBulb,
+  kRelativeHumidity,
+  kDewPoint,
+  kHumidityRatio,
+  kEnthalpy
+};
 
 }  // namespace
 
@@ -373,11 +382,20 @@ double moistAirSpecificVolume_m3kg(double dryBulb_C, double humidityRatio,
 Status evaluate(int mode, double slots[9]) noexcept {
   int first = 0, second = 0;
   switch (mode) {
-    case 1: first = kDryBulb, second = kWetBulb; break;
-    case 2: first = kDryBulb, second = kRelativeHumidity; break;
-    case 4: first = kDryBulb, second = kHumidityRatio; break;
-    case 7: first = kHumidityRatio, second = kEnthalpy; break;
-    default: return Status::UnknownMode;
+    case 1:
+      first = kDryBulb, second = kWetBulb;
+      break;
+    case 2:
+      first = kDryBulb, second = kRelativeHumidity;
+      break;
+    case 4:
+      first = kDryBulb, second = kHumidityRatio;
+      break;
+    case 7:
+      first = kHumidityRatio, second = kEnthalpy;
+      break;
+    default:
+      return Status::UnknownMode;
   }
   const double pressure_atm = slots[kPressure];
   const double a = slots[first];
@@ -392,15 +410,23 @@ Status evaluate(int mode, double slots[9]) noexcept {
   r.dryBulb_C = first == kDryBulb ? a : 0.0;
   Status status = Status::Ok;
   switch (mode) {
-    case 1: status = fromDryBulbWetBulb(pressure_Pa, a, b, r); break;
-    case 2: status = fromDryBulbRelativeHumidity(pressure_Pa, a, b, r); break;
-    case 4: status = fromDryBulbHumidityRatio(pressure_Pa, a, b, r); break;
-    default: status = fromHumidityRatioEnthalpy(pressure_Pa, a, b, r); break;
+    case 1:
+      status = fromDryBulbWetBulb(pressure_Pa, a, b, r);
+      break;
+    case 2:
+      status = fromDryBulbRelativeHumidity(pressure_Pa, a, b, r);
+      break;
+    case 4:
+      status = fromDryBulbHumidityRatio(pressure_Pa, a, b, r);
+      break;
+    default:
+      status = fromHumidityRatioEnthalpy(pressure_Pa, a, b, r);
+      break;
   }
   if (status != Status::Ok) return status;
 
   // Write only what the mode computes, so the given slots keep their bits.
-  const double computed[7] = {pressure_atm, r.dryBulb_C, r.wetBulb_C, r.relativeHumidity,
+  const double computed[7] = {pressure_atm, r.dryBulb_C,     r.wetBulb_C,    r.relativeHumidity,
                               r.dewPoint_C, r.humidityRatio, r.enthalpy_kJkg};
   for (int slot = kDryBulb; slot <= kEnthalpy; ++slot) {
     const bool given = slot == first || slot == second;
@@ -420,7 +446,8 @@ std::string describeRange(int mode) {
              "below the wet bulb of dry air at that dry bulb";
     case 2:
       return "mode 2 (dry bulb, relative humidity): " + common +
-             "; relative humidity from 0 to 1 as a fraction, with a vapour pressure below the total "
+             "; relative humidity from 0 to 1 as a fraction, with a vapour pressure below the "
+             "total "
              "pressure";
     case 4:
       return "mode 4 (dry bulb, humidity ratio): " + common + "; humidity ratio 0 or above";

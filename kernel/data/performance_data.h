@@ -11,6 +11,10 @@
 
 namespace vornax::data {
 
+// Limits of the format: independent variables per file and dependent values per grid point.
+inline constexpr int kMaxIndependentVariables = 6;
+inline constexpr int kMaxDependentValues = 10;
+
 // One parsed file: NIND independent variables with their ascending grid values, NY dependent
 // values per grid point, variable 1 varying fastest.
 class Table {
@@ -25,8 +29,15 @@ class Table {
   const std::string& name() const { return name_; }
 
   // Interpolates at x[0..NIND-1] into y[0..NY-1]. Outside a variable's range the edge value is
-  // held; `clamped` (may be null) receives, per variable, whether that happened. Allocates nothing.
+  // held; `clamped` (may be null) receives, per variable, whether that happened. A variable with a
+  // single grid value is constant: its x is not used and never counts as clamped. A NaN x is held
+  // at the lower edge and reported as clamped; callers are expected to refuse NaN before calling.
+  // Allocates nothing.
   void interpolate(const double* x, double* y, bool* clamped) const noexcept;
+
+  // Empty when a call's shape (NIND, NX[0..NIND-1], NY) matches the file; otherwise a message
+  // naming the file and the first difference.
+  std::string shapeMismatch(int independentCount, const int* counts, int dependentCount) const;
 
  private:
   std::string name_;

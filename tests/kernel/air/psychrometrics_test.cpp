@@ -38,8 +38,8 @@ TEST(SaturationPressure, MatchesAshraeTable) {
   struct Row {
     double t_C, p_Pa, tolerance_rel;
   };
-  const Row rows[] = {{-60, 1.08, 5e-3},     {-20, 103.24, 3e-4},      {-5, 401.74, 3e-4},
-                      {5, 872.6, 3e-4},      {25, 3169.9, 3e-4},       {50, 12351.3, 3e-4},
+  const Row rows[] = {{-60, 1.08, 5e-3},     {-20, 103.24, 3e-4},  {-5, 401.74, 3e-4},
+                      {5, 872.6, 3e-4},      {25, 3169.9, 3e-4},   {50, 12351.3, 3e-4},
                       {100, 101418.0, 3e-4}, {150, 476101.4, 3e-4}};
   for (const Row& row : rows) {
     EXPECT_NEAR(saturationPressure_Pa(row.t_C), row.p_Pa, row.tolerance_rel * row.p_Pa)
@@ -81,8 +81,7 @@ struct Reference {
 };
 
 std::string runNode(int& exitCode) {
-  const std::string script =
-      std::string(VORNAX_SOURCE_DIR) + "/tests/kernel/air/make_reference.js";
+  const std::string script = std::string(VORNAX_SOURCE_DIR) + "/tests/kernel/air/make_reference.js";
   const std::string command = "node '" + script + "' 2>&1";
   std::string output;
   FILE* pipe = popen(command.c_str(), "r");
@@ -92,7 +91,8 @@ std::string runNode(int& exitCode) {
   }
   std::array<char, 65536> buffer{};
   std::size_t n = 0;
-  while ((n = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0) output.append(buffer.data(), n);
+  while ((n = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0)
+    output.append(buffer.data(), n);
   const int status = pclose(pipe);
   exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   return output;
@@ -384,10 +384,10 @@ TEST(Range, EdgeStatesAreOrdered) {
     int mode;
     double p, a, b;
   };
-  const Case cases[] = {{4, 1, 200, 0.01},     {4, 1, 200, 5.0},      {4, 1, 150, 0.0},
-                        {2, 1, 200, 0.05},     {4, 1, -100, 0.0},     {2, 1, -100, 0.5},
-                        {2, 1, -100, 1.0},     {1, 1, -100, -100},    {1, 1, 200, 80},
-                        {7, 1, 0.2, 700},      {4, 10, 25, 0.001},    {2, 0.05, 20, 0.9},
+  const Case cases[] = {{4, 1, 200, 0.01},     {4, 1, 200, 5.0},       {4, 1, 150, 0.0},
+                        {2, 1, 200, 0.05},     {4, 1, -100, 0.0},      {2, 1, -100, 0.5},
+                        {2, 1, -100, 1.0},     {1, 1, -100, -100},     {1, 1, 200, 80},
+                        {7, 1, 0.2, 700},      {4, 10, 25, 0.001},     {2, 0.05, 20, 0.9},
                         {7, 1, 1e-12, -100.0}, {4, 1, 0.01, 0.003789}, {4, 1, 0.0, 0.003789}};
   for (const Case& c : cases) {
     const int first = c.mode == 7 ? 5 : 1;
