@@ -200,16 +200,17 @@ void interpolate(const int* logicalUnit, const int* independentCount, const int*
   const int nind = *independentCount;
   if (const std::string mismatch = table->shapeMismatch(nind, valueCounts, *dependentCount);
       !mismatch.empty()) {
-    kernel.kernelError(fmt::format("performance data (logical unit {}): {}; the component's "
-                                   "parameters must give the counts of the file",
-                                   lu, mismatch));
+    kernel.kernelError(
+        fmt::format("performance data (logical unit {}): {}; the component's "
+                    "parameters must give the counts of the file",
+                    lu, mismatch));
     return;
   }
   for (int k = 0; k < nind; ++k) {
     if (std::isnan(point[k])) {
-      kernel.kernelError(fmt::format(
-          "interpolation in '{}' (logical unit {}): variable {} is not a number", files.path(lu),
-          lu, k + 1));
+      kernel.kernelError(
+          fmt::format("interpolation in '{}' (logical unit {}): variable {} is not a number",
+                      files.path(lu), lu, k + 1));
       return;
     }
   }
