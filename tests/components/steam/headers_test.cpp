@@ -1,0 +1,287 @@
+// Steam headers: the distributing header (594) and the collecting header (595). Expected states are
+// IAPWS-IF97 values from python3-iapws 1.5.2 (IAPWS97(P=, T=) and IAPWS97(P=, h=)).
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <ostream>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "kernel/testing/scripted_kernel.h"
+
+namespace {
+
+using vornax::CallKind;
+using vornax::Report;
+using vornax::testing::ScriptedKernel;
+
+constexpr double kTolRelative = 1e-6;
+constexpr double kTolFlow_kgh = 1e-9;
+
+void expectClose(double actual, double expected, const std::string& what) {
+  EXPECT_NEAR(actual, expected, kTolRelative * std::max(1.0, std::fabs(expected))) << what;
+}
+
+// python3-iapws: h(1 MPa, 250 °C); T(1 MPa, 2825 kJ/kg); T(1.2 MPa, 2900 kJ/kg).
+constexpr double kH_1MPa_250C = 2943.2221652336634;
+constexpr double kT_1MPa_2825 = 198.6576898674628;
+constexpr double kT_1200kPa_2900 = 234.48289415638328;
+
+const std::vector<std::string> kStreamUnits = {"TE1", "MF1", "PR2", "SE1"};
+
+std::vector<std::string> repeated(const std::vector<std::string>& block, int times) {
+  std::vector<std::string> all;
+  for (int i = 0; i < times; ++i) all.insert(all.end(), block.begin(), block.end());
+  return all;
+}
+
+// --- both headers: the port count --------------------------------------------------------------
+
+struct PortCountCase {
+  const char* name;
+  double parameter;
+  bool accepted;
+  int portsDeclared;  // at most 100, none for a negative count
+};
+void PrintTo(const PortCountCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+const PortCountCase kPortCountCases[] = {
+    {"HalfRoundsUpToOne", 0.5, true, 1},
+    {"HundredIsTheMaximum", 100.4, true, 100},
+    {"ZeroPorts", 0.4, false, 0},
+    {"AboveTheMaximum", 100.5, false, 100},
+    {"NegativeDeclaresNoPort", -3.0, false, 0},
+};
+
+class HeaderPortCount : public ::testing::TestWithParam<std::tuple<int, PortCountCase>> {};
+
+TEST_P(HeaderPortCount, IsCheckedAtTheFirstCallAndBoundsTheInterface) {
+  const auto& [type, c] = GetParam();
+  ScriptedKernel kernel(VORNAX_COMPONENT_LIBRARY);
+  const int header = kernel.addUnit(type, {c.parameter});
+  kernel.signVersion(header);
+  kernel.firstCall(header);
+  const auto reports = kernel.reports(header);
+  if (c.accepted) {
+    EXPECT_TRUE(reports.empty());
+  } else {
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_EQ(reports[0].kind, Report::Kind::BadParameter);
+    EXPECT_EQ(reports[0].call, CallKind::FirstCall);
+    EXPECT_EQ(reports[0].index, 1);
+    EXPECT_EQ(reports[0].severity, "Fatal");
+    EXPECT_EQ(reports[0].text, "The number of ports must be between 1 and the maximum allowed.");
+  }
+  const auto& d = kernel.declarations(header);
+  EXPECT_EQ(d.parameters, 1);
+  const int n = c.portsDeclared;
+  EXPECT_EQ(d.inputs, type == 594 ? 4 + n : 4 * n);
+  EXPECT_EQ(d.outputs, type == 594 ? 4 * n : 4);
+}
+
+INSTANTIATE_TEST_SUITE_P(Headers, HeaderPortCount,
+                         ::testing::Combine(::testing::Values(594, 595),
+                                            ::testing::ValuesIn(kPortCountCases)),
+                         [](const auto& info) {
+                           return "Type" + std::to_string(std::get<0>(info.param)) + "_" +
+                                  std::get<1>(info.param).name;
+                         });
+
+// --- 594, distributing header ------------------------------------------------------------------
+
+std::vector<double> distributorInputs(double flow, double pressure, double enthalpy,
+                                      const std::vector<double>& fractions) {
+  std::vector<double> inputs = {250.0, flow, pressure, enthalpy};
+  inputs.insert(inputs.end(), fractions.begin(), fractions.end());
+  return inputs;
+}
+
+int addDistributor(ScriptedKernel& kernel, int ports) {
+  const int header = kernel.addUnit(594, {static_cast<double>(ports)});
+  kernel.initialize(header,
+                    distributorInputs(1000.0, 1000.0, kH_1MPa_250C, std::vector<double>(ports)));
+  return header;
+}
+
+TEST(Type594, DeclaresAFractionAndAStreamPerPortAndStartsWithNoFlow) {
+  ScriptedKernel kernel(VORNAX_COMPONENT_LIBRARY);
+  const int header = addDistributor(kernel, 3);
+  const auto& d = kernel.declarations(header);
+  EXPECT_EQ(d.derivatives, 0);
+  EXPECT_EQ(d.iterationMode, 1);
+  EXPECT_EQ(d.staticValues, 0);
+  EXPECT_EQ(d.inputUnits,
+            (std::vector<std::string>{"TE1", "MF1", "PR2", "SE1", "DM1", "DM1", "DM1"}));
+  EXPECT_EQ(d.outputUnits, repeated(kStreamUnits, 3));
+  EXPECT_EQ(kernel.outputs(header),
+            (std::vector<double>{250.0, 0.0, 1000.0, kH_1MPa_250C, 250.0, 0.0, 1000.0, kH_1MPa_250C,
+                                 250.0, 0.0, 1000.0, kH_1MPa_250C}));
+}
+
+struct FractionCase {
+  const char* name;
+  std::vector<double> requested;
+  std::vector<double> shares;
+};
+void PrintTo(const FractionCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+const FractionCase kFractionCases[] = {
+    {"SinglePortTakesEverything", {0.3}, {1.0}},
+    {"PortLimitedToWhatIsLeft", {0.7, 0.6, 0.5}, {0.7, 0.3, 0.0}},
+    {"LastPortTakesTheRest", {0.2, 0.2, 0.2}, {0.2, 0.2, 0.6}},
+    {"NegativeFractionSendsNothing", {-0.5, 0.4, 0.9}, {0.0, 0.4, 0.6}},
+    {"FirstPortAboveOne", {1.5, 0.2, 0.3}, {1.0, 0.0, 0.0}},
+    {"NotANumberSendsNothing",
+     {std::numeric_limits<double>::quiet_NaN(), 0.5, 0.0},
+     {0.0, 0.5, 0.5}},
+};
+
+class Type594Fractions : public ::testing::TestWithParam<FractionCase> {};
+
+TEST_P(Type594Fractions, AreLimitedAndAddUpToOne) {
+  const FractionCase& c = GetParam();
+  const int ports = static_cast<int>(c.requested.size());
+  ScriptedKernel kernel(VORNAX_COMPONENT_LIBRARY);
+  const int header = addDistributor(kernel, ports);
+  kernel.compute(header, distributorInputs(1000.0, 1000.0, kH_1MPa_250C, c.requested));
+  ASSERT_FALSE(kernel.errorFound()) << kernel.texts(header).front();
+  double total = 0.0;
+  for (int port = 1; port <= ports; ++port) {
+    const double flow = kernel.output(header, 4 * port - 2);
+    EXPECT_NEAR(flow, 1000.0 * c.shares[port - 1], kTolFlow_kgh) << "port " << port;
+    total += flow;
+  }
+  EXPECT_NEAR(total, 1000.0, kTolFlow_kgh) << "mass is conserved";
+}
+
+INSTANTIATE_TEST_SUITE_P(Type594, Type594Fractions, ::testing::ValuesIn(kFractionCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Type594, EveryOneOfAHundredPortsCarriesTheInletState) {
+  // 1 MPa and h(1 MPa, 250 °C): the pressure is scaled once, so each port shows 1000 kPa and
+  // 250 °C (a second division would evaluate the state at 1 kPa).
+  ScriptedKernel kernel(VORNAX_COMPONENT_LIBRARY);
+  const int header = addDistributor(kernel, 100);
+  kernel.compute(header,
+                 distributorInputs(5000.0, 1000.0, kH_1MPa_250C, std::vector<double>(100, 0.01)));
+  ASSERT_FALSE(kernel.errorFound()) << kernel.texts(header).front();
+  double total = 0.0;
+  for (int port = 1; port <= 100; ++port) {
+    const std::string at = "port " + std::to_string(port);
+    expectClose(kernel.output(header, 4 * port - 3), 250.0, at);
+    expectClose(kernel.output(header, 4 * port - 1), 1000.0, at);
+    expectClose(kernel.output(header, 4 * port), kH_1MPa_250C, at);
+    total += kernel.output(header, 4 * port - 2);
+  }
+  EXPECT_NEAR(kernel.output(header, 2), 50.0, kTolFlow_kgh);
+  EXPECT_NEAR(total, 5000.0, kTolFlow_kgh);
+}
+
+TEST(Type594, BadInletValuesAreReportedAndNoOutputChanges) {
+  ScriptedKernel kernel(VORNAX_COMPONENT_LIBRARY);
+  const int header = addDistributor(kernel, 2);
+  const auto before = kernel.outputs(header);
+  kernel.compute(header, distributorInputs(-1.0, 0.0, 0.0, {0.5, 0.5}));
+  EXPECT_EQ(kernel.outputs(header), before);
+  const std::pair<int, std::string> expected[] = {
+      {2, "The inlet flow rate of the steam is negative."},
+      {3, "The inlet pressure of the steam must be greater than 0."},
+      {4, "The inlet steam enthalpy must be greater than 0."}};
+  const auto reports = kernel.reports(header);
+  ASSERT_EQ(reports.size(), std::size(expected));
+  for (std::size_t i = 0; i < reports.size(); ++i) {
+    EXPECT_EQ(reports[i].kind, Report::Kind::BadInput);
+    EXPECT_EQ(reports[i].index, expected[i].first);
+    EXPECT_EQ(reports[i].text, expected[i].second);
+  }
+}
+
+// --- 595, collecting header --------------------------------------------------------------------
+
+struct Inlet {
+  double flow, pressure, enthalpy;
+};
+
+std::vector<double> collectorInputs(const std::vector<Inlet>& inlets) {
+  std::vector<double> inputs;
+  for (const Inlet& inlet : inlets) {
+    inputs.insert(inputs.end(), {300.0, inlet.flow, inlet.pressure, inlet.enthalpy});
+  }
+  return inputs;
+}
+
+int addCollector(ScriptedKernel& kernel, const std::vector<Inlet>& inlets) {
+  const int header = kernel.addUnit(595, {static_cast<double>(inlets.size())});
+  kernel.initialize(header, collectorInputs(inlets));
+  return header;
+}
+
+TEST(Type595, DeclaresAStreamPerPortAndStartsAtThePort1State) {
+  ScriptedKernel kernel(VORNAX_COMPONENT_LIBRARY);
+  const int header = addCollector(kernel, {{10.0, 1200.0, 2900.0}, {20.0, 800.0, 2800.0}});
+  const auto& d = kernel.declarations(header);
+  EXPECT_EQ(d.inputUnits, repeated(kStreamUnits, 2));
+  EXPECT_EQ(d.outputUnits, kStreamUnits);
+  EXPECT_EQ(kernel.outputs(header), (std::vector<double>{300.0, 0.0, 1200.0, 2900.0}));
+}
+
+TEST(Type595, MixesAtTheLowestFlowingPressure) {
+  // Port 3 has the lowest pressure but no flow, so the outlet is at port 2's 1 MPa with
+  // h = (1000 * 2900 + 3000 * 2800) / 4000 = 2825 kJ/kg.
+  const std::vector<Inlet> inlets = {
+      {1000.0, 1200.0, 2900.0}, {3000.0, 1000.0, 2800.0}, {0.0, 500.0, 2700.0}};
+  ScriptedKernel kernel(VORNAX_COMPONENT_LIBRARY);
+  const int header = addCollector(kernel, inlets);
+  kernel.compute(header, collectorInputs(inlets));
+  ASSERT_FALSE(kernel.errorFound()) << kernel.texts(header).front();
+  expectClose(kernel.output(header, 1), kT_1MPa_2825, "outlet temperature");
+  EXPECT_EQ(kernel.output(header, 2), 4000.0);
+  expectClose(kernel.output(header, 3), 1000.0, "outlet pressure");
+  expectClose(kernel.output(header, 4) * kernel.output(header, 2),
+              1000.0 * 2900.0 + 3000.0 * 2800.0, "enthalpy flow is conserved");
+}
+
+TEST(Type595, WithNoFlowTheOutletShowsPort1) {
+  const std::vector<Inlet> inlets = {{0.0, 1200.0, 2900.0}, {0.0, 500.0, 2800.0}};
+  ScriptedKernel kernel(VORNAX_COMPONENT_LIBRARY);
+  const int header = addCollector(kernel, inlets);
+  kernel.compute(header, collectorInputs(inlets));
+  ASSERT_FALSE(kernel.errorFound()) << kernel.texts(header).front();
+  expectClose(kernel.output(header, 1), kT_1200kPa_2900, "outlet temperature");
+  EXPECT_EQ(kernel.output(header, 2), 0.0);
+  expectClose(kernel.output(header, 3), 1200.0, "outlet pressure");
+  expectClose(kernel.output(header, 4), 2900.0, "outlet enthalpy");
+}
+
+TEST(Type595, ChecksRunPortByPortAgainstEachPortsInputs) {
+  const std::vector<Inlet> good = {
+      {1.0, 1000.0, 2800.0}, {1.0, 1000.0, 2800.0}, {1.0, 1000.0, 2800.0}};
+  ScriptedKernel kernel(VORNAX_COMPONENT_LIBRARY);
+  const int header = addCollector(kernel, good);
+  const auto before = kernel.outputs(header);
+  kernel.compute(header,
+                 collectorInputs({{1.0, 0.0, 2800.0}, {-1.0, -5.0, 2800.0}, {1.0, 1000.0, 0.0}}));
+  EXPECT_EQ(kernel.outputs(header), before);
+  const std::pair<int, std::string> expected[] = {
+      {3, "The inlet pressure of the steam must be greater than 0."},
+      {6, "The inlet flow rate of the steam is negative."},
+      {7, "The inlet pressure of the steam must be greater than 0."},
+      {12, "The inlet steam enthalpy must be greater than 0."}};
+  const auto reports = kernel.reports(header);
+  ASSERT_EQ(reports.size(), std::size(expected));
+  for (std::size_t i = 0; i < reports.size(); ++i) {
+    EXPECT_EQ(reports[i].kind, Report::Kind::BadInput);
+    EXPECT_EQ(reports[i].severity, "Fatal");
+    EXPECT_EQ(reports[i].index, expected[i].first);
+    EXPECT_EQ(reports[i].text, expected[i].second);
+  }
+}
+
+}  // namespace
