@@ -1,0 +1,372 @@
+// Steam condenser. Expected states come from an independent computation of the condenser's
+// configurations with python3-iapws: saturation from the IF97 region-4 equations, liquid and steam
+// from the forward region-1 and region-2 equations (a state given by (p, h) solved for T on the
+// forward equation), and the stepping searches carried out on those values. Heat balances are
+// checked as identities: Q = m_s (h_s - h_k) and T_co = T_ci + Q / (c_c m_c).
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "kernel/testing/scripted_kernel.h"
+
+namespace {
+
+using vornax::Report;
+using vornax::Service;
+using vornax::testing::ScriptedKernel;
+
+constexpr double kTolTemperature_C = 1e-6;
+constexpr double kTolPressure_kPa = 1e-6;
+constexpr double kTolEnthalpy_kJkg = 1e-6;
+constexpr double kTolHeatRelative = 1e-8;
+
+// Steam inlets at 10 kPa (python3-iapws): wet steam of quality 0.9, superheated steam at 100 °C,
+// subcooled water at 20 °C.
+constexpr double kHWet_10kPa = 2344.6794729754592;
+constexpr double kHSuperheated_10kPa_100C = 2687.430931347866;
+constexpr double kHSubcooled_10kPa_20C = 83.92710665596374;
+// Saturated liquid at 5 kPa (python3-iapws): 0.5 kJ/kg above it is just wet.
+constexpr double kHf_5kPa = 137.76511898849057;
+
+constexpr double kPinch_K = 5.0;
+constexpr double kSpecificHeat = 4.19;
+constexpr double kMinimumPressure_kPa = 5.0;
+constexpr double kSteamFlow_kgh = 3000.0;
+
+std::vector<double> parameters(int configuration, double subcooling_K = 2.0) {
+  return {kPinch_K,      kSpecificHeat,
+          kSpecificHeat, kMinimumPressure_kPa,
+          subcooling_K,  static_cast<double>(configuration)};
+}
+
+// Inputs: T_ci, m_c, T_s (ignored), m_s, p_s, h_s.
+std::vector<double> condenserInputs(double tCoolingIn_C, double coolingFlow_kgh, double hSteam,
+                                    double steamFlow_kgh = kSteamFlow_kgh,
+                                    double pSteam_kPa = 10.0) {
+  return {tCoolingIn_C, coolingFlow_kgh, 45.0, steamFlow_kgh, pSteam_kPa, hSteam};
+}
+
+struct Expected {
+  double tCoolingOut_C, coolingFlow_kgh, tCondensate_C, steamFlow_kgh, pCondensing_kPa,
+      hCondensate_kJkg, heat_kJh;
+};
+
+class Type598Test : public ::testing::Test {
+ protected:
+  int addCondenser(std::vector<double> p) {
+    const int unit = kernel.addUnit(598, std::move(p));
+    kernel.initialize(unit, condenserInputs(25.0, 200000.0, kHWet_10kPa));
+    return unit;
+  }
+  void expectOutputs(int unit, const Expected& e, const std::string& name) {
+    ASSERT_FALSE(kernel.errorFound()) << name << ": " << kernel.texts(unit).front();
+    EXPECT_NEAR(kernel.output(unit, 1), e.tCoolingOut_C, kTolTemperature_C) << name;
+    EXPECT_EQ(kernel.output(unit, 2), e.coolingFlow_kgh) << name;
+    EXPECT_NEAR(kernel.output(unit, 3), e.tCondensate_C, kTolTemperature_C) << name;
+    EXPECT_EQ(kernel.output(unit, 4), e.steamFlow_kgh) << name;
+    EXPECT_NEAR(kernel.output(unit, 5), e.pCondensing_kPa, kTolPressure_kPa) << name;
+    EXPECT_NEAR(kernel.output(unit, 6), e.hCondensate_kJkg, kTolEnthalpy_kJkg) << name;
+    EXPECT_NEAR(kernel.output(unit, 7), e.heat_kJh, kTolHeatRelative * (1.0 + std::abs(e.heat_kJh)))
+        << name;
+  }
+  ScriptedKernel kernel{VORNAX_COMPONENT_LIBRARY};
+};
+
+TEST_F(Type598Test, DeclaresItsInterfaceAndStartTimeOutputs) {
+  const int condenser = addCondenser(parameters(1));
+  const auto& d = kernel.declarations(condenser);
+  EXPECT_EQ(d.parameters, 6);
+  EXPECT_EQ(d.inputs, 6);
+  EXPECT_EQ(d.outputs, 7);
+  EXPECT_EQ(d.inputUnits, (std::vector<std::string>{"TE1", "MF1", "TE1", "MF1", "PR2", "SE1"}));
+  EXPECT_EQ(d.outputUnits,
+            (std::vector<std::string>{"TE1", "MF1", "TE1", "MF1", "PR2", "SE1", "PW1"}));
+  EXPECT_EQ(kernel.outputs(condenser),
+            (std::vector<double>{25.0, 0.0, 45.0, 0.0, 10.0, kHWet_10kPa, 0.0}));
+}
+
+TEST_F(Type598Test, WithoutFlowTheCondensateSitsBelowSaturationAtThePinchOrMinimumPressure) {
+  struct Case {
+    const char* name;
+    int configuration;
+    double subcooling_K, tCoolingIn_C, coolingFlow, steamFlow;
+    Expected expected;
+  };
+  const Case cases[] = {
+      // psat(35 °C) = 5.63 kPa is above the minimum: condensate at 35 - 2 °C.
+      {"no steam, warm cooling water",
+       2,
+       2.0,
+       30.0,
+       200000.0,
+       0.0,
+       {30.0, 200000.0, 33.0, 0.0, 5.62862014412138, 138.28608579156213, 0.0}},
+      // psat(20 °C) is below 5 kPa: condensate 2 K below Tsat(5 kPa) = 32.8755 °C.
+      {"no cooling flow, cold cooling water",
+       1,
+       2.0,
+       15.0,
+       0.0,
+       3000.0,
+       {15.0, 0.0, 30.875489523760166, 3000.0, 5.0, 129.40553333429366, 0.0}},
+      {"no cooling flow, configuration 3",
+       3,
+       2.0,
+       15.0,
+       0.0,
+       3000.0,
+       {15.0, 0.0, 30.875489523760166, 3000.0, 5.0, 129.40553333429366, 0.0}},
+      // No subcooling: the condensate is still taken 0.01 K below saturation.
+      {"no steam, no subcooling",
+       3,
+       0.0,
+       30.0,
+       200000.0,
+       0.0,
+       {30.0, 200000.0, 34.99, 0.0, 5.62862014412138, 146.60300969269449, 0.0}},
+  };
+  for (const Case& c : cases) {
+    const int condenser = addCondenser(parameters(c.configuration, c.subcooling_K));
+    kernel.compute(condenser,
+                   condenserInputs(c.tCoolingIn_C, c.coolingFlow, kHWet_10kPa, c.steamFlow));
+    expectOutputs(condenser, c.expected, c.name);
+  }
+}
+
+TEST_F(Type598Test, ComputesEachConfiguration) {
+  struct Case {
+    const char* name;
+    int configuration;
+    double subcooling_K, tCoolingIn_C, coolingFlow, hSteam;
+    Expected expected;
+  };
+  const Case cases[] = {
+      // Wet steam: p1 = p2 = 0, and p3, p4 lie below the minimum pressure, which wins.
+      {"1, wet steam",
+       1,
+       2.0,
+       25.0,
+       200000.0,
+       kHWet_10kPa,
+       {32.93057496291587, 200000.0, 30.875489523760166, 3000.0, 5.0, 129.40553333429366,
+        6645821.818923498}},
+      // Subcooling 0 is taken as 0.001 K.
+      {"1, wet steam, no subcooling",
+       1,
+       0.0,
+       25.0,
+       200000.0,
+       kHWet_10kPa,
+       {32.90066300795331, 200000.0, 32.87448952376017, 3000.0, 5.0, 137.76093942050116,
+        6620755.600664875}},
+      // Superheated steam: the stepped candidate p2 = 7.02 kPa is the largest.
+      {"1, superheated steam",
+       1,
+       2.0,
+       25.0,
+       200000.0,
+       kHSuperheated_10kPa_100C,
+       {34.06506927142341, 200000.0, 37.06000000000006, 3000.0, 7.022261959971401,
+        155.25491486359346, 7596528.049452818}},
+      // Weak cooling: the superheat candidate p1 (saturated liquid of the enthalpy left) wins.
+      {"1, superheated steam, weak cooling",
+       1,
+       2.0,
+       25.0,
+       20000.0,
+       kHSuperheated_10kPa_100C,
+       {95.0137988475688, 20000.0, 172.84694461340905, 3000.0, 889.2322755100237, 731.7121502057779,
+        5867156.343426265}},
+      // Subcooled water is processed in configuration 1: it gives up negative heat.
+      {"1, subcooled water",
+       1,
+       2.0,
+       25.0,
+       200000.0,
+       kHSubcooled_10kPa_20C,
+       {24.837189403299536, 200000.0, 30.875489523760166, 3000.0, 5.0, 129.40553333429366,
+        -136435.28003498976}},
+      {"2, wet steam",
+       2,
+       2.0,
+       25.0,
+       200000.0,
+       kHWet_10kPa,
+       {32.82666464446469, 200000.0, 37.82000000000001, 3000.0, 7.3138544199369715,
+        158.43114895498815, 6558744.972061413}},
+      {"2, superheated steam",
+       2,
+       2.0,
+       25.0,
+       200000.0,
+       kHSuperheated_10kPa_100C,
+       {34.03559527957372, 200000.0, 39.029999999999994, 3000.0, 7.799679331480749,
+        163.48798325360735, 7571828.844282777}},
+      // Cold plentiful cooling water: the search ends on its smallest step below the minimum
+      // pressure, and the condensate is taken at the minimum pressure.
+      {"2, cold cooling water, minimum pressure",
+       2,
+       2.0,
+       10.0,
+       2000000.0,
+       kHWet_10kPa,
+       {10.793057496291587, 2000000.0, 30.875489523760166, 3000.0, 5.0, 129.40553333429366,
+        6645821.818923498}},
+      // Plentiful cooling water warms by under 1 K: the search ends on its smallest step and
+      // keeps the cooling-fluid outlet temperature of that pass.
+      {"2, plentiful cooling water",
+       2,
+       2.0,
+       30.0,
+       2000000.0,
+       kHWet_10kPa,
+       {30.781000000000024, 2000000.0, 35.78100000000002, 3000.0, 6.5541927725607625,
+        149.90953960228543, 6584309.800119522}},
+      // Configuration 3: saturated-liquid enthalpy at 35 °C, temperature lowered by 2 K.
+      {"3, warm cooling water",
+       3,
+       2.0,
+       30.0,
+       200000.0,
+       kHWet_10kPa,
+       {30.0, 200000.0, 33.0, 3000.0, 5.62862014412138, 146.64480163534077, 6594104.014020355}},
+      {"3, no subcooling",
+       3,
+       0.0,
+       30.0,
+       200000.0,
+       kHWet_10kPa,
+       {30.0, 200000.0, 34.99, 3000.0, 5.62862014412138, 146.64480163534077, 6594104.014020355}},
+      // Below the minimum pressure the steam condenses at 5 kPa, the cooling water not warmed.
+      {"3, cold cooling water, minimum pressure",
+       3,
+       2.0,
+       10.0,
+       200000.0,
+       kHWet_10kPa,
+       {10.0, 200000.0, 30.875489523760166, 3000.0, 5.0, 129.40553333429366, 6645821.818923498}},
+      {"3, subcooled water",
+       3,
+       2.0,
+       30.0,
+       200000.0,
+       kHSubcooled_10kPa_20C,
+       {30.0, 200000.0, 33.0, 3000.0, 5.62862014412138, 146.64480163534077, -188153.0849381311}},
+  };
+  for (const Case& c : cases) {
+    const int condenser = addCondenser(parameters(c.configuration, c.subcooling_K));
+    kernel.compute(condenser, condenserInputs(c.tCoolingIn_C, c.coolingFlow, c.hSteam));
+    expectOutputs(condenser, c.expected, c.name);
+  }
+}
+
+TEST_F(Type598Test, SteppedBalanceConvergesBeforeTheOutletIsRecomputed) {
+  const int condenser = addCondenser(parameters(2));
+  kernel.compute(condenser, condenserInputs(25.0, 200000.0, kHWet_10kPa));
+  const double heat = kernel.output(condenser, 7);
+  const double tLastPass_C = kernel.output(condenser, 3) - kPinch_K;
+  EXPECT_DOUBLE_EQ(heat, kSteamFlow_kgh * (kHWet_10kPa - kernel.output(condenser, 6)));
+  EXPECT_LT(std::abs(heat - 200000.0 * kSpecificHeat * (tLastPass_C - 25.0)), 0.001 * heat);
+  EXPECT_DOUBLE_EQ(kernel.output(condenser, 1), 25.0 + heat / kSpecificHeat / 200000.0);
+}
+
+TEST_F(Type598Test, SteamThatGivesUpNoHeatAtTheFirstPassLeavesInTheNoFlowState) {
+  // Steam just wet at 5 kPa (32.9 °C) meets a condensate at 20 + 10 + 5 °C at the first pass.
+  const int condenser = addCondenser(parameters(2));
+  kernel.compute(condenser, condenserInputs(20.0, 200000.0, kHf_5kPa + 0.5, 3000.0, 5.0));
+  expectOutputs(condenser,
+                {20.0, 200000.0, 30.875489523760166, 3000.0, 5.0, 129.40553333429366, 0.0},
+                "saturated liquid");
+}
+
+TEST_F(Type598Test, FatalConditionsOfTheSearchesSetNoOutputs) {
+  struct Case {
+    const char* name;
+    int configuration;
+    std::vector<double> inputs;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"subcooled water in configuration 2", 2,
+       condenserInputs(30.0, 200000.0, kHSubcooled_10kPa_20C),
+       "The steam condenser routine has reported that liquid water (and not steam) is being "
+       "passed into the condenser."},
+      // 1 kg/h of cooling water: every pass steps up by 10 K until the saturation cap.
+      {"weak cooling in configuration 2", 2, condenserInputs(16.0, 1.0, kHWet_10kPa),
+       "The steam condenser routine has calculated a saturated steam temperature above 373."},
+  };
+  for (const Case& c : cases) {
+    const int condenser = addCondenser(parameters(c.configuration));
+    const auto before = kernel.outputs(condenser);
+    kernel.compute(condenser, c.inputs);
+    EXPECT_TRUE(kernel.errorFound()) << c.name;
+    EXPECT_EQ(kernel.outputs(condenser), before) << c.name;
+    const auto messages = kernel.messages(condenser);
+    ASSERT_EQ(messages.size(), 1u) << c.name;
+    EXPECT_EQ(messages[0].severity, "FATAL");
+    EXPECT_EQ(messages[0].text, c.message);
+    kernel.clearErrors();
+  }
+}
+
+TEST_F(Type598Test, ReportsBadParametersInOrder) {
+  const std::pair<std::vector<double>, std::vector<std::pair<int, std::string>>> cases[] = {
+      {{-1.0, 0.0, 0.0, 0.0, -1.0, 0.4},
+       {{1, "The pinchpoint temperature difference cannot be negative."},
+        {2, "The specific heat of the cooling fluid must be greater than 0."},
+        {3, "The specific heat of the steam condensate must be greater than 0."},
+        {4, "The minimum condensing pressure must be greater than 0."},
+        {5, "The degrees of subcooling cannot be negative."},
+        {6, "The configuration indicator cannot be less than 1."}}},
+      {{5.0, 4.19, 4.19, 5.0, 2.0, 3.5},
+       {{6, "The configuration indicator cannot be greater than 3."}}},
+      {{5.0, 4.19, 4.19, 5.0, 2.0, 3.4}, {}},
+  };
+  for (const auto& [p, expected] : cases) {
+    const int condenser = addCondenser(p);
+    const auto reports = kernel.reports(condenser);
+    ASSERT_EQ(reports.size(), expected.size());
+    for (std::size_t i = 0; i < reports.size(); ++i) {
+      EXPECT_EQ(reports[i].kind, Report::Kind::BadParameter);
+      EXPECT_EQ(reports[i].index, expected[i].first);
+      EXPECT_EQ(reports[i].text, expected[i].second);
+    }
+    kernel.clearErrors();
+  }
+}
+
+TEST_F(Type598Test, ReportsEveryFailedInputCheckAndKeepsItsOutputs) {
+  const int condenser = addCondenser(parameters(1));
+  const auto before = kernel.outputs(condenser);
+  kernel.compute(condenser, {25.0, -1.0, 45.0, -1.0, 0.0, 0.0});
+  EXPECT_EQ(kernel.outputs(condenser), before);
+  const auto reports = kernel.reports(condenser);
+  const std::pair<int, std::string> expected[] = {
+      {2, "The cooling fluid inlet flow rate is negative."},
+      {4, "The steam inlet flow rate is negative."},
+      {5, "The steam inlet pressure must be greater than 0."},
+      {6, "The steam inlet enthalpy must be greater than 0."}};
+  ASSERT_EQ(reports.size(), 4u);
+  for (std::size_t i = 0; i < 4; ++i) {
+    EXPECT_EQ(reports[i].kind, Report::Kind::BadInput);
+    EXPECT_EQ(reports[i].index, expected[i].first);
+    EXPECT_EQ(reports[i].text, expected[i].second);
+  }
+  EXPECT_EQ(kernel.serviceCalls(Service::Steam), 0);
+}
+
+TEST_F(Type598Test, AFailedPropertyCallLeavesTheOutputsAsTheyWere) {
+  for (int configuration = 1; configuration <= 3; ++configuration) {
+    const int condenser = addCondenser(parameters(configuration));
+    const auto before = kernel.outputs(condenser);
+    kernel.failService(Service::Steam);
+    kernel.compute(condenser, condenserInputs(25.0, 200000.0, kHWet_10kPa));
+    EXPECT_TRUE(kernel.errorFound());
+    EXPECT_EQ(kernel.outputs(condenser), before) << configuration;
+    kernel.clearErrors();
+  }
+}
+
+}  // namespace
