@@ -1,8 +1,50 @@
-// The vornax command: runs plant models and answers steam, air and data questions.
+// The vornax command: runs and checks plant models, describes the components of the library, and
+// answers steam, air and data questions. Exit status 0 on success; otherwise 1 with a one-line
+// reason on standard error (2 and more for a command line CLI11 cannot parse).
+#include <fmt/format.h>
+
 #include <CLI/CLI.hpp>
+#include <cstdio>
+#include <exception>
+
+#include "cli/model_commands.h"
+#include "cli/property_commands.h"
+
+namespace {
+constexpr const char* kExamples = R"(
+Examples:
+  vornax run examples/valves/valves.yaml -o valves.csv --log valves.log
+  vornax check examples/valves/valves.yaml
+  vornax describe 596
+  vornax list
+  vornax --library build/lib/libsteamplant.so list
+  vornax steam -p 1000 -h 2800
+  vornax air --tdb 30 --rh 50
+)";
+}  // namespace
 
 int main(int argc, char** argv) {
   CLI::App app{"vornax: steam plant and HVAC simulation"};
-  CLI11_PARSE(app, argc, argv);
+  app.footer(kExamples);
+  app.set_version_flag("--version", std::string("vornax ") + VORNAX_VERSION);
+  std::string library;
+  app.add_option("--library", library,
+                 "component library to load (default: libsteamplant.so installed with vornax)")
+      ->type_name("PATH");
+  app.require_subcommand(1);
+  app.fallthrough();  // --library may also follow the subcommand
+  vornax::cli::addModelCommands(app, library);
+  vornax::cli::addPropertyCommands(app);
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::ParseError& e) {
+    return app.exit(e);
+  } catch (const vornax::cli::CommandFailed& e) {
+    std::fprintf(stderr, "vornax: %s\n", e.what());
+    return 1;
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "vornax: %s\n", e.what());
+    return 1;
+  }
   return 0;
 }

@@ -7,15 +7,16 @@
 
 namespace vornax {
 
+constinit thread_local Kernel* activeKernel = nullptr;
+
 namespace {
-thread_local Kernel* gActive = nullptr;
 
 // Installs a kernel as the active one for the duration of a call, and restores the previous one
 // (a test may nest kernels).
 class ActiveScope {
  public:
-  explicit ActiveScope(Kernel* kernel) : previous_(gActive) { gActive = kernel; }
-  ~ActiveScope() { gActive = previous_; }
+  explicit ActiveScope(Kernel* kernel) : previous_(activeKernel) { activeKernel = kernel; }
+  ~ActiveScope() { activeKernel = previous_; }
   ActiveScope(const ActiveScope&) = delete;
   ActiveScope& operator=(const ActiveScope&) = delete;
 
@@ -62,10 +63,6 @@ bool isFatal(const Report& report) {
 
 Kernel::Kernel() = default;
 Kernel::~Kernel() = default;
-
-Kernel* Kernel::active() {
-  return gActive;
-}
 
 Unit& Kernel::addUnit(int type, VornaxEntryPoint entry, std::vector<double> parameters,
                       std::string name) {

@@ -66,6 +66,12 @@ bool isFatal(const Report& report);
 
 enum class Service { Steam = 0, MoistAir = 1, Interpolation = 2 };
 
+class Kernel;
+// The kernel whose unit is being called on this thread (see Kernel::call). Initial-exec: libvornax
+// is linked by the programs that use it, so this pointer lives in static thread storage and every
+// kernel operation reaches it with one load instead of a call to __tls_get_addr.
+[[gnu::tls_model("initial-exec")]] extern constinit thread_local Kernel* activeKernel;
+
 class Kernel {
  public:
   Kernel();
@@ -106,7 +112,7 @@ class Kernel {
   long serviceCalls(Service service) const { return serviceCalls_[static_cast<int>(service)]; }
 
   // --- used by the kernel operations ---
-  static Kernel* active();
+  static Kernel* active() { return activeKernel; }
   Unit* current() { return current_; }
   CallKind callKind() const { return kind_; }
   bool rereadParameters() const { return reread_; }

@@ -32,16 +32,23 @@ std::string_view trimmedText(const char* text, size_t length) {
   return view;
 }
 
-// The unit being called, or nullptr (with the complaint made) outside any unit's call.
-Unit* currentUnit(const char* operation) {
+[[gnu::noinline, gnu::cold]] void complainOutsideCall(const char* operation) {
   Kernel* kernel = Kernel::active();
   if (!kernel) {
     std::fprintf(stderr, "vornax: kernel error: %s was called outside any unit's call\n",
                  operation);
-    return nullptr;
+    return;
   }
-  Unit* unit = kernel->current();
-  if (!unit) kernel->kernelError(fmt::format("{} was called outside any unit's call", operation));
+  kernel->kernelError(fmt::format("{} was called outside any unit's call", operation));
+}
+
+// The unit being called, or nullptr (with the complaint made) outside any unit's call. Inline with
+// the complaint apart: every kernel operation passes here, several times per component call.
+inline Unit* currentUnit(const char* operation) {
+  Kernel* kernel = Kernel::active();
+  Unit* unit = kernel ? kernel->current() : nullptr;
+  if (!unit) [[unlikely]]
+    complainOutsideCall(operation);
   return unit;
 }
 
@@ -50,13 +57,19 @@ bool isCallKind(CallKind kind) {
   return kernel && kernel->current() && kernel->callKind() == kind;
 }
 
+[[gnu::noinline, gnu::cold]] void complainNoElement(std::size_t size, int index, const char* what,
+                                                 const char* operation) {
+  Kernel::active()->kernelError(fmt::format("{}: {} {} does not exist; the unit has {} {}s",
+                                            operation, what, index, size, what));
+}
+
 // Element `index` (from 1) of a per-unit vector, or nullptr with a kernel error.
-double* element(std::vector<double>& values, int index, const char* what, const char* operation) {
-  if (index >= 1 && static_cast<size_t>(index) <= values.size()) {
+inline double* element(std::vector<double>& values, int index, const char* what,
+                       const char* operation) {
+  if (index >= 1 && static_cast<size_t>(index) <= values.size()) [[likely]] {
     return &values[static_cast<size_t>(index - 1)];
   }
-  Kernel::active()->kernelError(fmt::format("{}: {} {} does not exist; the unit has {} {}s",
-                                            operation, what, index, values.size(), what));
+  complainNoElement(values.size(), index, what, operation);
   return nullptr;
 }
 

@@ -1,0 +1,216 @@
+// `vornax run MODEL`, `vornax check MODEL`, `vornax describe TYPE` and `vornax list`: the
+// subcommands that work with plant models and with the component library.
+#include "cli/model_commands.h"
+
+#include <fmt/format.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+
+#include "kernel/platform.h"
+#include "kernel/sim/component_source.h"
+#include "kernel/sim/simulation.h"
+
+namespace vornax::cli {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Reports echoed on standard error during a run; the rest are in the log.
+constexpr int kReportsEchoed = 20;
+
+struct RunSettings {
+  std::string model;
+  std::string results;
+  std::string log;
+  bool quiet = false;
+};
+
+std::unique_ptr<ComponentLibrary> openLibrary(const std::string& path) {
+  const std::string chosen = path.empty() ? ComponentLibrary::defaultPath() : path;
+  try {
+    return std::make_unique<ComponentLibrary>(chosen);
+  } catch (const LibraryError& e) {
+    throw CommandFailed(e.what());
+  }
+}
+
+sim::Model load(const std::string& path, const ComponentLibrary& library) {
+  try {
+    return sim::loadModel(path, library);
+  } catch (const sim::ModelError& e) {
+    for (const sim::Problem& p : e.problems()) std::fprintf(stderr, "%s\n", p.format().c_str());
+    throw CommandFailed(fmt::format("{}: {} problem{} found; nothing was run", path,
+                                    e.problems().size(), e.problems().size() == 1 ? "" : "s"));
+  }
+}
+
+// -o, else the model's outputs.file, else MODEL-STEM.csv in the current folder; the log beside the
+// results unless --log or the model's outputs.log says otherwise.
+sim::RunOptions optionsFor(const RunSettings& settings, const sim::Model& model) {
+  sim::RunOptions options;
+  options.resultsFile = settings.results;
+  if (options.resultsFile.empty()) options.resultsFile = model.resultsFile;
+  if (options.resultsFile.empty()) {
+    options.resultsFile = fs::path(settings.model).stem().string() + ".csv";
+  }
+  options.logFile = settings.log;
+  if (options.logFile.empty()) options.logFile = model.logFile;
+  if (options.logFile.empty()) {
+    options.logFile = fs::path(options.resultsFile).replace_extension(".log").string();
+  }
+  options.progress = !settings.quiet && isatty(STDERR_FILENO);
+  return options;
+}
+
+void runModel(const RunSettings& settings, const std::string& libraryPath) {
+  const auto library = openLibrary(libraryPath);
+  const sim::Model model = load(settings.model, *library);
+  sim::RunOptions options = optionsFor(settings, model);
+  int echoed = 0;
+  if (!settings.quiet) {
+    options.onLog = [&echoed](const sim::LogEntry& entry) {
+      if (entry.fatal || echoed < kReportsEchoed) {
+        std::fprintf(stderr, "%s\n", entry.format().c_str());
+      } else if (echoed == kReportsEchoed) {
+        std::fprintf(stderr, "(further reports are in the run log)\n");
+      }
+      if (!entry.fatal) ++echoed;
+    };
+  }
+  sim::RunResult result;
+  try {
+    result = sim::run(model, options);
+  } catch (const sim::ModelError& e) {
+    for (const sim::Problem& p : e.problems()) std::fprintf(stderr, "%s\n", p.format().c_str());
+    throw CommandFailed(fmt::format("{}: {} problem{} found after the first call; nothing was run",
+                                    settings.model, e.problems().size(),
+                                    e.problems().size() == 1 ? "" : "s"));
+  }
+  if (!settings.quiet) {
+    std::fputs(sim::formatSummary(result, model).c_str(), stdout);
+    std::printf("results: %s\nrun log: %s\n", options.resultsFile.c_str(), options.logFile.c_str());
+  }
+  if (!result.completed) throw CommandFailed(result.stopReason);
+}
+
+void checkModel(const std::string& path, const std::string& libraryPath) {
+  const auto library = openLibrary(libraryPath);
+  const sim::Model model = load(path, *library);
+  const sim::CheckResult check = sim::checkModel(model);
+  for (const sim::LogEntry& entry : check.reports)
+    std::fprintf(stderr, "%s\n", entry.format().c_str());
+  for (const sim::Problem& p : check.warnings) {
+    std::fprintf(stderr, "warning: %s\n", p.format().c_str());
+  }
+  for (const sim::Problem& p : check.errors) std::fprintf(stderr, "%s\n", p.format().c_str());
+  if (!check.errors.empty()) {
+    throw CommandFailed(fmt::format("{}: {} problem{} found after the first call", path,
+                                    check.errors.size(), check.errors.size() == 1 ? "" : "s"));
+  }
+  if (check.fatalReport) {
+    throw CommandFailed(fmt::format("{}: the units reported fatal errors (above)", path));
+  }
+  std::printf("%s: no problems found (%zu units, %d steps of %g h)\n", path.c_str(),
+              model.units.size(), model.simulation.stepCount() + 1, model.simulation.step_h);
+}
+
+void printVariables(const char* heading, const VornaxInterface& interface) {
+  std::printf("%s:\n", heading);
+  if (interface.fixedCount == 0 && interface.groupCount == 0) {
+    std::printf("  none\n");
+    return;
+  }
+  for (int i = 0; i < interface.fixedCount; ++i) {
+    const VornaxVariable& v = interface.fixed[i];
+    std::printf("  %3d  %-32s %-4s %s\n", i + 1, v.name, v.unit, v.meaning);
+  }
+  for (int g = 0; g < interface.groupCount; ++g) {
+    const VornaxGroup& group = interface.groups[g];
+    std::printf("  then per port of %s (count: parameter %d, at most %d; '#' is the port):\n",
+                group.name, group.countParameter, group.maxCount);
+    for (int i = 0; i < group.variableCount; ++i) {
+      const VornaxVariable& v = group.variables[i];
+      std::printf("   +%-3d %-32s %-4s %s\n", i + 1, v.name, v.unit, v.meaning);
+    }
+  }
+}
+
+void describeType(int type, const std::string& libraryPath) {
+  const auto library = openLibrary(libraryPath);
+  const VornaxDescriptor* d = library->descriptor(type);
+  if (!d) {
+    if (library->entry(type)) {
+      throw CommandFailed(
+          fmt::format("type {} in the library '{}' has no descriptor", type, library->path()));
+    }
+    throw CommandFailed(
+        fmt::format("the library '{}' has no component of type {}; see 'vornax "
+                    "list'",
+                    library->path(), type));
+  }
+  std::printf("Type %d: %s (%s)\n%s\n\n", d->type, d->title, d->family, d->summary);
+  printVariables("Parameters", d->parameters);
+  printVariables("Inputs", d->inputs);
+  printVariables("Outputs", d->outputs);
+  if (d->staticValues > 0) std::printf("Stored values: %d\n", d->staticValues);
+}
+
+void listTypes(const std::string& libraryPath) {
+  const auto library = openLibrary(libraryPath);
+  const VornaxCatalogue* catalogue = library->catalogue();
+  if (!catalogue) {
+    throw CommandFailed(fmt::format("the library '{}' has no catalogue", library->path()));
+  }
+  for (int i = 0; i < catalogue->count; ++i) {
+    const VornaxDescriptor* d = catalogue->entries[i].descriptor;
+    std::printf("%4d  %-9s %s\n", d->type, d->family, d->title);
+  }
+}
+
+}  // namespace
+
+void addModelCommands(CLI::App& app, const std::string& libraryPath) {
+  auto settings = std::make_shared<RunSettings>();
+  CLI::App* run = app.add_subcommand("run", "run a model and write its results, log and summary");
+  run->add_option("MODEL", settings->model, "model file (YAML)")
+      ->required()
+      ->check(CLI::ExistingFile);
+  run->add_option("-o,--output", settings->results,
+                  "results file (CSV); default: the model's outputs.file, else MODEL.csv here")
+      ->type_name("FILE");
+  run->add_option("--log", settings->log, "run log; default: beside the results, ending .log")
+      ->type_name("FILE");
+  run->add_flag("-q,--quiet", settings->quiet, "print nothing but errors");
+  run->footer(
+      "\nExamples:\n  vornax run examples/valves/valves.yaml\n"
+      "  vornax run plant.yaml -o results/plant.csv --log results/plant.log --quiet\n"
+      "\nExit status 0 when every step was computed; 1 with the reason when the model has "
+      "problems or the run stopped on a fatal report (the rows computed before are kept).");
+  run->callback([settings, &libraryPath] { runModel(*settings, libraryPath); });
+
+  auto checked = std::make_shared<std::string>();
+  CLI::App* check = app.add_subcommand(
+      "check",
+      "check a model: the loader's checks and the units' first and start-time calls; "
+      "computes no step");
+  check->add_option("MODEL", *checked, "model file (YAML)")->required()->check(CLI::ExistingFile);
+  check->footer("\nExample:\n  vornax check examples/valves/valves.yaml");
+  check->callback([checked, &libraryPath] { checkModel(*checked, libraryPath); });
+
+  auto type = std::make_shared<int>(0);
+  CLI::App* describe = app.add_subcommand(
+      "describe", "the parameters, inputs and outputs of a component type, with unit codes");
+  describe->add_option("TYPE", *type, "type number, e.g. 596")->required();
+  describe->footer("\nExample:\n  vornax describe 596");
+  describe->callback([type, &libraryPath] { describeType(*type, libraryPath); });
+
+  CLI::App* list = app.add_subcommand("list", "every component type in the library");
+  list->footer("\nExample:\n  vornax list");
+  list->callback([&libraryPath] { listTypes(libraryPath); });
+}
+
+}  // namespace vornax::cli

@@ -1,0 +1,17 @@
+// The `vornax run`, `check`, `describe` and `list` subcommands.
+#pragma once
+
+#include <CLI/CLI.hpp>
+#include <string>
+
+namespace vornax::cli {
+
+// Failure of a subcommand: main prints "vornax: <what>" and exits with 1.
+struct CommandFailed : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+// `libraryPath` is the value of --library, read when the subcommand runs ("" for the default).
+void addModelCommands(CLI::App& app, const std::string& libraryPath);
+
+}  // namespace vornax::cli

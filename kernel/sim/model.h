@@ -1,0 +1,160 @@
+// A plant model as read from its YAML file: the simulation settings, the data files, the units
+// with their parameters and the sources of their inputs, what to record and the summary. The
+// loader checks everything that can be checked before any call and throws ModelError with every
+// problem found, each naming the file, line and column, the unit and the fix. The format is
+// described in docs/model-format.md.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "framework/catalogue.h"
+#include "kernel/sim/component_source.h"
+#include "kernel/sim/time_series.h"
+
+namespace vornax {
+class ComponentLibrary;
+}
+
+namespace vornax::sim {
+
+// A place in the model file; line and column count from 1 (0: the file as a whole).
+struct SourcePosition {
+  std::string file;
+  int line = 0;
+  int column = 0;
+};
+
+struct Problem {
+  SourcePosition where;
+  std::string unit;  // name of the unit concerned, or ""
+  std::string message;
+  std::string fix;  // what to do about it, or ""
+  // "model.yaml:12:7: unit 'v2': the message. Fix: the fix."
+  std::string format() const;
+};
+
+class ModelError : public std::runtime_error {
+ public:
+  explicit ModelError(std::vector<Problem> problems);
+  const std::vector<Problem>& problems() const { return problems_; }
+
+ private:
+  std::vector<Problem> problems_;
+};
+
+// An output of a unit: unit index (from 0, in model order) and output number (from 1).
+struct OutputRef {
+  int unit = -1;
+  int output = 0;
+  bool operator==(const OutputRef&) const = default;
+};
+
+// A name used in an expression and what it stands for.
+struct ExpressionName {
+  std::string name;
+  OutputRef output;  // unit -1 for `time`
+};
+
+struct InputSource {
+  enum class Kind { Constant, Connection, Expression, Series };
+  Kind kind = Kind::Constant;
+  int number = 0;    // input number, from 1
+  std::string name;  // the descriptor's name of the input, or "" when none is known
+  double constant = 0.0;
+  OutputRef from;  // a connection
+  bool allowUnitMismatch = false;
+  std::string expression;
+  std::vector<ExpressionName> names;  // of the expression
+  std::shared_ptr<const TimeSeries> series;
+  int timeColumn = 0;
+  int valueColumn = 0;
+  double scale = 1.0;  // series values are multiplied by it
+  std::optional<double> initial;
+  SourcePosition where;
+};
+
+struct UnitModel {
+  std::string name;
+  int type = 0;
+  VornaxEntryPoint entry = nullptr;
+  const VornaxDescriptor* descriptor = nullptr;
+  std::vector<double> parameters;
+  // Inputs by number: inputs[i] is input i + 1; an input the model does not give has number 0.
+  std::vector<InputSource> inputs;
+  SourcePosition where;
+  SourcePosition parametersWhere;
+  SourcePosition inputsWhere;
+  // The descriptor's names of the unit's inputs and outputs (empty without a descriptor).
+  std::vector<NamedVariable> inputNames;
+  std::vector<NamedVariable> outputNames;
+};
+
+// A recorded value: a unit output or an expression.
+struct Record {
+  std::string name;  // "unit.output" (the descriptor's name where there is one) or the given name
+  bool isExpression = false;
+  OutputRef output;
+  std::string expression;
+  std::vector<ExpressionName> names;
+  std::string unitLabel;  // for expressions: as given, or "-"
+  SourcePosition where;
+};
+
+// A named value computed after the run from the statistics of recorded values.
+struct SummaryItem {
+  std::string name;
+  std::string expression;  // as written
+  std::string unitLabel;
+  // The expression with each statistic call replaced by a variable, and those variables.
+  std::string compiled;
+  struct Statistic {
+    std::string variable;  // in `compiled`
+    std::string function;  // mean, integral, min, max, first, last
+    int record = 0;        // index into Model::records
+  };
+  std::vector<Statistic> statistics;
+  SourcePosition where;
+};
+
+struct SimulationSettings {
+  double start_h = 0.0;
+  double stop_h = 0.0;
+  double step_h = 1.0;
+  double tolerance = 0.001;
+  int maxIterations = 100;
+  // Number of steps after the start time; the results have stepCount() + 1 rows.
+  int stepCount() const;
+  double timeOfStep(int k) const { return start_h + k * step_h; }
+};
+
+struct Model {
+  std::string path;       // the model file as given
+  std::string directory;  // relative paths in the model start here
+  SimulationSettings simulation;
+  std::map<int, std::string> dataFiles;  // logical unit -> absolute path
+  std::vector<UnitModel> units;
+  std::vector<Record> records;
+  std::vector<SummaryItem> summary;
+  std::string resultsFile;  // absolute; "" when the model names none
+  std::string logFile;
+
+  // Index from 0, or -1.
+  int unitIndex(const std::string& name) const;
+  // "unit.output" of an output reference, by descriptor name where there is one.
+  std::string outputName(const OutputRef& ref) const;
+};
+
+// Reads and checks a model file. Throws ModelError with every problem found.
+Model loadModel(const std::string& path, const ComponentSource& components);
+Model loadModel(const std::string& path, const ComponentLibrary& library);
+// The same for a model given as text; `path` names it in messages and relative paths start in its
+// folder.
+Model parseModel(const std::string& text, const std::string& path,
+                 const ComponentSource& components);
+
+}  // namespace vornax::sim

@@ -1,0 +1,91 @@
+// What a run produces: the recorded series (one value per completed step, the start time
+// included) with their statistics, the named summary values, the run log of every report and
+// solver message, and the counts and timings of the run. Also the text forms of these for the
+// results file, the log file and the summary printed at the end of a run.
+#pragma once
+
+#include <cstdio>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "kernel/kernel.h"
+#include "kernel/sim/model.h"
+
+namespace vornax::sim {
+
+struct Statistics {
+  int count = 0;  // number of values
+  double min = 0.0;
+  double max = 0.0;
+  double mean = 0.0;      // arithmetic mean of the recorded values
+  double integral = 0.0;  // trapezoidal time integral, value·h
+  double first = 0.0;
+  double last = 0.0;
+};
+// Statistics of values recorded every `step_h` hours. A value that is not a number makes every
+// statistic not a number.
+Statistics statisticsOf(const std::vector<double>& values, double step_h);
+
+struct Series {
+  std::string name;   // "unit.output" (the descriptor's name where there is one) or the given name
+  std::string alias;  // "unit.6" for a unit output; "" for an expression
+  std::string unit;   // unit code of the output, the label of an expression, "-" when none
+  std::vector<double> values;
+  Statistics statistics;
+  // "name [unit]", the column header of the results file.
+  std::string header() const { return name + " [" + unit + "]"; }
+};
+
+// One entry of the run log: a report of a unit (bad parameter or input, message, kernel error) or
+// a message of the solver (unit 0).
+struct LogEntry {
+  double time_h = 0.0;
+  CallKind call = CallKind::Iteration;
+  int unit = 0;  // 0: the solver
+  std::string unitName;
+  int type = 0;
+  std::string severity;  // "Fatal", "FATAL", "WARNING", "Warning", "NOTICE"
+  std::string what;      // "bad input 3 (inlet_pressure)", "message", "kernel error", "solver"
+  std::string text;
+  bool fatal = false;
+  // "t = 5 h, computing call, unit 2 'v2' (type 596): Fatal, bad input 3 (inlet_pressure): ..."
+  std::string format() const;
+};
+
+struct SummaryValue {
+  std::string name;
+  std::string unit;
+  double value = 0.0;
+};
+
+struct RunResult {
+  bool completed = false;  // every step computed, no fatal report
+  std::string stopReason;  // where and why the run stopped; "" when completed
+  std::vector<double> times;
+  std::vector<Series> series;
+  std::vector<SummaryValue> summary;
+  std::vector<LogEntry> log;
+  std::vector<int> iterations;  // passes of each completed step
+  int warnings = 0;
+  int errors = 0;
+  int nonConvergedSteps = 0;
+  double wallSeconds = 0.0;
+
+  // A recorded series by "unit.output", "unit.6" or the name of a recorded expression. Throws
+  // std::out_of_range listing the recorded names.
+  const Series& at(std::string_view name) const;
+  bool has(std::string_view name) const;
+  // A summary value by name; throws std::out_of_range listing the names.
+  double summaryValue(std::string_view name) const;
+};
+
+// The summary printed at the end of a run: statistics of every recorded value, the summary
+// values, the counts of warnings, errors and non-converged steps, iterations per step, wall time.
+std::string formatSummary(const RunResult& result, const Model& model);
+
+// Numbers in results and logs: the shortest text that reads back to the same double.
+std::string formatNumber(double value);
+
+}  // namespace vornax::sim

@@ -1,0 +1,49 @@
+// Running a model: the entry points used by the vornax command and by tests.
+//
+//   vornax::ComponentLibrary library(vornax::ComponentLibrary::defaultPath());
+//   vornax::sim::Model model = vornax::sim::loadModel("plant.yaml", library);
+//   vornax::sim::RunResult result = vornax::sim::run(model);
+//   double efficiency = result.summaryValue("net_efficiency");
+//   double meanPower = result.at("turbine.power").statistics.mean;
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "kernel/sim/model.h"
+#include "kernel/sim/results.h"
+
+namespace vornax::sim {
+
+struct RunOptions {
+  std::string resultsFile;  // CSV written row by row as steps complete; "" writes none
+  std::string logFile;      // the run log; "" writes none
+  bool progress = false;    // a progress bar on standard error once a run takes over a second
+  // Called with every log entry as it is made (reports of the units and messages of the solver).
+  std::function<void(const LogEntry&)> onLog;
+};
+
+// Runs the model: version signing and first call of every unit, the checks of the declarations,
+// start time, every time step from the start to the stop time by successive substitution with one
+// end-of-step call per unit, and the last call of every unit (made also after a run stopped on a
+// fatal report). A run stopped by a fatal report returns with completed false and the stop reason;
+// the values of the steps completed before are kept. Throws ModelError when the units' declarations
+// do not fit the model (counts of parameters and inputs, connected output numbers, unit codes),
+// and std::runtime_error when a results or log file cannot be written.
+RunResult run(const Model& model, const RunOptions& options = {});
+
+struct CheckResult {
+  std::vector<Problem> errors;    // declarations that do not fit the model
+  std::vector<Problem> warnings;  // e.g. unit codes a component did not declare
+  std::vector<LogEntry> reports;  // reports of the units at the first call and at start time
+  bool fatalReport = false;
+  bool ok() const { return errors.empty() && !fatalReport; }
+};
+
+// The checks a model needs beyond those of the loader: version signing, first call and start time
+// of every unit (the calls in which components declare themselves and check their parameters), the
+// checks of the declarations, then the last call. No computing call is made.
+CheckResult checkModel(const Model& model);
+
+}  // namespace vornax::sim

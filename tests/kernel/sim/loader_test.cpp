@@ -1,0 +1,257 @@
+// The model loader: what a well-formed model turns into (input forms, names from descriptors with
+// ports expanded, paths relative to the model file), and a table of broken models, each with the
+// message, the place in the file and the fix that the user must be shown.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "kernel/sim/model.h"
+#include "probes.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using vornax::sim::InputSource;
+using vornax::sim::Model;
+using vornax::sim::ModelError;
+using vornax::sim::parseModel;
+using vornax::sim::Problem;
+
+// A folder of its own for each test, with the files a model refers to.
+class ModelFolder {
+ public:
+  ModelFolder() {
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    std::string name = std::string(info->test_suite_name()) + "_" + info->name();
+    for (char& c : name) {
+      if (c == '/') c = '_';
+    }
+    dir_ = fs::path(::testing::TempDir()) / ("vornax_sim_" + name);
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+    write("load.csv", "# hourly load\ntime,flow,pressure\n0,100,500\n12,200,600\n24,300,700\n");
+    write("boiler.dat", "table\n");
+  }
+  ~ModelFolder() { fs::remove_all(dir_); }
+  void write(const std::string& name, const std::string& text) const {
+    std::ofstream(dir_ / name) << text;
+  }
+  std::string path(const std::string& name) const { return (dir_ / name).string(); }
+  Model parse(const std::string& yaml) const {
+    return parseModel(yaml, path("model.yaml"), probes::components());
+  }
+
+ private:
+  fs::path dir_;
+};
+
+const char* kSimulation = "simulation: {start: 0, stop: 24, step: 1}\n";
+
+TEST(ModelLoader, ReadsEveryFormOfInput) {
+  ModelFolder folder;
+  const Model model = folder.parse(std::string(kSimulation) + R"y(
+data_files: {10: boiler.dat}
+units:
+  - name: src
+    type: 9002
+    inputs: [20, "1000 + 500*sin(2*pi*time/24)"]
+  - name: sink
+    type: 9002
+    inputs:
+      b: {file: load.csv, column: pressure, scale: 2}
+      a: {from: lin.y, initial: 5, allow_unit_mismatch: true}
+  - name: lin
+    type: 9001
+    parameters: [0.5, 1]
+    inputs: {1: "2*src.a_out + src.2"}
+)y");
+  ASSERT_EQ(model.units.size(), 3u);
+  const auto& src = model.units[0].inputs;
+  EXPECT_EQ(src[0].kind, InputSource::Kind::Constant);
+  EXPECT_EQ(src[0].constant, 20.0);
+  EXPECT_EQ(src[1].kind, InputSource::Kind::Expression);
+  ASSERT_EQ(src[1].names.size(), 1u);
+  EXPECT_EQ(src[1].names[0].name, "time");
+
+  const auto& sink = model.units[1].inputs;
+  ASSERT_EQ(sink.size(), 2u);
+  EXPECT_EQ(sink[0].kind, InputSource::Kind::Connection);   // a, given second, is input 1
+  EXPECT_EQ(sink[0].from, (vornax::sim::OutputRef{2, 1}));  // a unit further down the list
+  EXPECT_EQ(sink[0].initial, 5.0);
+  EXPECT_TRUE(sink[0].allowUnitMismatch);
+  EXPECT_EQ(sink[1].kind, InputSource::Kind::Series);
+  EXPECT_EQ(sink[1].scale, 2.0);
+  EXPECT_EQ(sink[1].series->values(sink[1].valueColumn), (std::vector<double>{500, 600, 700}));
+
+  const auto& lin = model.units[2];
+  EXPECT_EQ(lin.parameters, (std::vector<double>{0.5, 1.0}));
+  ASSERT_EQ(lin.inputs[0].names.size(), 2u);  // sorted: src.2, src.a_out
+  EXPECT_EQ(lin.inputs[0].names[0].output, (vornax::sim::OutputRef{0, 2}));
+  EXPECT_EQ(lin.inputs[0].names[1].output, (vornax::sim::OutputRef{0, 1}));
+
+  EXPECT_EQ(model.dataFiles.at(10), folder.path("boiler.dat"));
+  EXPECT_EQ(model.simulation.stepCount(), 24);
+}
+
+TEST(ModelLoader, NamesPortInputsFromTheDescriptorGroups) {
+  ModelFolder folder;
+  const Model model = folder.parse(std::string(kSimulation) + R"y(
+units:
+  - name: header
+    type: 9004
+    parameters: [3]
+    inputs: {port3_flow: 30, base: 1, port1_flow: 10, port2_flow: 20}
+outputs:
+  record: [header.total]
+)y");
+  const auto& inputs = model.units[0].inputs;
+  ASSERT_EQ(inputs.size(), 4u);
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(inputs[i].number, i + 1);
+  EXPECT_EQ(inputs[3].name, "port3_flow");
+  EXPECT_EQ(inputs[3].constant, 30.0);
+  ASSERT_EQ(model.records.size(), 1u);
+  EXPECT_EQ(model.records[0].name, "header.total");
+}
+
+TEST(ModelLoader, ReportsEveryProblemAtOnce) {
+  ModelFolder folder;
+  try {
+    folder.parse(std::string(kSimulation) + R"y(
+units:
+  - {name: a, type: 999}
+  - {name: b, type: 9002, inputs: [nowhere.a_out, 1]}
+)y");
+    FAIL() << "the model was accepted";
+  } catch (const ModelError& e) {
+    ASSERT_EQ(e.problems().size(), 2u) << e.what();
+    EXPECT_EQ(e.problems()[0].where.line, 4);
+    EXPECT_EQ(e.problems()[1].where.line, 5);
+  }
+}
+
+struct BrokenModel {
+  const char* name;
+  const char* yaml;
+  const char* message;  // part of the message
+  int line;
+  int column;
+  const char* unit;
+  const char* fix;  // part of the fix
+};
+
+std::ostream& operator<<(std::ostream& out, const BrokenModel& m) {
+  return out << m.name;
+}
+
+class BrokenModels : public ::testing::TestWithParam<BrokenModel> {};
+
+TEST_P(BrokenModels, AreRefusedWithPlaceUnitAndFix) {
+  const BrokenModel& m = GetParam();
+  ModelFolder folder;
+  try {
+    folder.parse(m.yaml);
+    FAIL() << "the model was accepted";
+  } catch (const ModelError& e) {
+    ASSERT_EQ(e.problems().size(), 1u) << e.what();
+    const Problem& p = e.problems()[0];
+    EXPECT_NE(p.message.find(m.message), std::string::npos) << p.format();
+    EXPECT_EQ(p.where.file, folder.path("model.yaml"));
+    EXPECT_EQ(p.where.line, m.line) << p.format();
+    EXPECT_EQ(p.where.column, m.column) << p.format();
+    EXPECT_EQ(p.unit, m.unit) << p.format();
+    EXPECT_NE(p.fix.find(m.fix), std::string::npos) << p.format();
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Loader, BrokenModels,
+    ::testing::Values(
+        BrokenModel{"YamlSyntax", "simulation: {stop: 24\nunits: []\n", "end of map flow", 2, 6, "",
+                    "YAML syntax"},
+        BrokenModel{"UnknownType", "simulation: {stop: 24}\nunits:\n  - {name: v, type: 999}\n",
+                    "unknown type 999", 3, 21, "v", "vornax list"},
+        BrokenModel{"UnknownUnitInConnection",
+                    "simulation: {stop: 24}\nunits:\n"
+                    "  - {name: v, type: 9002, inputs: [boiler.a_out, 1]}\n",
+                    "there is no unit 'boiler'", 3, 36, "v", "name of a unit"},
+        BrokenModel{"UnknownOutputName",
+                    "simulation: {stop: 24}\nunits:\n"
+                    "  - {name: s, type: 9002, inputs: [1, 2]}\n"
+                    "  - {name: v, type: 9002, inputs: [s.b, 1]}\n",
+                    "'b' is not an output of unit 's'", 4, 36, "v", "a_out, b_out"},
+        BrokenModel{"OutputNamesNeedADescriptor",
+                    "simulation: {stop: 24}\nunits:\n"
+                    "  - {name: s, type: 9003, inputs: [1]}\n"
+                    "  - {name: v, type: 9003, inputs: [s.out]}\n",
+                    "has no descriptor", 4, 36, "v", "s.1"},
+        BrokenModel{"DuplicateUnitName",
+                    "simulation: {stop: 24}\nunits:\n"
+                    "  - {name: v, type: 9003, inputs: [1]}\n"
+                    "  - {name: v, type: 9003, inputs: [1]}\n",
+                    "taken by an earlier unit (line 3)", 4, 12, "v", "name of its own"},
+        BrokenModel{"UnknownInputName",
+                    "simulation: {stop: 24}\nunits:\n"
+                    "  - name: v\n    type: 9002\n    inputs: {a: 1, c: 2}\n",
+                    "'c' is not an input of type 9002 (Copy probe)", 5, 20, "v", "a, b"},
+        BrokenModel{"MisspeltUnitKey",
+                    "simulation: {stop: 24}\nunits:\n"
+                    "  - {name: v, type: 9001, paramters: [1, 2], inputs: [1]}\n",
+                    "'paramters' is not a key of a unit", 3, 27, "v", "parameters, inputs"},
+        BrokenModel{"MissingDataFile",
+                    "simulation: {stop: 24}\ndata_files: {10: pump.dat}\n"
+                    "units: [{name: v, type: 9003, inputs: [1]}]\n",
+                    "data file", 2, 18, "", "relative to the model file"},
+        BrokenModel{"MissingTimeSeriesFile",
+                    "simulation: {stop: 24}\nunits:\n"
+                    "  - {name: v, type: 9003, inputs: [{file: gone.csv, column: flow}]}\n",
+                    "time-series file", 3, 43, "v", "correct the path"},
+        BrokenModel{"MissingTimeSeriesColumn",
+                    "simulation: {stop: 24}\nunits:\n"
+                    "  - {name: v, type: 9003, inputs: [{file: load.csv, column: flw}]}\n",
+                    "has no column 'flw'", 3, 61, "v", "time, flow, pressure"},
+        BrokenModel{"TimeSeriesShorterThanTheRun",
+                    "simulation: {stop: 30}\nunits:\n"
+                    "  - {name: v, type: 9003, inputs: [{file: load.csv, column: flow}]}\n",
+                    "covers 0 to 24 h (column 'time'), but the run goes from 0 to 30 h", 3, 43, "v",
+                    "extend the file"},
+        BrokenModel{
+            "StepDoesNotDivideTheRun",
+            "simulation: {stop: 24, step: 5}\nunits: [{name: v, type: 9003, inputs: [1]}]\n",
+            "does not divide the run", 1, 30, "", "such as 4.8 h"},
+        BrokenModel{
+            "StopBeforeStart",
+            "simulation: {start: 5, stop: 2}\nunits: [{name: v, type: 9003, inputs: [1]}]\n",
+            "lies before the start time", 1, 30, "", "at or after"},
+        BrokenModel{"NoStopTime",
+                    "simulation: {step: 1}\nunits: [{name: v, type: 9003, inputs: [1]}]\n",
+                    "no stop time", 1, 13, "", "stop:"},
+        BrokenModel{"OneIterationCannotConverge",
+                    "simulation: {stop: 2, max_iterations: 1}\n"
+                    "units: [{name: v, type: 9003, inputs: [1]}]\n",
+                    "max_iterations is 1", 1, 39, "", "at least 2"},
+        BrokenModel{"BadExpressionSyntax",
+                    "simulation: {stop: 24}\nunits:\n"
+                    "  - {name: v, type: 9003, inputs: [\"2*(time + 1\"]}\n",
+                    "bad expression '2*(time + 1'", 3, 48, "v", "correct the expression"},
+        BrokenModel{"UnknownNameInExpression",
+                    "simulation: {stop: 24}\nunits:\n"
+                    "  - {name: v, type: 9003, inputs: [\"2*tme\"]}\n",
+                    "unknown name 'tme'", 3, 39, "v", "'time'"},
+        BrokenModel{"AssignmentInExpression",
+                    "simulation: {stop: 24}\nunits:\n"
+                    "  - {name: s, type: 9003, inputs: [1]}\n"
+                    "  - {name: v, type: 9003, inputs: [\"s.1 = 3\"]}\n",
+                    "'=' assigns", 4, 41, "v", "correct the expression"},
+        BrokenModel{"SummaryOfAPlainValue",
+                    "simulation: {stop: 24}\nunits: [{name: v, type: 9003, inputs: [1]}]\n"
+                    "summary: {ratio: \"v.1 / 2\"}\n",
+                    "'v.1' must be taken through a statistic", 3, 18, "", "integral(v.1)"},
+        BrokenModel{"SummaryOfAnUnknownRecord",
+                    "simulation: {stop: 24}\nunits: [{name: v, type: 9003, inputs: [1]}]\n"
+                    "summary: {ratio: \"mean(power) / 2\"}\n",
+                    "'power' is neither unit.output nor a recorded expression", 3, 18, "",
+                    "record the expression"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
