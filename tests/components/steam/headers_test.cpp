@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "kernel/testing/scripted_kernel.h"
+#include "support/expect.h"
 
 namespace {
 
@@ -18,12 +19,10 @@ using vornax::CallKind;
 using vornax::Report;
 using vornax::testing::ScriptedKernel;
 
-constexpr double kTolRelative = 1e-6;
+using vornax::testing::kTolRelative;
 constexpr double kTolFlow_kgh = 1e-9;
 
-void expectClose(double actual, double expected, const std::string& what) {
-  EXPECT_NEAR(actual, expected, kTolRelative * std::max(1.0, std::fabs(expected))) << what;
-}
+using vornax::testing::expectClose;
 
 // python3-iapws: h(1 MPa, 250 °C); T(1 MPa, 2825 kJ/kg); T(1.2 MPa, 2900 kJ/kg).
 constexpr double kH_1MPa_250C = 2943.2221652336634;

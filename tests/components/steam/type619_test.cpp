@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "kernel/testing/scripted_kernel.h"
+#include "support/expect.h"
 
 namespace {
 
@@ -18,11 +19,8 @@ using vornax::Report;
 using vornax::Service;
 using vornax::testing::ScriptedKernel;
 
-constexpr double kTolRelative = 1e-6;
-
-void expectClose(double actual, double expected, const std::string& what) {
-  EXPECT_NEAR(actual, expected, kTolRelative * std::max(1.0, std::fabs(expected))) << what;
-}
+using vornax::testing::expectClose;
+using vornax::testing::kTolRelative;
 
 // python3-iapws: h(0.5 MPa, 200 °C), h(0.8 MPa, 200 °C), h(0.6 MPa, 80 °C), h(0.4 MPa, 80 °C),
 // T_sat(0.5 MPa).

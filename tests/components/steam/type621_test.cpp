@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "kernel/testing/scripted_kernel.h"
+#include "support/expect.h"
 
 namespace {
 
@@ -18,11 +19,8 @@ using vornax::Report;
 using vornax::Service;
 using vornax::testing::ScriptedKernel;
 
-constexpr double kTolRelative = 1e-6;
-
-void expectClose(double actual, double expected, const std::string& what) {
-  EXPECT_NEAR(actual, expected, kTolRelative * std::max(1.0, std::fabs(expected))) << what;
-}
+using vornax::testing::expectClose;
+using vornax::testing::kTolRelative;
 
 // python3-iapws: h(1 MPa, 250 °C), T_sat(1 MPa), h_g(1 MPa), h_f(T_sat(1 MPa)), h(5 MPa, 100 °C),
 // h(5 MPa, 180 °C), h(0.5 MPa, 100 °C).
