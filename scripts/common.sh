@@ -1,4 +1,5 @@
-# Shared set-up for the two project commands: checks the Debian packages the build needs and
+# Shared set-up for the two project commands: checks the Debian packages the build needs (an entry
+# COMMAND:PACKAGE is satisfied by the command being on PATH) and
 # installs what is missing (as root with apt-get; otherwise prints the exact command and stops).
 set -euo pipefail
 
@@ -7,12 +8,18 @@ VORNAX_JOBS="${VORNAX_JOBS:-$(nproc)}"
 
 VORNAX_BUILD_PACKAGES=(g++ cmake ninja-build pkg-config binutils libyaml-cpp-dev libcli11-dev
   libfmt-dev libmuparser-dev)
-VORNAX_TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev python3 python3-iapws nodejs npm)
+VORNAX_TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev python3 python3-iapws)
+# Node.js and npm may come from another packaging than Debian's (which ships them as two packages
+# that conflict with a bundled npm), so they are looked for as commands.
+VORNAX_TEST_COMMANDS=(node:nodejs npm:npm)
 
 missing_packages() {
   local p
   for p in "$@"; do
-    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || echo "$p"
+    case "$p" in
+      *:*) command -v "${p%%:*}" >/dev/null 2>&1 || echo "${p#*:}" ;;
+      *) dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || echo "$p" ;;
+    esac
   done
 }
 
