@@ -101,6 +101,11 @@ std::string formatSummary(const RunResult& result, const Model& model) {
     text += fmt::format("iterations per step: mean {:.2f}, max {}\n",
                         static_cast<double>(total) / static_cast<double>(result.iterations.size()),
                         most);
+    const double steps = static_cast<double>(result.iterations.size());
+    text += fmt::format("service calls per step: steam {:.1f}, moist air {:.1f}, data {:.1f}\n",
+                        static_cast<double>(result.steamPropertyCalls) / steps,
+                        static_cast<double>(result.moistAirPropertyCalls) / steps,
+                        static_cast<double>(result.interpolationCalls) / steps);
   }
   if (!result.series.empty() && rows > 0) {
     std::size_t width = 5;

@@ -72,6 +72,9 @@ struct RunResult {
   int errors = 0;
   int nonConvergedSteps = 0;
   double wallSeconds = 0.0;
+  long steamPropertyCalls = 0;  // calls of the property and data services over the run
+  long moistAirPropertyCalls = 0;
+  long interpolationCalls = 0;
 
   // A recorded series by "unit.output", "unit.6" or the name of a recorded expression. Throws
   // std::out_of_range listing the recorded names.

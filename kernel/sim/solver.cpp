@@ -698,6 +698,9 @@ class Simulator {
     result.nonConvergedSteps = nonConverged_;
     if (!result.times.empty()) computeSummary(result);
     result.wallSeconds = std::chrono::duration<double>(Clock::now() - started_).count();
+    result.steamPropertyCalls = kernel_.serviceCalls(Service::Steam);
+    result.moistAirPropertyCalls = kernel_.serviceCalls(Service::MoistAir);
+    result.interpolationCalls = kernel_.serviceCalls(Service::Interpolation);
     result.warnings = warnings_;
     result.errors = errors_;
     result.log = std::move(log_);
