@@ -11,7 +11,6 @@
 #include <fstream>
 #include <map>
 #include <numeric>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -70,16 +69,16 @@ class YearOfThePlant {
       problem_ = "examples/rankine/load.csv is not an hourly profile from 0 to 24 h";
       return;
     }
-    const std::regex stop(R"re(\n\s*stop:\s*24\b)re");
     const std::string model = readFile(kExampleDir / "rankine.yaml");
-    std::smatch found;
-    if (!std::regex_search(model, found, stop)) {
+    const std::string stop = "\n  stop: 24 ";
+    const std::size_t at = model.find(stop);
+    if (at == std::string::npos) {
       problem_ = "examples/rankine/rankine.yaml does not stop at 24 h";
       return;
     }
     fs::create_directories(folder_);
-    std::ofstream(path()) << found.prefix() << found.str().substr(0, found.length() - 2)
-                          << kHoursPerYear << found.suffix();
+    std::ofstream(path()) << model.substr(0, at) << "\n  stop: " << kHoursPerYear << ' '
+                          << model.substr(at + stop.size());
     std::ofstream csv(folder_ / "load.csv");
     csv << "time,load_mw\n";
     for (int hour = 0; hour < kHoursPerYear; ++hour) {
