@@ -1,11 +1,12 @@
 // Building blocks shared by every IAPWS-IF97 equation: the term type of the polynomial sums
-// Σ nᵢ·aᴵⁱ·bᴶⁱ, tables of the integer powers of a variable built on the stack, and the sums with the
-// factors of their first and second derivatives. Powers are formed by repeated multiplication with
-// short dependency chains instead of std::pow, since these sums are the hot path of every property
-// call; nothing here keeps state between calls.
+// Σ nᵢ·aᴵⁱ·bᴶⁱ, tables of the integer powers of a variable built on the stack, and the sums with
+// the factors of their first and second derivatives. Powers are formed by repeated multiplication
+// with short dependency chains instead of std::pow, since these sums are the hot path of every
+// property call; nothing here keeps state between calls.
 #pragma once
 
 #include <cstddef>
+#include <utility>
 
 namespace vornax::steam::detail {
 
@@ -53,37 +54,138 @@ class PowerTable {
     zero[0] = 1.0;
     if constexpr (Hi >= 1) {
       zero[1] = x;
+#pragma GCC unroll 128
       for (int k = 2; k <= Hi; ++k) zero[k] = zero[k / 2] * zero[k - k / 2];
     }
     if constexpr (Lo <= -1) {
       zero[-1] = 1.0 / x;
+#pragma GCC unroll 128
       for (int k = 2; k <= -Lo; ++k) zero[-k] = zero[-(k / 2)] * zero[-(k - k / 2)];
     }
   }
-  double operator[](int k) const noexcept { return values_[k - Lo]; }
+  double operator[](int k) const noexcept {
+    return values_[k - Lo];
+  }
 
  private:
   double values_[Hi - Lo + 1];
 };
 
-// The power table fitting the exponents I (first) or J (second) of a term table.
-#define VORNAX_STEAM_POWERS_I(table) \
-  ::vornax::steam::detail::PowerTable<::vornax::steam::detail::minI(table), \
-                                      ::vornax::steam::detail::maxI(table)>
-#define VORNAX_STEAM_POWERS_J(table) \
-  ::vornax::steam::detail::PowerTable<::vornax::steam::detail::minJ(table), \
-                                      ::vornax::steam::detail::maxJ(table)>
+// The powers x^k that a term table actually uses, each formed by one multiplication of two powers
+// formed before it (an addition chain worked out at compile time), so that a table whose exponents
+// run from −41 to 17 costs some 25 multiplications instead of 58. Negative exponents chain on 1/x.
+// Entries for exponents the table does not use stay unset and are never read.
+struct ChainStep {
+  int target;
+  int left;
+  int right;
+};
 
-// Σ nᵢ·aᴵⁱ·bᴶⁱ.
-template <std::size_t N, class PowersA, class PowersB>
-inline double termSum(const Term (&terms)[N], const PowersA& a, const PowersB& b) noexcept {
-  double sum = 0.0;
-  for (const Term& term : terms) sum += term.n * a[term.i] * b[term.j];
-  return sum;
+struct PowerChain {
+  int lo = 0;
+  int hi = 0;
+  int count = 0;
+  ChainStep steps[128] = {};
+};
+
+namespace powers_detail {
+
+// Appends the steps that form |e| (sign `sign`) from the magnitudes already formed. A product of
+// two formed powers is taken when one keeps the chain of dependent multiplications short (the
+// depth matters more than the count: the multiplications of one depth run in parallel); otherwise
+// |e| is halved, as in a table of all powers.
+constexpr void formMagnitude(PowerChain& chain, int (&depth)[129], int e, int sign) {
+  if (depth[e] >= 0) return;
+  int halving = 0;
+  for (int k = e; k > 1; k = (k + 1) / 2) ++halving;
+  int best = 0;
+  int bestDepth = 1 << 20;
+  for (int a = 1; 2 * a <= e; ++a) {
+    if (depth[a] < 0 || depth[e - a] < 0) continue;
+    const int d = (depth[a] > depth[e - a] ? depth[a] : depth[e - a]) + 1;
+    if (d < bestDepth) {
+      best = a;
+      bestDepth = d;
+    }
+  }
+  if (best == 0 || bestDepth > halving + 1) {
+    best = e / 2;
+    formMagnitude(chain, depth, best, sign);
+    formMagnitude(chain, depth, e - best, sign);
+    bestDepth = (depth[best] > depth[e - best] ? depth[best] : depth[e - best]) + 1;
+  }
+  chain.steps[chain.count++] = {sign * e, sign * best, sign * (e - best)};
+  depth[e] = bestDepth;
 }
 
-// The sum and the sums weighted with the exponents, from which the derivatives follow:
-// a·∂S/∂a = sumI, a²·∂²S/∂a² = sumII, b·∂S/∂b = sumJ, b²·∂²S/∂b² = sumJJ, a·b·∂²S/∂a∂b = sumIJ.
+template <std::size_t N>
+constexpr PowerChain buildChain(const Term (&terms)[N], bool exponentI) {
+  PowerChain chain;
+  bool usedPositive[129] = {};
+  bool usedNegative[129] = {};
+  for (const Term& term : terms) {
+    const int e = exponentI ? term.i : term.j;
+    chain.lo = e < chain.lo ? e : chain.lo;
+    chain.hi = e > chain.hi ? e : chain.hi;
+    (e >= 0 ? usedPositive[e] : usedNegative[-e]) = true;
+  }
+  int depthPositive[129] = {};
+  int depthNegative[129] = {};
+  for (int e = 2; e <= 128; ++e) depthPositive[e] = depthNegative[e] = -1;
+  for (int e = 2; e <= 128; ++e) {
+    if (usedPositive[e]) formMagnitude(chain, depthPositive, e, 1);
+    if (usedNegative[e]) formMagnitude(chain, depthNegative, e, -1);
+  }
+  return chain;
+}
+
+}  // namespace powers_detail
+
+template <const auto& Terms, bool ExponentI>
+class ChainedPowers {
+  static constexpr PowerChain kChain = powers_detail::buildChain(Terms, ExponentI);
+  static_assert(kChain.lo >= -128 && kChain.hi <= 128, "exponents beyond ±128");
+
+ public:
+  explicit ChainedPowers(double x) noexcept : ChainedPowers(x, kChain.lo <= -1 ? 1.0 / x : 0.0) {}
+  // With 1/x known to the caller (τ = T*/T gives 1/τ = T/T* without a division).
+  ChainedPowers(double x, double inverse) noexcept {
+    double* const zero = values_ - kChain.lo;
+    zero[0] = 1.0;
+    if constexpr (kChain.hi >= 1) zero[1] = x;
+    if constexpr (kChain.lo <= -1) zero[-1] = inverse;
+#pragma GCC unroll 128
+    for (int k = 0; k < kChain.count; ++k) {
+      const ChainStep& step = kChain.steps[k];
+      zero[step.target] = zero[step.left] * zero[step.right];
+    }
+  }
+  double operator[](int k) const noexcept {
+    return values_[k - kChain.lo];
+  }
+
+ private:
+  double values_[kChain.hi - kChain.lo + 1];
+};
+
+// The powers of the first variable (exponents I) and of the second (exponents J) of a table.
+template <const auto& Terms>
+using PowersI = ChainedPowers<Terms, true>;
+template <const auto& Terms>
+using PowersJ = ChainedPowers<Terms, false>;
+
+// The sum S = Σ nᵢ·aᴵⁱ·bᴶⁱ and the sums weighted with the exponents, from which the derivatives
+// follow: a·∂S/∂a = sumI, a²·∂²S/∂a² = sumII, b·∂S/∂b = sumJ, b²·∂²S/∂b² = sumJJ,
+// a·b·∂²S/∂a∂b = sumIJ. `Need` selects which of them are formed.
+enum SumNeed : unsigned {
+  kSum = 1u,
+  kSumI = 2u,
+  kSumII = 4u,
+  kSumJ = 8u,
+  kSumJJ = 16u,
+  kSumIJ = 32u,
+};
+
 struct TermSums {
   double sum = 0.0;
   double sumI = 0.0;
@@ -93,21 +195,93 @@ struct TermSums {
   double sumIJ = 0.0;
 };
 
-template <std::size_t N, class PowersA, class PowersB>
-inline TermSums termSums(const Term (&terms)[N], const PowersA& a, const PowersB& b) noexcept {
-  TermSums sums;
-  for (const Term& term : terms) {
-    const double value = term.n * a[term.i] * b[term.j];
-    const double i = term.i;
-    const double j = term.j;
-    sums.sum += value;
-    sums.sumI += i * value;
-    sums.sumII += i * (i - 1.0) * value;
-    sums.sumJ += j * value;
-    sums.sumJJ += j * (j - 1.0) * value;
-    sums.sumIJ += i * j * value;
+namespace powers_detail {
+
+template <unsigned Need, int I, int J>
+inline void addTerm(TermSums& sums, double value) noexcept {
+  if constexpr ((Need & kSum) != 0) sums.sum += value;
+  if constexpr ((Need & kSumI) != 0) sums.sumI += I * value;
+  if constexpr ((Need & kSumII) != 0) sums.sumII += I * (I - 1) * value;
+  if constexpr ((Need & kSumJ) != 0) sums.sumJ += J * value;
+  if constexpr ((Need & kSumJJ) != 0) sums.sumJJ += J * (J - 1) * value;
+  if constexpr ((Need & kSumIJ) != 0) sums.sumIJ += I * J * value;
+}
+
+// Two terms at a time in the two lanes of a 128-bit vector (SSE2 on x86-64, NEON on ARM; the
+// compiler's generic vectors elsewhere), which halves the arithmetic of the sums.
+typedef double Lanes __attribute__((vector_size(2 * sizeof(double))));
+
+struct LaneSums {
+  Lanes sum = {0.0, 0.0};
+  Lanes sumI = {0.0, 0.0};
+  Lanes sumII = {0.0, 0.0};
+  Lanes sumJ = {0.0, 0.0};
+  Lanes sumJJ = {0.0, 0.0};
+  Lanes sumIJ = {0.0, 0.0};
+};
+
+template <unsigned Need, int I0, int J0, int I1, int J1>
+inline void addPair(LaneSums& sums, Lanes value) noexcept {
+  if constexpr ((Need & kSum) != 0) sums.sum += value;
+  if constexpr ((Need & kSumI) != 0) sums.sumI += Lanes{I0 * 1.0, I1 * 1.0} * value;
+  if constexpr ((Need & kSumII) != 0) {
+    sums.sumII += Lanes{I0 * (I0 - 1) * 1.0, I1 * (I1 - 1) * 1.0} * value;
   }
-  return sums;
+  if constexpr ((Need & kSumJ) != 0) sums.sumJ += Lanes{J0 * 1.0, J1 * 1.0} * value;
+  if constexpr ((Need & kSumJJ) != 0) {
+    sums.sumJJ += Lanes{J0 * (J0 - 1) * 1.0, J1 * (J1 - 1) * 1.0} * value;
+  }
+  if constexpr ((Need & kSumIJ) != 0) sums.sumIJ += Lanes{I0 * J0 * 1.0, I1 * J1 * 1.0} * value;
+}
+
+template <const auto& Terms, unsigned Need, std::size_t K, class PowersA, class PowersB>
+inline void addTermPair(LaneSums& sums, const PowersA& a, const PowersB& b) noexcept {
+  constexpr Term first = Terms[2 * K];
+  constexpr Term second = Terms[2 * K + 1];
+  const Lanes value =
+      Lanes{first.n, second.n} * Lanes{a[first.i], a[second.i]} * Lanes{b[first.j], b[second.j]};
+  addPair<Need, first.i, first.j, second.i, second.j>(sums, value);
+}
+
+inline double total(const LaneSums (&parts)[4], Lanes LaneSums::*field, int chains) noexcept {
+  Lanes sum = parts[0].*field;
+  for (int k = 1; k < chains; ++k) sum += parts[k].*field;
+  return sum[0] + sum[1];
+}
+
+// Every term is expanded at compile time, so its exponents are constants; pairs of terms share the
+// vector operations, and an odd last term is added on its own. The pairs are spread over four
+// sets of sums so that the additions form independent chains. The order of the additions of one
+// sum does not depend on which other sums are formed: h from an enthalpy-only evaluation is bit
+// for bit the h of a full one, which keeps the quality exactly 0 and 1 on the saturation lines.
+template <const auto& Terms, unsigned Need, class PowersA, class PowersB, std::size_t... K>
+inline TermSums sums(const PowersA& a, const PowersB& b, std::index_sequence<K...>) noexcept {
+  constexpr int kChains = 4;
+  LaneSums parts[4];
+  (addTermPair<Terms, Need, K>(parts[K % kChains], a, b), ...);
+  TermSums result{total(parts, &LaneSums::sum, kChains),   total(parts, &LaneSums::sumI, kChains),
+                  total(parts, &LaneSums::sumII, kChains), total(parts, &LaneSums::sumJ, kChains),
+                  total(parts, &LaneSums::sumJJ, kChains), total(parts, &LaneSums::sumIJ, kChains)};
+  constexpr std::size_t kCount = sizeof(Terms) / sizeof(Terms[0]);
+  if constexpr (kCount % 2 == 1) {
+    constexpr Term last = Terms[kCount - 1];
+    addTerm<Need, last.i, last.j>(result, last.n * a[last.i] * b[last.j]);
+  }
+  return result;
+}
+
+}  // namespace powers_detail
+
+template <const auto& Terms, unsigned Need, class PowersA, class PowersB>
+inline TermSums termSums(const PowersA& a, const PowersB& b) noexcept {
+  constexpr std::size_t kCount = sizeof(Terms) / sizeof(Terms[0]);
+  return powers_detail::sums<Terms, Need>(a, b, std::make_index_sequence<kCount / 2>{});
+}
+
+// Σ nᵢ·aᴵⁱ·bᴶⁱ with power tables fitted to the table's exponents.
+template <const auto& Terms>
+inline double polynomial(double a, double b) noexcept {
+  return termSums<Terms, kSum>(PowersI<Terms>(a), PowersJ<Terms>(b)).sum;
 }
 
 }  // namespace vornax::steam::detail

@@ -33,7 +33,7 @@ enum class Status {
 Status evaluate(int flag, double slots[7]) noexcept;
 
 // A sentence stating the valid range of the given values of a flag, for error messages, e.g.
-// "pressure from 0.000611213 to 100 MPa and enthalpy ...". Unknown flags give the list of flags.
+// "pressure from 0.000611657 to 100 MPa and enthalpy ...". Unknown flags give the list of flags.
 std::string describeRange(int flag);
 
 // Phase of a state, for people (the `vornax steam` command).

@@ -1,0 +1,170 @@
+// Speed of the steam property service per flag, over sets of realistic plant states: compressed
+// feedwater and condensate, wet steam at condenser (5–10 kPa) and extraction pressures, superheated
+// steam from extraction to boiler pressure, and states just off the saturation line. Each
+// benchmark cycles through 1,200 or more states and reports the time of one call; the `mix` runs
+// blend the classes as a turbine–heater plant calls them, the others isolate one class.
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstddef>
+#include <random>
+#include <vector>
+
+#include "kernel/steam/steam.h"
+
+namespace {
+
+using vornax::steam::evaluate;
+using vornax::steam::Status;
+
+struct Request {
+  double slots[7];
+};
+
+enum StateClass { kMix = 0, kLiquid, kWet, kSuperheated, kNearSaturation };
+
+constexpr int kStatesPerClass = 1200;
+
+// A full state from (T, p) or (p, x), to take the inputs of any flag from.
+Request stateAt(double T_C, double p_MPa) {
+  Request r{{T_C, p_MPa, 0, 0, 0, 0, 0}};
+  evaluate(12, r.slots);
+  return r;
+}
+
+Request saturated(double p_MPa, double x) {
+  Request r{{0, p_MPa, 0, 0, x, 0, 0}};
+  evaluate(25, r.slots);
+  return r;
+}
+
+std::vector<Request> states(StateClass kind, unsigned seed) {
+  std::mt19937 rng(seed);
+  const auto uniform = [&](double low, double high) {
+    return std::uniform_real_distribution<double>(low, high)(rng);
+  };
+  std::vector<Request> out;
+  for (int k = 0; k < kStatesPerClass; ++k) {
+    const StateClass pick = kind == kMix ? static_cast<StateClass>(1 + k % 4) : kind;
+    switch (pick) {
+      case kLiquid: {
+        // Condensate and feedwater: 20–250 °C from condenser to boiler-feed pressure.
+        const double p = std::exp(uniform(std::log(0.01), std::log(25.0)));
+        const double Ts = saturated(p, 0.0).slots[0];
+        out.push_back(stateAt(uniform(20.0, std::fmin(250.0, Ts - 2.0)), p));
+        break;
+      }
+      case kWet: {
+        // Two thirds turbine exhaust at 5–10 kPa, the rest extraction steam at 0.05–2 MPa.
+        const bool exhaust = k % 3 != 0;
+        const double p = exhaust ? uniform(0.005, 0.010) : uniform(0.05, 2.0);
+        out.push_back(saturated(p, exhaust ? uniform(0.80, 0.97) : uniform(0.90, 0.995)));
+        break;
+      }
+      case kSuperheated: {
+        const double p = std::exp(uniform(std::log(0.1), std::log(20.0)));
+        const double Ts = saturated(p, 1.0).slots[0];
+        out.push_back(stateAt(uniform(Ts + 5.0, 600.0), p));
+        break;
+      }
+      case kNearSaturation:
+      case kMix: {
+        const double p = std::exp(uniform(std::log(0.005), std::log(15.0)));
+        const double Ts = saturated(p, 0.0).slots[0];
+        out.push_back(stateAt(Ts + (k % 2 ? 0.01 : -0.01) * uniform(0.1, 10.0), p));
+        break;
+      }
+    }
+  }
+  return out;
+}
+
+// Runs one flag over the states, giving the two slots the flag reads. (For flag 12 the wet class
+// is the saturation temperature itself, which gives saturated liquid.)
+void run(benchmark::State& state, int flag, int first, int second) {
+  const auto kind = static_cast<StateClass>(state.range(0));
+  const std::vector<Request> inputs = states(kind, 1997u + static_cast<unsigned>(kind));
+  std::size_t i = 0;
+  for (auto _ : state) {
+    const Request& in = inputs[i];
+    double slots[7] = {0, 0, 0, 0, 0, 0, 0};
+    slots[first] = in.slots[first];
+    slots[second] = in.slots[second];
+    const Status status = evaluate(flag, slots);
+    benchmark::DoNotOptimize(status);
+    benchmark::DoNotOptimize(slots);
+    if (++i == inputs.size()) i = 0;
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+
+void BM_TemperaturePressure12(benchmark::State& state) {
+  run(state, 12, 0, 1);
+}
+void BM_PressureEnthalpy23(benchmark::State& state) {
+  run(state, 23, 1, 2);
+}
+void BM_PressureEntropy24(benchmark::State& state) {
+  run(state, 24, 1, 3);
+}
+
+// Saturation flags: a spread of saturation temperatures or pressures, liquid and vapour.
+std::vector<Request> saturationStates() {
+  std::vector<Request> out;
+  for (int k = 0; k < kStatesPerClass; ++k) {
+    const double p = 0.005 * std::pow(20.0 / 0.005, static_cast<double>(k) / (kStatesPerClass - 1));
+    out.push_back(saturated(p, k % 2 == 0 ? 0.0 : 1.0));
+  }
+  return out;
+}
+
+void runSaturation(benchmark::State& state, int flag, int first, int second) {
+  const std::vector<Request> inputs = saturationStates();
+  std::size_t i = 0;
+  for (auto _ : state) {
+    const Request& in = inputs[i];
+    double slots[7] = {0, 0, 0, 0, 0, 0, 0};
+    slots[first] = in.slots[first];
+    slots[second] = in.slots[second];
+    benchmark::DoNotOptimize(evaluate(flag, slots));
+    benchmark::DoNotOptimize(slots);
+    if (++i == inputs.size()) i = 0;
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+
+void BM_TemperatureQuality15(benchmark::State& state) {
+  runSaturation(state, 15, 0, 4);
+}
+void BM_PressureQuality25(benchmark::State& state) {
+  runSaturation(state, 25, 1, 4);
+}
+
+// Flag 35 as the condenser uses it: the pressure of saturated liquid of a given enthalpy.
+void BM_EnthalpyQuality35(benchmark::State& state) {
+  std::vector<Request> inputs;
+  const std::vector<Request> all = saturationStates();
+  for (std::size_t k = 0; k < all.size(); k += 2) inputs.push_back(all[k]);  // the liquid ones
+  std::size_t i = 0;
+  for (auto _ : state) {
+    double slots[7] = {0, 0, inputs[i].slots[2], 0, 0.0, 0, 0};
+    benchmark::DoNotOptimize(evaluate(35, slots));
+    benchmark::DoNotOptimize(slots);
+    if (++i == inputs.size()) i = 0;
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+
+void stateClasses(benchmark::internal::Benchmark* b) {
+  b->ArgName("class");  // 0 mix, 1 liquid, 2 wet, 3 superheated, 4 near saturation
+  for (int kind = kMix; kind <= kNearSaturation; ++kind) b->Arg(kind);
+}
+
+BENCHMARK(BM_TemperaturePressure12)->Apply(stateClasses)->Repetitions(5);
+BENCHMARK(BM_PressureEnthalpy23)->Apply(stateClasses)->Repetitions(5);
+BENCHMARK(BM_PressureEntropy24)->Apply(stateClasses)->Repetitions(5);
+BENCHMARK(BM_TemperatureQuality15)->Repetitions(5);
+BENCHMARK(BM_PressureQuality25)->Repetitions(5);
+BENCHMARK(BM_EnthalpyQuality35)->Repetitions(5);
+
+}  // namespace

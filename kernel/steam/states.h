@@ -1,0 +1,64 @@
+// Single-phase and saturated states of water from the IAPWS-IF97 forward equations, for given
+// (T, p), (p, h) or (p, s). The backward equations only give the starting point: every result is
+// refined with Newton steps on the forward equation of its region until the two agree to about
+// 1e-10, so that (p, h) → T → h round trips close and states a millikelvin off the saturation line
+// land on the right side. Region selection is the caller's (steam.cpp); these functions work
+// inside the region they are asked for.
+#pragma once
+
+#include "kernel/steam/if97.h"
+#include "kernel/steam/region3_volume.h"
+
+namespace vornax::steam::detail {
+
+// A state of one phase.
+struct PhaseState {
+  double T_K;
+  double h;  // kJ/kg
+  double s;  // kJ/(kg·K)
+  double v;  // m³/kg
+};
+
+// The saturated liquid and vapour at one point of the saturation line.
+struct SaturationStates {
+  PhaseState liquid;
+  PhaseState vapour;
+};
+
+enum class GibbsRegion { One, Two, Five };
+
+// Regions 1, 2, 5 at (T, p): plain evaluation of the basic equation.
+PhaseState gibbsState(GibbsRegion region, double T_K, double p_MPa) noexcept;
+
+// Region 3 at (T, p): density from the backward equation v(p, T) on the given side of the
+// saturation line, refined by Newton steps on p(ρ, T).
+Status region3StateAt(double T_K, double p_MPa, SaturationSide side, PhaseState& state) noexcept;
+
+// Temperature from (p, h) or (p, s) in region 1, 2 or 5 by Newton steps on h(T, p) or s(T, p).
+Status gibbsStateFromEnthalpy(GibbsRegion region, double p_MPa, double h,
+                              PhaseState& state) noexcept;
+Status gibbsStateFromEntropy(GibbsRegion region, double p_MPa, double s,
+                             PhaseState& state) noexcept;
+
+// Density and temperature from (p, h) or (p, s) in region 3 by two-dimensional Newton steps on
+// p(ρ, T) and h(ρ, T) or s(ρ, T), starting from the region-3 backward equations.
+Status region3StateFromEnthalpy(double p_MPa, double h, PhaseState& state) noexcept;
+Status region3StateFromEntropy(double p_MPa, double s, PhaseState& state) noexcept;
+
+// Which of the two saturated phases to form; the other one is left zero. Most saturation calls
+// ask for x = 0 or x = 1, and then one phase is all the answer needs.
+enum class SaturatedPhases { Both, Liquid, Vapour };
+
+// The saturated liquid and vapour at (T, p) on the saturation line (regions 1 and 2 at or below
+// p_s(623.15 K), region 3 above, up to the critical point exclusive).
+Status saturationStates(double T_K, double p_MPa, SaturationStates& states,
+                        SaturatedPhases phases = SaturatedPhases::Both) noexcept;
+// Only the two enthalpies, which the extended quality needs.
+Status saturationEnthalpies(double T_K, double p_MPa, double& hLiquid, double& hVapour) noexcept;
+// The same at a pressure, with T = T_s(p) computed alongside.
+Status saturationAtPressure(double p_MPa, double& Ts_K, SaturationStates& states,
+                            SaturatedPhases phases = SaturatedPhases::Both) noexcept;
+Status saturationEnthalpiesAtPressure(double p_MPa, double& Ts_K, double& hLiquid,
+                                      double& hVapour) noexcept;
+
+}  // namespace vornax::steam::detail
