@@ -5,6 +5,8 @@
 // that variable's edge value. The format itself is described in docs/data-files.md.
 #include "kernel/data/performance_data.h"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <cctype>
 #include <charconv>
@@ -164,9 +166,9 @@ class Parser {
 
   // "x<k> [name]: v1 v2 ..." with strictly ascending values.
   std::vector<double> readVariable(int k) {
-    const std::string label = "x" + std::to_string(k);
-    const std::string expected = "expected the values of independent variable " +
-                                 std::to_string(k) + " as '" + label + " [name]: v1 v2 ...'";
+    const std::string label = fmt::format("x{}", k);
+    const std::string expected = fmt::format(
+        "expected the values of independent variable {} as '{} [name]: v1 v2 ...'", k, label);
     std::string_view line;
     if (!lines_.next(line)) failAtEnd(expected);
     const std::size_t colon = line.find(':');
@@ -221,13 +223,13 @@ class Parser {
   // "row 5 of 12 (x1 = 200, x2 = 0.5)", variable 1 varying fastest.
   static std::string describePoint(const std::vector<std::vector<double>>& grid, std::size_t row,
                                    std::size_t points) {
-    std::string out = "row " + std::to_string(row + 1) + " of " + std::to_string(points) + " (";
+    std::string out = fmt::format("row {} of {} (", row + 1, points);
     std::size_t rest = row;
     for (std::size_t k = 0; k < grid.size(); ++k) {
       const std::size_t index = rest % grid[k].size();
       rest /= grid[k].size();
       if (k > 0) out += ", ";
-      out += "x" + std::to_string(k + 1) + " = " + formatNumber(grid[k][index]);
+      out += fmt::format("x{} = {}", k + 1, formatNumber(grid[k][index]));
     }
     return out + ")";
   }

@@ -1032,7 +1032,11 @@ Model parseModel(const std::string& text, const std::string& path,
 Model loadModel(const std::string& path, const ComponentSource& components) {
   std::ifstream in(path);
   if (!in) {
-    throw ModelError({{{path, 0, 0}, "", "cannot read the model file", "check the path"}});
+    std::vector<Problem> problems(1);
+    problems[0].where.file = path;
+    problems[0].message = "cannot read the model file";
+    problems[0].fix = "check the path";
+    throw ModelError(std::move(problems));
   }
   std::ostringstream text;
   text << in.rdbuf();
