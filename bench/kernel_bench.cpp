@@ -1,7 +1,7 @@
 // Kernel overhead of one computing call of a component: the pressure-reducing valve called through
 // the kernel (call-kind queries, identity, inputs, checks, one flag-23 property call, outputs),
-// against the flag-23 property evaluation alone. The difference is what the kernel and the
-// component framework add around the physics.
+// with the real property evaluation and with a trivial one in its place. The second is what the
+// kernel and the component framework add around the physics.
 #include <benchmark/benchmark.h>
 
 #include "kernel/steam/steam.h"
@@ -11,8 +11,19 @@ namespace {
 
 constexpr double kInlet[] = {250.0, 1000.0, 1000.0, 2943.2221652336634, 500.0};
 
+// Answers a flag-23 request with a fixed state, as cheaply as possible.
+vornax::steam::Status fixedState(int, double slots[7]) noexcept {
+  slots[0] = 250.0;
+  slots[3] = 7.0;
+  slots[4] = 1.5;
+  slots[5] = 0.47;
+  slots[6] = 0.0;
+  return vornax::steam::Status::Ok;
+}
+
 void ValveComputingCall(benchmark::State& state) {
   vornax::testing::ScriptedKernel kernel(VORNAX_COMPONENT_LIBRARY);
+  if (state.range(0) == 0) kernel.kernel().steamEvaluator = &fixedState;
   const int valve = kernel.addUnit(596);
   const std::vector<double> inputs(std::begin(kInlet), std::end(kInlet));
   kernel.initialize(valve, inputs);
@@ -24,7 +35,7 @@ void ValveComputingCall(benchmark::State& state) {
   }
   if (kernel.errorFound()) state.SkipWithError("the valve reported an error");
 }
-BENCHMARK(ValveComputingCall);
+BENCHMARK(ValveComputingCall)->ArgName("with_properties")->Arg(0)->Arg(1);
 
 void PropertyCallAlone(benchmark::State& state) {
   double v[7] = {};

@@ -15,6 +15,7 @@
 
 #include "framework/catalogue.h"
 #include "kernel/data/performance_data.h"
+#include "kernel/steam/steam.h"
 
 namespace vornax {
 
@@ -110,6 +111,11 @@ class Kernel {
     pendingFailures_[static_cast<int>(service)] = count;
   }
   long serviceCalls(Service service) const { return serviceCalls_[static_cast<int>(service)]; }
+
+  // The steam property evaluation behind STEAM_PROPERTIES. Benchmarks replace it with a trivial one
+  // to measure what the kernel and a component add around the physics.
+  using SteamEvaluator = steam::Status (*)(int flag, double slots[7]) noexcept;
+  SteamEvaluator steamEvaluator = &steam::evaluate;
 
   // --- used by the kernel operations ---
   static Kernel* active() { return activeKernel; }

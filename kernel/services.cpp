@@ -58,7 +58,7 @@ bool isCallKind(CallKind kind) {
 }
 
 [[gnu::noinline, gnu::cold]] void complainNoElement(std::size_t size, int index, const char* what,
-                                                 const char* operation) {
+                                                    const char* operation) {
   Kernel::active()->kernelError(fmt::format("{}: {} {} does not exist; the unit has {} {}s",
                                             operation, what, index, size, what));
 }
@@ -537,7 +537,7 @@ void STEAM_PROPERTIES(const char* unitSystem, double* properties, const int* fla
           if (status) *status = 1;
           return 0;
         }
-        const auto result = vornax::steam::evaluate(*flag, properties);
+        const auto result = kernel.steamEvaluator(*flag, properties);
         if (status) *status = static_cast<int>(result);
         if (result != vornax::steam::Status::Ok) {
           kernel.kernelError(fmt::format("steam properties (flag {}) with {}: {}; valid: {}", *flag,
