@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "given_slots.h"
 #include "kernel/steam/steam.h"
 
 namespace vornax::steam {
@@ -56,22 +57,7 @@ std::vector<ReferenceRow> readReference(const std::filesystem::path& path) {
   return rows;
 }
 
-std::pair<int, int> givenSlots(int flag) {
-  switch (flag) {
-    case 12:
-      return {0, 1};
-    case 15:
-      return {0, 4};
-    case 23:
-      return {1, 2};
-    case 24:
-      return {1, 3};
-    case 25:
-      return {1, 4};
-    default:
-      return {2, 4};  // 35
-  }
-}
+using vornax::steam::testing::givenSlots;
 
 // Deviation of one slot, relative in the sense of the tolerances above.
 double deviation(int slot, double actual, double expected) {

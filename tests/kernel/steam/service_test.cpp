@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "given_slots.h"
 #include "kernel/steam/steam.h"
 
 namespace vornax::steam {
@@ -19,24 +20,7 @@ namespace {
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double kInf = std::numeric_limits<double>::infinity();
 
-// The slots (0-based) each flag gives.
-std::pair<int, int> givenSlots(int flag) {
-  switch (flag) {
-    case 12:
-      return {0, 1};
-    case 15:
-      return {0, 4};
-    case 23:
-      return {1, 2};
-    case 24:
-      return {1, 3};
-    case 25:
-      return {1, 4};
-    case 35:
-      return {2, 4};
-  }
-  return {0, 1};  // unknown flags: put the values where flag 12 would read them
-}
+using vornax::steam::testing::givenSlots;
 
 struct Result {
   Status status;
