@@ -139,7 +139,56 @@ void printVariables(const char* heading, const VornaxInterface& interface) {
   }
 }
 
-void describeType(int type, const std::string& libraryPath) {
+// A table cell: a '|' in a meaning would end the cell early.
+std::string cell(const char* text) {
+  std::string escaped;
+  for (const char* c = text; *c; ++c) {
+    if (*c == '|') escaped += '\\';
+    escaped += *c;
+  }
+  return escaped;
+}
+
+void printMarkdownRows(const char* numberPrefix, const VornaxVariable* variables, int count) {
+  std::printf("| %s | name | unit | meaning |\n|---:|---|---|---|\n",
+              numberPrefix[0] ? "+n" : "no.");
+  for (int i = 0; i < count; ++i) {
+    const VornaxVariable& v = variables[i];
+    std::printf("| %s%d | `%s` | `%s` | %s |\n", numberPrefix, i + 1, v.name, v.unit,
+                cell(v.meaning).c_str());
+  }
+}
+
+void printMarkdownVariables(const char* heading, const VornaxInterface& interface) {
+  std::printf("\n### %s\n\n", heading);
+  if (interface.fixedCount == 0 && interface.groupCount == 0) {
+    std::printf("None.\n");
+    return;
+  }
+  if (interface.fixedCount > 0) printMarkdownRows("", interface.fixed, interface.fixedCount);
+  for (int g = 0; g < interface.groupCount; ++g) {
+    const VornaxGroup& group = interface.groups[g];
+    if (interface.fixedCount > 0 || g > 0) std::printf("\n");
+    std::printf(
+        "Then per port of `%s` (count: parameter %d, at most %d; `#` in a name is the port "
+        "number):\n\n",
+        group.name, group.countParameter, group.maxCount);
+    printMarkdownRows("+", group.variables, group.variableCount);
+  }
+}
+
+// The reference part of a component's page under docs/components/: the same content as the plain
+// description, laid out as Markdown tables.
+void printMarkdown(const VornaxDescriptor& d) {
+  std::printf("## Type %d: %s\n\nType number %d, family `%s`.\n\n%s\n", d.type, d.title, d.type,
+              d.family, d.summary);
+  printMarkdownVariables("Parameters", d.parameters);
+  printMarkdownVariables("Inputs", d.inputs);
+  printMarkdownVariables("Outputs", d.outputs);
+  if (d.staticValues > 0) std::printf("\nStored values: %d\n", d.staticValues);
+}
+
+void describeType(int type, bool markdown, const std::string& libraryPath) {
   const auto library = openLibrary(libraryPath);
   const VornaxDescriptor* d = library->descriptor(type);
   if (!d) {
@@ -151,6 +200,10 @@ void describeType(int type, const std::string& libraryPath) {
         fmt::format("the library '{}' has no component of type {}; see 'vornax "
                     "list'",
                     library->path(), type));
+  }
+  if (markdown) {
+    printMarkdown(*d);
+    return;
   }
   std::printf("Type %d: %s (%s)\n%s\n\n", d->type, d->title, d->family, d->summary);
   printVariables("Parameters", d->parameters);
@@ -204,9 +257,13 @@ void addModelCommands(CLI::App& app, const std::string& libraryPath) {
   auto type = std::make_shared<int>(0);
   CLI::App* describe = app.add_subcommand(
       "describe", "the parameters, inputs and outputs of a component type, with unit codes");
+  auto markdown = std::make_shared<bool>(false);
   describe->add_option("TYPE", *type, "type number, e.g. 596")->required();
-  describe->footer("\nExample:\n  vornax describe 596");
-  describe->callback([type, &libraryPath] { describeType(*type, libraryPath); });
+  describe->add_flag("--markdown", *markdown,
+                     "print the reference part of the component's page under docs/components/");
+  describe->footer("\nExamples:\n  vornax describe 596\n  vornax describe 596 --markdown");
+  describe->callback(
+      [type, markdown, &libraryPath] { describeType(*type, *markdown, libraryPath); });
 
   CLI::App* list = app.add_subcommand("list", "every component type in the library");
   list->footer("\nExample:\n  vornax list");

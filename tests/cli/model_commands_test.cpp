@@ -119,8 +119,9 @@ TEST_P(Refusals, ExitWithOneLineReason) {
   const Refusal& r = GetParam();
   std::string command = r.command;
   const std::string model = write("model.yaml", r.yaml);
-  if (const auto at = command.find("MODEL"); at != std::string::npos) {
+  for (auto at = command.find("MODEL"); at != std::string::npos; at = command.find("MODEL", at)) {
     command.replace(at, 5, model);
+    at += model.size();
   }
   const Outcome out = vornax(command);
   EXPECT_EQ(out.status, 1) << out.output;
@@ -150,7 +151,7 @@ INSTANTIATE_TEST_SUITE_P(
                 "MODEL:4:45: unit 'b': input 3 (inlet_pressure), unit code \"PR2\", is connected "
                 "to a.outlet_temperature, unit code \"TE1\"",
                 "vornax: MODEL: 1 problem found after the first call"},
-        Refusal{"TooManyInputs", "run MODEL -q",
+        Refusal{"TooManyInputs", "run MODEL -q -o MODEL.csv --log MODEL.log",
                 "simulation: {stop: 1}\nunits:\n"
                 "  - {name: a, type: 596, inputs: [200, 10, 1000, 2900, 500, 7]}\n",
                 "the unit is given 6 inputs, but type 596 declared 5 at its first call",
