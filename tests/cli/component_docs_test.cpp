@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "run_vornax.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -37,21 +39,8 @@ void PrintTo(const Listed& listed, std::ostream* out) {
   *out << "type " << listed.type << " (" << listed.family << ")";
 }
 
-struct Outcome {
-  int status;
-  std::string output;
-};
-
-Outcome vornax(const std::string& arguments) {
-  const std::string command = std::string(VORNAX_CLI) + " " + arguments + " 2>&1";
-  FILE* pipe = popen(command.c_str(), "r");
-  if (!pipe) return {-1, ""};
-  std::string output;
-  std::array<char, 4096> buffer{};
-  while (fgets(buffer.data(), buffer.size(), pipe)) output += buffer.data();
-  const int status = pclose(pipe);
-  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, output};
-}
+using vornax::testing::Outcome;
+using vornax::testing::vornax;
 
 const fs::path kDocs = fs::path(VORNAX_SOURCE_DIR) / "docs" / "components";
 

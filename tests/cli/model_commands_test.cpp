@@ -10,31 +10,14 @@
 #include <sstream>
 #include <string>
 
+#include "run_vornax.h"
+
 namespace {
 
 namespace fs = std::filesystem;
 
-struct Outcome {
-  int status;
-  std::string output;
-  std::string lastLine() const {
-    std::string text = output;
-    while (!text.empty() && text.back() == '\n') text.pop_back();
-    const auto newline = text.rfind('\n');
-    return newline == std::string::npos ? text : text.substr(newline + 1);
-  }
-};
-
-Outcome vornax(const std::string& arguments) {
-  const std::string command = std::string(VORNAX_CLI) + " " + arguments + " 2>&1";
-  FILE* pipe = popen(command.c_str(), "r");
-  if (!pipe) return {-1, ""};
-  std::string output;
-  std::array<char, 4096> buffer{};
-  while (fgets(buffer.data(), buffer.size(), pipe)) output += buffer.data();
-  const int status = pclose(pipe);
-  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, output};
-}
+using vornax::testing::Outcome;
+using vornax::testing::vornax;
 
 std::string readFile(const fs::path& path) {
   std::ifstream in(path);

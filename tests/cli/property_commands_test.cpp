@@ -10,28 +10,17 @@
 #include <memory>
 #include <string>
 
+#include "run_vornax.h"
+
 namespace {
 
-struct Outcome {
-  int status;
-  std::string output;
-};
-
-Outcome runVornax(const std::string& arguments) {
-  const std::string command = std::string(VORNAX_CLI) + " " + arguments + " 2>&1";
-  FILE* pipe = popen(command.c_str(), "r");
-  if (!pipe) return {-1, ""};
-  std::string output;
-  std::array<char, 4096> buffer{};
-  while (fgets(buffer.data(), buffer.size(), pipe)) output += buffer.data();
-  const int status = pclose(pipe);
-  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, output};
-}
+using vornax::testing::Outcome;
+using vornax::testing::vornax;
 
 TEST(SteamCommand, PrintsTheStateAsJsonInComponentUnits) {
   // python3-iapws, IAPWS97(P=1.0, T=523.15): h = 2943.2221652336634, s = 6.926622739684809,
   // v = 0.23273893329992676 m³/kg.
-  const Outcome out = runVornax("steam -T 250 -p 1000 --json");
+  const Outcome out = vornax("steam -T 250 -p 1000 --json");
   ASSERT_EQ(out.status, 0) << out.output;
   const YAML::Node json = YAML::Load(out.output);  // JSON is YAML
   EXPECT_NEAR(json["temperature"].as<double>(), 250.0, 1e-9);
@@ -44,7 +33,7 @@ TEST(SteamCommand, PrintsTheStateAsJsonInComponentUnits) {
 }
 
 TEST(SteamCommand, PrintsATableForPeople) {
-  const Outcome out = runVornax("steam -p 101.325 -x 0");
+  const Outcome out = vornax("steam -p 101.325 -x 0");
   ASSERT_EQ(out.status, 0) << out.output;
   EXPECT_NE(out.output.find("temperature"), std::string::npos);
   EXPECT_NE(out.output.find("99.97"), std::string::npos) << out.output;  // T_sat at 1 atm
@@ -62,7 +51,7 @@ TEST(SteamCommand, RefusesUnsupportedPairsAndStatesOutOfRange) {
       {"steam -T 900 -p 60000", "valid:"},
   };
   for (const auto& c : cases) {
-    const Outcome out = runVornax(c.arguments);
+    const Outcome out = vornax(c.arguments);
     EXPECT_NE(out.status, 0) << c.arguments;
     EXPECT_NE(out.output.find(c.reason), std::string::npos) << c.arguments << ": " << out.output;
   }
@@ -71,7 +60,7 @@ TEST(SteamCommand, RefusesUnsupportedPairsAndStatesOutOfRange) {
 TEST(AirCommand, PrintsEverySlotAsJson) {
   // 30 °C and 50 % at 1 atm (ASHRAE chart): W = 0.01332, h = 64.2 kJ/kg, wet bulb 22.0 °C,
   // dew point 18.4 °C.
-  const Outcome out = runVornax("air --tdb 30 --rh 50 --json");
+  const Outcome out = vornax("air --tdb 30 --rh 50 --json");
   ASSERT_EQ(out.status, 0) << out.output;
   const YAML::Node json = YAML::Load(out.output);
   EXPECT_NEAR(json["pressure"].as<double>(), 101.325, 1e-9);
@@ -83,7 +72,7 @@ TEST(AirCommand, PrintsEverySlotAsJson) {
 }
 
 TEST(AirCommand, RefusesAnUnsupportedPair) {
-  const Outcome out = runVornax("air --twb 20 --rh 50");
+  const Outcome out = vornax("air --twb 20 --rh 50");
   EXPECT_NE(out.status, 0);
   EXPECT_NE(out.output.find("supported pair"), std::string::npos) << out.output;
 }
@@ -94,13 +83,13 @@ TEST(DataCommand, SummarisesAFileAndNamesTheLineOfAFault) {
   const auto bad = dir / "cli_bad.dat";
   std::ofstream(good) << "variables 2\ndependents 1\nx1: 0 1 2\nx2: 10 20\n1\n2\n3\n4\n5\n6\n";
   std::ofstream(bad) << "variables 1\ndependents 1\nx1: 0 2 1\n1\n2\n3\n";
-  Outcome out = runVornax("data " + good.string());
+  Outcome out = vornax("data " + good.string());
   ASSERT_EQ(out.status, 0) << out.output;
   EXPECT_NE(out.output.find("2 independent variables, 1 dependent value, 6 grid points"),
             std::string::npos)
       << out.output;
   EXPECT_NE(out.output.find("variable 2: 2 values from 10 to 20"), std::string::npos) << out.output;
-  out = runVornax("data " + bad.string());
+  out = vornax("data " + bad.string());
   EXPECT_NE(out.status, 0);
   EXPECT_NE(out.output.find("line 3"), std::string::npos) << out.output;
   std::filesystem::remove(good);
