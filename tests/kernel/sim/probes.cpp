@@ -1,8 +1,8 @@
 // The probe components of probes.h.
 #include "probes.h"
 
-#include <cstring>
 
+#include "framework/descriptor.h"
 #include "framework/kernel_api.h"
 
 namespace probes {
@@ -52,25 +52,15 @@ constexpr VornaxDescriptor kPorts = {9004,
                                      {kPortsOutputs, 1, nullptr, 0},
                                      0};
 
+// Declarations through the framework's own pieces, as a component would make them.
 void declareCounts(int parameters, int inputs, int outputs) {
-  const int zero = 0, mode = 1;
-  SETNUMBEROFPARAMETERS(&parameters);
-  SETNUMBEROFINPUTS(&inputs);
-  SETNUMBEROFDERIVATIVES(&zero);
-  SETNUMBEROFOUTPUTS(&outputs);
-  SETITERATIONMODE(&mode);
-  SETNUMBERSTOREDVARIABLES(&zero, &zero);
+  vx::declareCounts(parameters, inputs, outputs, 0);
 }
 
-void declareCodes(const VornaxInterface& inputs, const VornaxInterface& outputs, int n) {
-  for (int i = 1; i <= inputs.fixedCount + n; ++i) {
-    const char* code =
-        i <= inputs.fixedCount ? inputs.fixed[i - 1].unit : inputs.groups[0].variables[0].unit;
-    SETINPUTUNITS(&i, code, std::strlen(code));
-  }
-  for (int i = 1; i <= outputs.fixedCount; ++i) {
-    SETOUTPUTUNITS(&i, outputs.fixed[i - 1].unit, std::strlen(outputs.fixed[i - 1].unit));
-  }
+void declareCodes(const VornaxInterface& inputs, const VornaxInterface& outputs, int ports) {
+  const int counts[] = {ports};
+  vx::declareInputUnits(inputs, counts);
+  vx::declareOutputUnits(outputs, counts);
 }
 
 double in(int i) {
