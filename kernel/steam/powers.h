@@ -234,34 +234,72 @@ inline void addPair(LaneSums& sums, Lanes value) noexcept {
   if constexpr ((Need & kSumIJ) != 0) sums.sumIJ += Lanes{I0 * J0 * 1.0, I1 * J1 * 1.0} * value;
 }
 
-template <const auto& Terms, unsigned Need, std::size_t K, class PowersA, class PowersB>
-inline void addTermPair(LaneSums& sums, const PowersA& a, const PowersB& b) noexcept {
+template <const auto& Terms, std::size_t K, class PowersA, class PowersB>
+inline Lanes pairValue(const PowersA& a, const PowersB& b) noexcept {
   constexpr Term first = Terms[2 * K];
   constexpr Term second = Terms[2 * K + 1];
-  const Lanes value =
-      Lanes{first.n, second.n} * Lanes{a[first.i], a[second.i]} * Lanes{b[first.j], b[second.j]};
-  addPair<Need, first.i, first.j, second.i, second.j>(sums, value);
+  return Lanes{first.n, second.n} * Lanes{a[first.i], a[second.i]} *
+         Lanes{b[first.j], b[second.j]};
 }
 
-inline double total(const LaneSums (&parts)[4], Lanes LaneSums::*field, int chains) noexcept {
+// The first pair of a chain sets its sums rather than adding to zero: x + 0 is not x for x = −0,
+// so the compiler keeps such additions, and they sit on the critical path.
+template <unsigned Need, int I0, int J0, int I1, int J1>
+inline void setPair(LaneSums& sums, Lanes value) noexcept {
+  if constexpr ((Need & kSum) != 0) sums.sum = value;
+  if constexpr ((Need & kSumI) != 0) sums.sumI = Lanes{I0 * 1.0, I1 * 1.0} * value;
+  if constexpr ((Need & kSumII) != 0) {
+    sums.sumII = Lanes{I0 * (I0 - 1) * 1.0, I1 * (I1 - 1) * 1.0} * value;
+  }
+  if constexpr ((Need & kSumJ) != 0) sums.sumJ = Lanes{J0 * 1.0, J1 * 1.0} * value;
+  if constexpr ((Need & kSumJJ) != 0) {
+    sums.sumJJ = Lanes{J0 * (J0 - 1) * 1.0, J1 * (J1 - 1) * 1.0} * value;
+  }
+  if constexpr ((Need & kSumIJ) != 0) sums.sumIJ = Lanes{I0 * J0 * 1.0, I1 * J1 * 1.0} * value;
+}
+
+template <const auto& Terms, unsigned Need, std::size_t K, std::size_t Chains, class PowersA,
+          class PowersB>
+inline void termPair(LaneSums (&parts)[Chains], const PowersA& a, const PowersB& b) noexcept {
+  constexpr Term first = Terms[2 * K];
+  constexpr Term second = Terms[2 * K + 1];
+  const Lanes value = pairValue<Terms, K>(a, b);
+  if constexpr (K < Chains) {
+    setPair<Need, first.i, first.j, second.i, second.j>(parts[K], value);
+  } else {
+    addPair<Need, first.i, first.j, second.i, second.j>(parts[K % Chains], value);
+  }
+}
+
+template <std::size_t Chains>
+inline double total(const LaneSums (&parts)[Chains], Lanes LaneSums::*field) noexcept {
   Lanes sum = parts[0].*field;
-  for (int k = 1; k < chains; ++k) sum += parts[k].*field;
+  if constexpr (Chains > 1) sum += parts[1].*field;
+  if constexpr (Chains > 2) {
+    Lanes other = parts[2].*field;
+    if constexpr (Chains > 3) other += parts[3].*field;
+    sum += other;
+  }
   return sum[0] + sum[1];
 }
 
 // Every term is expanded at compile time, so its exponents are constants; pairs of terms share the
-// vector operations, and an odd last term is added on its own. The pairs are spread over four
-// sets of sums so that the additions form independent chains. The order of the additions of one
-// sum does not depend on which other sums are formed: h from an enthalpy-only evaluation is bit
-// for bit the h of a full one, which keeps the quality exactly 0 and 1 on the saturation lines.
+// vector operations, and an odd last term is added on its own. The pairs are spread over up to
+// four sets of sums so that the additions form independent chains. The order of the additions of
+// one sum does not depend on which other sums are formed: h from an enthalpy-only evaluation is
+// bit for bit the h of a full one, which keeps the quality exactly 0 and 1 on the saturation lines.
 template <const auto& Terms, unsigned Need, class PowersA, class PowersB, std::size_t... K>
 inline TermSums sums(const PowersA& a, const PowersB& b, std::index_sequence<K...>) noexcept {
-  constexpr int kChains = 4;
-  LaneSums parts[4];
-  (addTermPair<Terms, Need, K>(parts[K % kChains], a, b), ...);
-  TermSums result{total(parts, &LaneSums::sum, kChains),   total(parts, &LaneSums::sumI, kChains),
-                  total(parts, &LaneSums::sumII, kChains), total(parts, &LaneSums::sumJ, kChains),
-                  total(parts, &LaneSums::sumJJ, kChains), total(parts, &LaneSums::sumIJ, kChains)};
+  constexpr std::size_t kPairs = sizeof...(K);
+  constexpr std::size_t kChains = kPairs < 4 ? kPairs : 4;
+  TermSums result{};
+  if constexpr (kPairs > 0) {
+    LaneSums parts[kChains];
+    (termPair<Terms, Need, K>(parts, a, b), ...);
+    result = {total(parts, &LaneSums::sum),   total(parts, &LaneSums::sumI),
+              total(parts, &LaneSums::sumII), total(parts, &LaneSums::sumJ),
+              total(parts, &LaneSums::sumJJ), total(parts, &LaneSums::sumIJ)};
+  }
   constexpr std::size_t kCount = sizeof(Terms) / sizeof(Terms[0]);
   if constexpr (kCount % 2 == 1) {
     constexpr Term last = Terms[kCount - 1];

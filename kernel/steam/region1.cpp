@@ -42,12 +42,13 @@ IsobaricState region1(double T_K, double p_MPa) noexcept {
   const double tau = kTemperatureScale_K / T_K;
   const double a = 7.1 - pi;
   const double b = tau - 1.222;
-  // Divisions are slow and sit on the critical path: form the reciprocals early, 1/b comes with
-  // the table of powers of b.
+  // Divisions are slow and sit on the critical path. 1/a waits only for p; 1/b, which starts the
+  // negative powers of b, is T/(1386 K − 1.222·T), so that it waits for T but not for τ and the
+  // two divisions run side by side.
   const double inverseA = 1.0 / a;
+  const double inverseB = T_K / (kTemperatureScale_K - 1.222 * T_K);
   const PiPowers aPowers(a);
-  const TauPowers bPowers(b);
-  const double inverseB = bPowers[-1];
+  const TauPowers bPowers(b, inverseB);
   const TermSums g = termSums<kRegion1, sumsFor(Outputs)>(aPowers, bPowers);
   // d/dπ of a^I is −I·a^(I−1).
   const double gammaPi = -g.sumI * inverseA;

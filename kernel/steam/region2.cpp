@@ -57,13 +57,14 @@ IsobaricState region2(double T_K, double p_MPa) noexcept {
   const double pi = p_MPa;
   const double tau = kTemperatureScale_K / T_K;
   const double b = tau - 0.5;
-  // Divisions and the logarithm are slow; start them before the sums so they overlap.
-  const double inverseB = 1.0 / b;
+  // Divisions and the logarithm are slow; start them before the sums so they overlap. 1/b is
+  // T/(540 K − 0.5·T), so that it waits for T but not for τ.
+  const double inverseB = T_K / (kTemperatureScale_K - 0.5 * T_K);
   const double inverseP = 1.0 / p_MPa;
   const double logPi = (Outputs & kEntropy) != 0 ? std::log(pi) : 0.0;
   constexpr unsigned kSums = sumsFor(Outputs);
   const TermSums ideal = termSums<kRegion2Ideal, kSums&(kSum | kSumJ | kSumJJ)>(
-      NoPowers(1.0), IdealTauPowers(tau, T_K / kTemperatureScale_K));
+      NoPowers(1.0), IdealTauPowers(tau, T_K * (1.0 / kTemperatureScale_K)));
   const TermSums residual = termSums<kRegion2Residual, kSums>(PiPowers(pi), TauPowers(b));
   const double tauGammaTau = ideal.sumJ + tau * residual.sumJ * inverseB;
   const double piGammaPi = 1.0 + residual.sumI;

@@ -208,12 +208,17 @@ bool entropyInRange(double p_MPa, double s) noexcept {
 
 // Steam in region 2, or region 5 when the region-2 answer lies beyond 1073.15 K (h and s rise
 // with T, so this is the comparison with h or s at 1073.15 K, without its cost in the common
-// case).
+// case). A state found at 1073.15 K itself may come out a rounding above it; it stays in region 2,
+// as does every state above 50 MPa, where region 5 does not reach (the range check has already
+// kept those at or below 1073.15 K).
 template <class Solve>
 Status region2Or5(double p_MPa, double y, Solve solve, PhaseState& state) noexcept {
-  if (solve(GibbsRegion::Two, p_MPa, y, state) == Status::Ok && state.T_K <= detail::kTmax_K) {
+  const Status status = solve(GibbsRegion::Two, p_MPa, y, state);
+  if (status == Status::Ok && (state.T_K <= detail::kTmax_K + kTemperatureSlack_C ||
+                               p_MPa > detail::kPmaxRegion5_MPa)) {
     return Status::Ok;
   }
+  if (p_MPa > detail::kPmaxRegion5_MPa) return status;
   return solve(GibbsRegion::Five, p_MPa, y, state);
 }
 
