@@ -69,7 +69,9 @@ const std::vector<std::pair<double, double>> kStates = {
     {45.0, 0.005},  {120.0, 0.1},  {250.0, 3.0},  {540.0, 16.0},  {565.0, 25.0},
     {800.0, 100.0}, {355.0, 20.0}, {370.0, 21.0}, {380.0, 25.0},  {450.0, 60.0},
     {373.5, 22.0},  {368.0, 19.0}, {1200.0, 0.5}, {2000.0, 50.0}, {0.0, 100.0},
-    {100.0, 20.0},  {600.0, 20.0}, {420.0, 23.0}, {373.9, 22.07}, {589.0, 100.0}};
+    {100.0, 20.0},  {600.0, 20.0}, {420.0, 23.0}, {373.9, 22.07}, {589.0, 100.0},
+    // At the upper limit of region 2, where a rounding must not send the state to region 5.
+    {800.0, 0.1},   {800.0, 50.0}, {800.0, 70.0}};
 
 TEST(SteamRoundTrip, TemperaturePressureThroughEnthalpyAndEntropy) {
   for (const auto& [T_C, p] : kStates) {
