@@ -234,12 +234,28 @@ inline void addPair(LaneSums& sums, Lanes value) noexcept {
   if constexpr ((Need & kSumIJ) != 0) sums.sumIJ += Lanes{I0 * J0 * 1.0, I1 * J1 * 1.0} * value;
 }
 
-template <const auto& Terms, std::size_t K, class PowersA, class PowersB>
-inline Lanes pairValue(const PowersA& a, const PowersB& b) noexcept {
+// The factors n·aᴵ of the terms of a table for one value of a, formed as the sums go.
+template <const auto& Terms, class PowersA>
+struct FactorsOnTheFly {
+  const PowersA& a;
+
+  template <std::size_t K>
+  Lanes pair() const noexcept {
+    constexpr Term first = Terms[2 * K];
+    constexpr Term second = Terms[2 * K + 1];
+    return Lanes{first.n, second.n} * Lanes{a[first.i], a[second.i]};
+  }
+  double last() const noexcept {
+    constexpr Term term = Terms[sizeof(Terms) / sizeof(Terms[0]) - 1];
+    return term.n * a[term.i];
+  }
+};
+
+template <const auto& Terms, std::size_t K, class Factors, class PowersB>
+inline Lanes pairValue(const Factors& factors, const PowersB& b) noexcept {
   constexpr Term first = Terms[2 * K];
   constexpr Term second = Terms[2 * K + 1];
-  return Lanes{first.n, second.n} * Lanes{a[first.i], a[second.i]} *
-         Lanes{b[first.j], b[second.j]};
+  return factors.template pair<K>() * Lanes{b[first.j], b[second.j]};
 }
 
 // The first pair of a chain sets its sums rather than adding to zero: x + 0 is not x for x = −0,
@@ -258,12 +274,12 @@ inline void setPair(LaneSums& sums, Lanes value) noexcept {
   if constexpr ((Need & kSumIJ) != 0) sums.sumIJ = Lanes{I0 * J0 * 1.0, I1 * J1 * 1.0} * value;
 }
 
-template <const auto& Terms, unsigned Need, std::size_t K, std::size_t Chains, class PowersA,
+template <const auto& Terms, unsigned Need, std::size_t K, std::size_t Chains, class Factors,
           class PowersB>
-inline void termPair(LaneSums (&parts)[Chains], const PowersA& a, const PowersB& b) noexcept {
+inline void termPair(LaneSums (&parts)[Chains], const Factors& factors, const PowersB& b) noexcept {
   constexpr Term first = Terms[2 * K];
   constexpr Term second = Terms[2 * K + 1];
-  const Lanes value = pairValue<Terms, K>(a, b);
+  const Lanes value = pairValue<Terms, K>(factors, b);
   if constexpr (K < Chains) {
     setPair<Need, first.i, first.j, second.i, second.j>(parts[K], value);
   } else {
@@ -288,14 +304,14 @@ inline double total(const LaneSums (&parts)[Chains], Lanes LaneSums::*field) noe
 // four sets of sums so that the additions form independent chains. The order of the additions of
 // one sum does not depend on which other sums are formed: h from an enthalpy-only evaluation is
 // bit for bit the h of a full one, which keeps the quality exactly 0 and 1 on the saturation lines.
-template <const auto& Terms, unsigned Need, class PowersA, class PowersB, std::size_t... K>
-inline TermSums sums(const PowersA& a, const PowersB& b, std::index_sequence<K...>) noexcept {
+template <const auto& Terms, unsigned Need, class Factors, class PowersB, std::size_t... K>
+inline TermSums sums(const Factors& factors, const PowersB& b, std::index_sequence<K...>) noexcept {
   constexpr std::size_t kPairs = sizeof...(K);
   constexpr std::size_t kChains = kPairs < 4 ? kPairs : 4;
   TermSums result{};
   if constexpr (kPairs > 0) {
     LaneSums parts[kChains];
-    (termPair<Terms, Need, K>(parts, a, b), ...);
+    (termPair<Terms, Need, K>(parts, factors, b), ...);
     result = {total(parts, &LaneSums::sum),   total(parts, &LaneSums::sumI),
               total(parts, &LaneSums::sumII), total(parts, &LaneSums::sumJ),
               total(parts, &LaneSums::sumJJ), total(parts, &LaneSums::sumIJ)};
@@ -303,7 +319,7 @@ inline TermSums sums(const PowersA& a, const PowersB& b, std::index_sequence<K..
   constexpr std::size_t kCount = sizeof(Terms) / sizeof(Terms[0]);
   if constexpr (kCount % 2 == 1) {
     constexpr Term last = Terms[kCount - 1];
-    addTerm<Need, last.i, last.j>(result, last.n * a[last.i] * b[last.j]);
+    addTerm<Need, last.i, last.j>(result, factors.last() * b[last.j]);
   }
   return result;
 }
@@ -313,7 +329,50 @@ inline TermSums sums(const PowersA& a, const PowersB& b, std::index_sequence<K..
 template <const auto& Terms, unsigned Need, class PowersA, class PowersB>
 inline TermSums termSums(const PowersA& a, const PowersB& b) noexcept {
   constexpr std::size_t kCount = sizeof(Terms) / sizeof(Terms[0]);
-  return powers_detail::sums<Terms, Need>(a, b, std::make_index_sequence<kCount / 2>{});
+  const powers_detail::FactorsOnTheFly<Terms, PowersA> factors{a};
+  return powers_detail::sums<Terms, Need>(factors, b, std::make_index_sequence<kCount / 2>{});
+}
+
+template <const auto& Terms, class PowersA>
+using FactorsOnTheFly = powers_detail::FactorsOnTheFly<Terms, PowersA>;
+
+// The factors n·aᴵ of every term of a table for one value of a, the part of the sums that waits
+// only for a (in the region equations: for the pressure). Formed once, they serve several
+// evaluations at that value (one pressure, several temperatures), and the sums come out bit for
+// bit as they do with the factors formed on the fly.
+template <std::size_t Count>
+struct FirstFactors {
+  powers_detail::Lanes pairs[Count / 2];
+  double lastTerm = 0.0;  // the odd last term, if there is one
+
+  template <std::size_t K>
+  powers_detail::Lanes pair() const noexcept {
+    return pairs[K];
+  }
+  double last() const noexcept { return lastTerm; }
+};
+
+template <const auto& Terms>
+using FirstFactorsOf = FirstFactors<sizeof(Terms) / sizeof(Terms[0])>;
+
+template <const auto& Terms, class PowersA>
+inline FirstFactorsOf<Terms> firstFactors(const PowersA& a) noexcept {
+  constexpr std::size_t kCount = sizeof(Terms) / sizeof(Terms[0]);
+  const powers_detail::FactorsOnTheFly<Terms, PowersA> onTheFly{a};
+  FirstFactorsOf<Terms> factors;
+  [&]<std::size_t... K>(std::index_sequence<K...>) {
+    ((factors.pairs[K] = onTheFly.template pair<K>()), ...);
+  }
+  (std::make_index_sequence<kCount / 2>{});
+  if constexpr (kCount % 2 == 1) factors.lastTerm = onTheFly.last();
+  return factors;
+}
+
+// The sums from the factors of a (FirstFactors, or FactorsOnTheFly) and the powers of b.
+template <const auto& Terms, unsigned Need, class Factors, class PowersB>
+inline TermSums factoredTermSums(const Factors& factors, const PowersB& b) noexcept {
+  constexpr std::size_t kCount = sizeof(Terms) / sizeof(Terms[0]);
+  return powers_detail::sums<Terms, Need>(factors, b, std::make_index_sequence<kCount / 2>{});
 }
 
 // Σ nᵢ·aᴵⁱ·bᴶⁱ with power tables fitted to the table's exponents.

@@ -36,20 +36,20 @@ using TauPowers = PowersJ<kRegion1>;
 
 }  // namespace
 
-template <unsigned Outputs>
-IsobaricState region1(double T_K, double p_MPa) noexcept {
-  const double pi = p_MPa / kPressureScale_MPa;
+static_assert(sizeof(kRegion1) / sizeof(kRegion1[0]) == Region1AtPressure::kTerms);
+
+namespace {
+
+// The properties from the factors of the pressure, n·aᴵ (formed before or on the fly), and 1/a.
+template <unsigned Outputs, class Factors>
+IsobaricState evaluate(const Factors& factors, double inverseA, double T_K) noexcept {
   const double tau = kTemperatureScale_K / T_K;
-  const double a = 7.1 - pi;
   const double b = tau - 1.222;
-  // Divisions are slow and sit on the critical path. 1/a waits only for p; 1/b, which starts the
-  // negative powers of b, is T/(1386 K − 1.222·T), so that it waits for T but not for τ and the
-  // two divisions run side by side.
-  const double inverseA = 1.0 / a;
+  // 1/b, which starts the negative powers of b, is T/(1386 K − 1.222·T): it waits for T but not
+  // for τ, so the two divisions run side by side.
   const double inverseB = T_K / (kTemperatureScale_K - 1.222 * T_K);
-  const PiPowers aPowers(a);
   const TauPowers bPowers(b, inverseB);
-  const TermSums g = termSums<kRegion1, sumsFor(Outputs)>(aPowers, bPowers);
+  const TermSums g = factoredTermSums<kRegion1, sumsFor(Outputs)>(factors, bPowers);
   // d/dπ of a^I is −I·a^(I−1).
   const double gammaPi = -g.sumI * inverseA;
   const double gammaTau = g.sumJ * inverseB;
@@ -69,10 +69,39 @@ IsobaricState region1(double T_K, double p_MPa) noexcept {
   return state;
 }
 
+double firstVariable(double p_MPa) noexcept {
+  return 7.1 - p_MPa / kPressureScale_MPa;
+}
+
+}  // namespace
+
+// 1/a waits only for p; the division runs while the factors are formed.
+Region1AtPressure::Region1AtPressure(double p_MPa) noexcept
+    : inverseA_(1.0 / firstVariable(p_MPa)),
+      factors_(firstFactors<kRegion1>(PiPowers(firstVariable(p_MPa)))) {}
+
+template <unsigned Outputs>
+IsobaricState Region1AtPressure::at(double T_K) const noexcept {
+  return evaluate<Outputs>(factors_, inverseA_, T_K);
+}
+
+// A single evaluation forms each factor where the sums need it, which keeps them out of memory.
+template <unsigned Outputs>
+IsobaricState region1(double T_K, double p_MPa) noexcept {
+  const double a = firstVariable(p_MPa);
+  const PiPowers aPowers(a);
+  return evaluate<Outputs>(FactorsOnTheFly<kRegion1, PiPowers>{aPowers}, 1.0 / a, T_K);
+}
+
 template IsobaricState region1<kEnthalpy>(double, double) noexcept;
 template IsobaricState region1<kProperties>(double, double) noexcept;
 template IsobaricState region1<kEnthalpy | kHeatCapacity>(double, double) noexcept;
 template IsobaricState region1<kEntropy | kHeatCapacity>(double, double) noexcept;
 template IsobaricState region1<kAllOutputs>(double, double) noexcept;
+template IsobaricState Region1AtPressure::at<kEnthalpy>(double) const noexcept;
+template IsobaricState Region1AtPressure::at<kProperties>(double) const noexcept;
+template IsobaricState Region1AtPressure::at<kEnthalpy | kHeatCapacity>(double) const noexcept;
+template IsobaricState Region1AtPressure::at<kEntropy | kHeatCapacity>(double) const noexcept;
+template IsobaricState Region1AtPressure::at<kAllOutputs>(double) const noexcept;
 
 }  // namespace vornax::steam::detail

@@ -52,20 +52,25 @@ using TauPowers = PowersJ<kRegion2Residual>;
 
 }  // namespace
 
-template <unsigned Outputs>
-IsobaricState region2(double T_K, double p_MPa) noexcept {
-  const double pi = p_MPa;
+static_assert(sizeof(kRegion2Residual) / sizeof(kRegion2Residual[0]) ==
+              Region2AtPressure::kResidualTerms);
+
+namespace {
+
+// The properties from the factors of the pressure, n·πᴵ of the residual part (formed before or
+// on the fly), π and 1/π.
+template <unsigned Outputs, class Factors>
+IsobaricState evaluate(const Factors& factors, double pi, double inverseP, double T_K) noexcept {
   const double tau = kTemperatureScale_K / T_K;
   const double b = tau - 0.5;
   // Divisions and the logarithm are slow; start them before the sums so they overlap. 1/b is
   // T/(540 K − 0.5·T), so that it waits for T but not for τ.
   const double inverseB = T_K / (kTemperatureScale_K - 0.5 * T_K);
-  const double inverseP = 1.0 / p_MPa;
   const double logPi = (Outputs & kEntropy) != 0 ? std::log(pi) : 0.0;
   constexpr unsigned kSums = sumsFor(Outputs);
   const TermSums ideal = termSums<kRegion2Ideal, kSums&(kSum | kSumJ | kSumJJ)>(
       NoPowers(1.0), IdealTauPowers(tau, T_K * (1.0 / kTemperatureScale_K)));
-  const TermSums residual = termSums<kRegion2Residual, kSums>(PiPowers(pi), TauPowers(b));
+  const TermSums residual = factoredTermSums<kRegion2Residual, kSums>(factors, TauPowers(b));
   const double tauGammaTau = ideal.sumJ + tau * residual.sumJ * inverseB;
   const double piGammaPi = 1.0 + residual.sumI;
   const double RT = kR * T_K;
@@ -85,10 +90,35 @@ IsobaricState region2(double T_K, double p_MPa) noexcept {
   return state;
 }
 
+}  // namespace
+
+Region2AtPressure::Region2AtPressure(double p_MPa) noexcept
+    : p_MPa_(p_MPa),
+      inverseP_(1.0 / p_MPa),
+      factors_(firstFactors<kRegion2Residual>(PiPowers(p_MPa))) {}
+
+template <unsigned Outputs>
+IsobaricState Region2AtPressure::at(double T_K) const noexcept {
+  return evaluate<Outputs>(factors_, p_MPa_, inverseP_, T_K);
+}
+
+// A single evaluation forms each factor where the sums need it, which keeps them out of memory.
+template <unsigned Outputs>
+IsobaricState region2(double T_K, double p_MPa) noexcept {
+  const PiPowers piPowers(p_MPa);
+  return evaluate<Outputs>(FactorsOnTheFly<kRegion2Residual, PiPowers>{piPowers}, p_MPa,
+                           1.0 / p_MPa, T_K);
+}
+
 template IsobaricState region2<kEnthalpy>(double, double) noexcept;
 template IsobaricState region2<kProperties>(double, double) noexcept;
 template IsobaricState region2<kEnthalpy | kHeatCapacity>(double, double) noexcept;
 template IsobaricState region2<kEntropy | kHeatCapacity>(double, double) noexcept;
 template IsobaricState region2<kAllOutputs>(double, double) noexcept;
+template IsobaricState Region2AtPressure::at<kEnthalpy>(double) const noexcept;
+template IsobaricState Region2AtPressure::at<kProperties>(double) const noexcept;
+template IsobaricState Region2AtPressure::at<kEnthalpy | kHeatCapacity>(double) const noexcept;
+template IsobaricState Region2AtPressure::at<kEntropy | kHeatCapacity>(double) const noexcept;
+template IsobaricState Region2AtPressure::at<kAllOutputs>(double) const noexcept;
 
 }  // namespace vornax::steam::detail

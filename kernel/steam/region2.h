@@ -4,6 +4,8 @@
 // line of supercooled water.
 #pragma once
 
+#include <cstddef>
+
 #include "kernel/steam/if97.h"
 
 namespace vornax::steam::detail {
@@ -12,5 +14,23 @@ namespace vornax::steam::detail {
 // kEntropy | kHeatCapacity and kAllOutputs.
 template <unsigned Outputs = kAllOutputs>
 IsobaricState region2(double T_K, double p_MPa) noexcept;
+
+// Region 2 at one pressure: the factors of the residual part, Eq. (17), that depend on the pressure
+// alone, formed once for several temperatures (a state and the saturated vapour of one call, the
+// steps of a Newton iteration). at<Outputs>(T) is bit for bit region2<Outputs>(T, p), with the same
+// instantiations.
+class Region2AtPressure {
+ public:
+  static constexpr std::size_t kResidualTerms = 43;  // IAPWS-IF97, Table 11
+
+  explicit Region2AtPressure(double p_MPa) noexcept;
+  template <unsigned Outputs = kAllOutputs>
+  IsobaricState at(double T_K) const noexcept;
+
+ private:
+  double p_MPa_;
+  double inverseP_;
+  FirstFactors<kResidualTerms> factors_;
+};
 
 }  // namespace vornax::steam::detail

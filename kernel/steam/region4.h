@@ -72,12 +72,14 @@ inline double saturationTemperature(double p_MPa) noexcept {
   constexpr int kExponentBias = 1023;
   constexpr int kPartBits = 2;  // log2 of kPartsPerOctave
   static_assert(table::kPartsPerOctave == 1 << kPartBits && table::kDegree == 12);
-  constexpr std::uint64_t kFirstPart =
-      std::uint64_t{kExponentBias + table::kLowestExponent} << kPartBits;
+  constexpr std::uint64_t kFirstPart = std::uint64_t{kExponentBias + table::kLowestExponent}
+                                       << kPartBits;
   const std::uint64_t bits = std::bit_cast<std::uint64_t>(p_MPa);
   // Below the table (and for negative or not-a-number inputs) this wraps to a large index.
   const std::uint64_t part = (bits >> (52 - kPartBits)) - kFirstPart;
-  if (part >= static_cast<std::uint64_t>(table::kParts)) return saturationTemperatureEquation(p_MPa);
+  if (part >= static_cast<std::uint64_t>(table::kParts)) {
+    return saturationTemperatureEquation(p_MPa);
+  }
   constexpr std::uint64_t kPositionBits = (std::uint64_t{1} << (52 - kPartBits)) - 1;
   constexpr std::uint64_t kOne = std::bit_cast<std::uint64_t>(1.0);
   // 1 + position/4 ∈ [1, 1.25), so t = 8·(that) − 9 is exact.

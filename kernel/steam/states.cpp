@@ -181,27 +181,26 @@ Status region3StateFrom(double p_MPa, double y, Region3Guess guess, Pick pick,
   return Status::NoConvergence;
 }
 
-}  // namespace
+// Region 5 has no factors worth sharing: its residual part has six terms.
+struct Region5AtPressure {
+  double p_MPa;
 
-PhaseState gibbsState(GibbsRegion region, double T_K, double p_MPa) noexcept {
-  const IsobaricState g = evaluateGibbs<kProperties>(region, T_K, p_MPa);
-  return {T_K, g.h, g.s, g.v};
-}
-
-Status region3StateAt(double T_K, double p_MPa, SaturationSide side, PhaseState& state) noexcept {
-  return region3StateFromDensity(T_K, p_MPa, 1.0 / region3BackwardVolume(p_MPa, T_K, side), state);
-}
+  template <unsigned Outputs>
+  IsobaricState at(double T_K) const noexcept {
+    return region5(T_K, p_MPa);
+  }
+};
 
 // The first Newton step needs only the property and c_p: from the backward equations T is some
 // millikelvin off, so that step never ends the iteration. The later ones evaluate everything,
-// since any of them may be the last.
-Status gibbsStateFromEnthalpy(GibbsRegion region, double p_MPa, double h,
-                              PhaseState& state) noexcept {
-  double T = startFromEnthalpy(region, p_MPa, h);
-  const IsobaricState first = evaluateGibbs<kEnthalpy | kHeatCapacity>(region, T, p_MPa);
+// since any of them may be the last. Every step is at the same pressure, so the region's factors
+// of the pressure are formed once.
+template <class Region>
+Status newtonOnEnthalpy(const Region& region, double T, double h, PhaseState& state) noexcept {
+  const IsobaricState first = region.template at<kEnthalpy | kHeatCapacity>(T);
   T += (h - first.h) / first.cp;
   for (int step = 0; step < kMaxSteps && T > 0.0; ++step) {
-    const IsobaricState g = evaluateGibbs<kAllOutputs>(region, T, p_MPa);
+    const IsobaricState g = region.template at<kAllOutputs>(T);
     const double dT = (h - g.h) / g.cp;
     if (!std::isfinite(dT)) return Status::NoConvergence;
     if (converged(dT, T)) {
@@ -213,13 +212,12 @@ Status gibbsStateFromEnthalpy(GibbsRegion region, double p_MPa, double h,
   return Status::NoConvergence;
 }
 
-Status gibbsStateFromEntropy(GibbsRegion region, double p_MPa, double s,
-                             PhaseState& state) noexcept {
-  double T = startFromEntropy(region, p_MPa, s);
-  const IsobaricState first = evaluateGibbs<kEntropy | kHeatCapacity>(region, T, p_MPa);
+template <class Region>
+Status newtonOnEntropy(const Region& region, double T, double s, PhaseState& state) noexcept {
+  const IsobaricState first = region.template at<kEntropy | kHeatCapacity>(T);
   T += (s - first.s) * T / first.cp;
   for (int step = 0; step < kMaxSteps && T > 0.0; ++step) {
-    const IsobaricState g = evaluateGibbs<kAllOutputs>(region, T, p_MPa);
+    const IsobaricState g = region.template at<kAllOutputs>(T);
     const double dT = (s - g.s) * T / g.cp;
     if (!std::isfinite(dT)) return Status::NoConvergence;
     if (converged(dT, T)) {
@@ -229,6 +227,51 @@ Status gibbsStateFromEntropy(GibbsRegion region, double p_MPa, double s,
     T += dT;
   }
   return Status::NoConvergence;
+}
+
+}  // namespace
+
+PhaseState gibbsState(GibbsRegion region, double T_K, double p_MPa) noexcept {
+  const IsobaricState g = evaluateGibbs<kProperties>(region, T_K, p_MPa);
+  return {T_K, g.h, g.s, g.v};
+}
+
+Status region3StateAt(double T_K, double p_MPa, SaturationSide side, PhaseState& state) noexcept {
+  return region3StateFromDensity(T_K, p_MPa, 1.0 / region3BackwardVolume(p_MPa, T_K, side), state);
+}
+
+namespace {
+
+// Calls solve(equation) with the equation of the region bound to the pressure.
+template <class Solve>
+Status withRegionAtPressure(GibbsRegion region, double p_MPa, Solve solve) noexcept {
+  switch (region) {
+    case GibbsRegion::One:
+      return solve(Region1AtPressure(p_MPa));
+    case GibbsRegion::Two:
+      return solve(Region2AtPressure(p_MPa));
+    case GibbsRegion::Five:
+      break;
+  }
+  return solve(Region5AtPressure{p_MPa});
+}
+
+}  // namespace
+
+Status gibbsStateFromEnthalpy(GibbsRegion region, double p_MPa, double h,
+                              PhaseState& state) noexcept {
+  const double start = startFromEnthalpy(region, p_MPa, h);
+  return withRegionAtPressure(region, p_MPa, [&](const auto& equation) {
+    return newtonOnEnthalpy(equation, start, h, state);
+  });
+}
+
+Status gibbsStateFromEntropy(GibbsRegion region, double p_MPa, double s,
+                             PhaseState& state) noexcept {
+  const double start = startFromEntropy(region, p_MPa, s);
+  return withRegionAtPressure(region, p_MPa, [&](const auto& equation) {
+    return newtonOnEntropy(equation, start, s, state);
+  });
 }
 
 Status region3StateFromEnthalpy(double p_MPa, double h, PhaseState& state) noexcept {

@@ -107,17 +107,37 @@ Status liquidAt(double T_K, double p_MPa, PhaseState& state) noexcept {
   return detail::region3StateAt(T_K, p_MPa, SaturationSide::Liquid, state);
 }
 
+bool region3Fluid(double T_K, double p_MPa) noexcept {
+  return T_K > detail::kT13_K && T_K <= detail::kT23max_K && p_MPa > detail::b23Pressure(T_K);
+}
+
 // Vapour or supercritical fluid outside region 1.
 Status fluidAt(double T_K, double p_MPa, bool region5, PhaseState& state) noexcept {
   if (region5) {
     state = detail::gibbsState(GibbsRegion::Five, T_K, p_MPa);
     return Status::Ok;
   }
-  if (T_K > detail::kT13_K && T_K <= detail::kT23max_K && p_MPa > detail::b23Pressure(T_K)) {
+  if (region3Fluid(T_K, p_MPa)) {
     return detail::region3StateAt(T_K, p_MPa, SaturationSide::Vapour, state);
   }
   state = detail::gibbsState(GibbsRegion::Two, T_K, p_MPa);
   return Status::Ok;
+}
+
+// Up to p_s(623.15 K) a liquid (region 1) or a steam state of region 2, and the saturated liquid
+// and vapour for its quality, come from the same two equations at the same pressure: their factors
+// of the pressure are formed once. The results are bit for bit those of separate evaluations.
+Answer gibbsStateWithQuality(double T_K, double Ts_K, double p_MPa, bool liquid) noexcept {
+  const detail::Region1AtPressure one(p_MPa);
+  const detail::Region2AtPressure two(p_MPa);
+  const detail::IsobaricState g =
+      liquid ? one.at<detail::kProperties>(T_K) : two.at<detail::kProperties>(T_K);
+  const double hLiquid = one.at<detail::kEnthalpy>(Ts_K).h;
+  const double hVapour = two.at<detail::kEnthalpy>(Ts_K).h;
+  const double x = (g.h - hLiquid) / (hVapour - hLiquid);
+  // The side is decided by T against T_s; the clamp keeps rounding at a region boundary from
+  // contradicting it.
+  return {T_K, p_MPa, g.h, g.s, liquid ? std::min(x, 0.0) : std::max(x, 1.0), g.v};
 }
 
 Status temperaturePressure(double T_C, double p_MPa, Answer& answer) noexcept {
@@ -146,6 +166,10 @@ Status temperaturePressure(double T_C, double p_MPa, Answer& answer) noexcept {
     return status;
   }
   const bool liquid = T_C < Ts_C;
+  if (p_MPa <= detail::kPsat623_MPa && !region5 && (liquid || !region3Fluid(T_K, p_MPa))) {
+    answer = gibbsStateWithQuality(T_K, Ts_K, p_MPa, liquid);
+    return Status::Ok;
+  }
   Status status = liquid ? liquidAt(T_K, p_MPa, state) : fluidAt(T_K, p_MPa, region5, state);
   if (status != Status::Ok) return status;
   double hLiquid = 0.0;
@@ -214,8 +238,8 @@ bool entropyInRange(double p_MPa, double s) noexcept {
 template <class Solve>
 Status region2Or5(double p_MPa, double y, Solve solve, PhaseState& state) noexcept {
   const Status status = solve(GibbsRegion::Two, p_MPa, y, state);
-  if (status == Status::Ok && (state.T_K <= detail::kTmax_K + kTemperatureSlack_C ||
-                               p_MPa > detail::kPmaxRegion5_MPa)) {
+  if (status == Status::Ok &&
+      (state.T_K <= detail::kTmax_K + kTemperatureSlack_C || p_MPa > detail::kPmaxRegion5_MPa)) {
     return Status::Ok;
   }
   if (p_MPa > detail::kPmaxRegion5_MPa) return status;

@@ -126,6 +126,30 @@ TEST(Region3Verification, SlopesMatchDifferences) {
   EXPECT_NEAR(r.dsdT, (tUp.s - tDown.s) / (2 * dT), 1e-6 * std::fabs(r.dsdT));
 }
 
+void expectSameState(const IsobaricState& a, const IsobaricState& b) {
+  EXPECT_EQ(a.h, b.h);
+  EXPECT_EQ(a.s, b.s);
+  EXPECT_EQ(a.v, b.v);
+  EXPECT_EQ(a.cp, b.cp);
+  EXPECT_EQ(a.dvdT, b.dvdT);
+}
+
+// The equations bound to one pressure (their factors of the pressure formed once) give bit for bit
+// what the single evaluations give.
+TEST(GibbsAtPressure, MatchesSingleEvaluationsBitForBit) {
+  for (const double p : {0.0008, 0.005, 0.1, 3.0, 16.5, 60.0}) {
+    const Region1AtPressure one(p);
+    const Region2AtPressure two(p);
+    for (const double T : {280.0, 400.0, 560.0, 620.0, 700.0, 1000.0}) {
+      SCOPED_TRACE(std::to_string(T) + " K, " + std::to_string(p) + " MPa");
+      expectSameState(one.at<kAllOutputs>(T), region1<kAllOutputs>(T, p));
+      expectSameState(one.at<kEnthalpy>(T), region1<kEnthalpy>(T, p));
+      expectSameState(two.at<kAllOutputs>(T), region2<kAllOutputs>(T, p));
+      expectSameState(two.at<kEnthalpy>(T), region2<kEnthalpy>(T, p));
+    }
+  }
+}
+
 TEST(SaturationVerification, Tables35And36) {
   EXPECT_TRUE(matchesDigits(saturationPressure(300), 0.353658941e-2, 9));
   EXPECT_TRUE(matchesDigits(saturationPressure(500), 0.263889776e1, 9));
