@@ -229,19 +229,6 @@ Status newtonOnEntropy(const Region& region, double T, double s, PhaseState& sta
   return Status::NoConvergence;
 }
 
-}  // namespace
-
-PhaseState gibbsState(GibbsRegion region, double T_K, double p_MPa) noexcept {
-  const IsobaricState g = evaluateGibbs<kProperties>(region, T_K, p_MPa);
-  return {T_K, g.h, g.s, g.v};
-}
-
-Status region3StateAt(double T_K, double p_MPa, SaturationSide side, PhaseState& state) noexcept {
-  return region3StateFromDensity(T_K, p_MPa, 1.0 / region3BackwardVolume(p_MPa, T_K, side), state);
-}
-
-namespace {
-
 // Calls solve(equation) with the equation of the region bound to the pressure.
 template <class Solve>
 Status withRegionAtPressure(GibbsRegion region, double p_MPa, Solve solve) noexcept {
@@ -257,6 +244,15 @@ Status withRegionAtPressure(GibbsRegion region, double p_MPa, Solve solve) noexc
 }
 
 }  // namespace
+
+PhaseState gibbsState(GibbsRegion region, double T_K, double p_MPa) noexcept {
+  const IsobaricState g = evaluateGibbs<kProperties>(region, T_K, p_MPa);
+  return {T_K, g.h, g.s, g.v};
+}
+
+Status region3StateAt(double T_K, double p_MPa, SaturationSide side, PhaseState& state) noexcept {
+  return region3StateFromDensity(T_K, p_MPa, 1.0 / region3BackwardVolume(p_MPa, T_K, side), state);
+}
 
 Status gibbsStateFromEnthalpy(GibbsRegion region, double p_MPa, double h,
                               PhaseState& state) noexcept {
