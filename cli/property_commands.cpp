@@ -71,8 +71,11 @@ void runSteam(const SteamRequest& r) {
     if (r.enthalpy) given += fmt::format(" enthalpy {} kJ/kg", *r.enthalpy);
     if (r.entropy) given += fmt::format(" entropy {} kJ/(kg·K)", *r.entropy);
     if (r.quality) given += fmt::format(" quality {}", *r.quality);
-    throw std::runtime_error(
-        fmt::format("no water or steam state for{}: valid: {}", given, steam::describeRange(flag)));
+    // The range is stated in the service's MPa; -p takes kPa.
+    const bool mentionsPressure = r.pressure_kPa.has_value() || flag == 15 || flag == 35;
+    throw std::runtime_error(fmt::format("no water or steam state for{}: valid: {}{}", given,
+                                         steam::describeRange(flag),
+                                         mentionsPressure ? " (1 MPa = 1000 kPa)" : ""));
   }
   const double pressure_kPa = v[1] * kPascalPerKilopascal;
   const char* phase = steam::phaseName(steam::phaseOf(v[0], v[1], v[4]));

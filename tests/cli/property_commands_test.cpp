@@ -48,7 +48,7 @@ TEST(SteamCommand, RefusesUnsupportedPairsAndStatesOutOfRange) {
       {"steam -p 1000", "give exactly one supported pair"},
       {"steam -T 100 -s 7", "give exactly one supported pair"},
       {"steam -p 1000 -h 90000", "enthalpy 90000 kJ/kg: valid:"},
-      {"steam -T 900 -p 60000", "valid:"},
+      {"steam -T 900 -p 60000", "up to 50 MPa (1 MPa = 1000 kPa)"},
   };
   for (const auto& c : cases) {
     const Outcome out = vornax(c.arguments);
