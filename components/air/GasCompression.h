@@ -9,6 +9,7 @@
 #include <cmath>
 
 #include "components/air/DryAirProperties.h"
+#include "framework/catalogue.h"
 #include "framework/kernel.h"
 
 namespace vx::air {
@@ -78,6 +79,16 @@ struct GasMachineInputs {
   bool mayRun() const { return flow > 0.0 && control >= 0.5; }
 };
 
+// The inputs of the dry-air compressor and expander, in the order GasMachineInputs reads them.
+inline constexpr VornaxVariable kDryAirMachineInputs[] = {
+    {"inlet_temperature", "TE1", "Inlet air temperature"},
+    {"inlet_pressure", "PR2", "Inlet air pressure"},
+    {"inlet_flow", "MF1", "Air mass flow rate"},
+    {"outlet_pressure", "PR2", "Outlet air pressure"},
+    {"isentropic_efficiency", "DM1", "Isentropic efficiency"},
+    {"control", "CF1", "Control signal: runs at 0.5 and above"},
+};
+
 // Checks of the dry-air compressor and expander, which differ only in the wording of the upper
 // limit of the efficiency.
 inline void checkDryAirMachineInputs(const GasMachineInputs& in, const char* efficiencyAboveOne) {
@@ -108,5 +119,18 @@ inline void setMachineStartOutputs() {
 inline void setMachineIdleOutputs(const GasMachineInputs& in) {
   setMachineOutputs(in.tIn, in.pIn, std::max(0.0, in.flow), 0.0);
 }
+
+// The skeleton members that the dry-air compressor and expander share with their interface; each
+// adds its declaration, its checks' wording and its computation.
+struct DryAirMachine {
+  static constexpr bool kHasParameters = false;
+  static constexpr bool kToleranceAtEveryCall = false;
+
+  CallInfo call;
+  GasMachineInputs in;
+
+  void startTime() { setMachineStartOutputs(); }
+  void readInputs() { in.read(); }
+};
 
 }  // namespace vx::air

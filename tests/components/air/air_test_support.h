@@ -1,5 +1,6 @@
-// What the tests of the air components share: the reports of a call compared with the expected
-// (index, text) pairs in order, and a check that a call left every output as it was.
+// What the tests of the air components share: the tolerances against the exact roots, the reports
+// of a call compared with the expected (index, text) pairs in order, and a check that a call left
+// every output as it was.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -11,6 +12,12 @@
 #include "kernel/testing/scripted_kernel.h"
 
 namespace vornax::testing {
+
+// The components' substitutions stop once a pass moves an outlet temperature by less than 1 mK;
+// against the exact roots of the same balances, temperatures agree to that and heats and powers
+// to this relative tolerance.
+inline constexpr double kTolSubstitution_C = 1e-3;
+inline constexpr double kTolRelativeHeat = 1e-5;
 
 using ExpectedReports = std::vector<std::pair<int, std::string>>;
 

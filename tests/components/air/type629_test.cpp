@@ -16,11 +16,9 @@ using vornax::Report;
 using vornax::Service;
 using vornax::testing::expectBadInputs;
 using vornax::testing::expectReports;
+using vornax::testing::kTolRelativeHeat;
+using vornax::testing::kTolSubstitution_C;
 using vornax::testing::ScriptedKernel;
-
-// The substitution stops when a pass moves the outlet by less than 1 mK.
-constexpr double kTolTemperature_C = 1e-3;
-constexpr double kTolRelativePower = 1e-5;
 
 struct Inlet {
   double t_C, humidityRatio, rh_percent, flow_kgh, pIn_kPa, pOut_kPa, efficiency, control;
@@ -86,12 +84,12 @@ TEST_F(Type629Test, CompressesMoistAirInBothHumidityModes) {
     const int unit = addCompressor(c.mode, c.inlet);
     kernel.compute(unit, c.inlet.inputs());
     ASSERT_FALSE(kernel.errorFound());
-    EXPECT_NEAR(kernel.output(unit, 1), c.tOut_C, kTolTemperature_C);
+    EXPECT_NEAR(kernel.output(unit, 1), c.tOut_C, kTolSubstitution_C);
     EXPECT_NEAR(kernel.output(unit, 2), c.humidityRatio, 1e-12);
     EXPECT_NEAR(kernel.output(unit, 3), c.rhOut_percent, 1e-5 * c.rhOut_percent + 1e-12);
     EXPECT_EQ(kernel.output(unit, 4), c.inlet.flow_kgh);
     EXPECT_EQ(kernel.output(unit, 5), c.inlet.pOut_kPa);
-    EXPECT_NEAR(kernel.output(unit, 6), c.power_kJh, kTolRelativePower * c.power_kJh);
+    EXPECT_NEAR(kernel.output(unit, 6), c.power_kJh, kTolRelativeHeat * c.power_kJh);
     // One saturation state at the inlet and one at the outlet.
     EXPECT_EQ(kernel.serviceCalls(Service::Steam), 2 * (&c - cases + 1));
   }
@@ -105,9 +103,9 @@ TEST_F(Type629Test, SupersaturatedInletAirIsCompressedAsGiven) {
   const int unit = addCompressor(1, inlet);
   kernel.compute(unit, inlet.inputs());
   ASSERT_FALSE(kernel.errorFound());
-  EXPECT_NEAR(kernel.output(unit, 1), 97.4732914048949, kTolTemperature_C);
+  EXPECT_NEAR(kernel.output(unit, 1), 97.4732914048949, kTolSubstitution_C);
   EXPECT_NEAR(kernel.output(unit, 3), 9.936976172055791, 1e-5 * 9.94);
-  EXPECT_NEAR(kernel.output(unit, 6), 82853.36956976938, kTolRelativePower * 82853.4);
+  EXPECT_NEAR(kernel.output(unit, 6), 82853.36956976938, kTolRelativeHeat * 82853.4);
   Inlet stopped = inlet;
   stopped.control = 0.0;
   kernel.compute(unit, stopped.inputs());

@@ -13,10 +13,9 @@
 namespace {
 
 using vornax::testing::expectBadInputs;
+using vornax::testing::kTolRelativeHeat;
+using vornax::testing::kTolSubstitution_C;
 using vornax::testing::ScriptedKernel;
-
-constexpr double kTolTemperature_C = 1e-3;
-constexpr double kTolRelativeHeat = 1e-5;
 
 struct Streams {
   double tHot, pHot, mHot, tCold, pCold, mCold, effectiveness, dropHot, dropCold;
@@ -77,10 +76,10 @@ TEST_F(Type631Test, ExchangesWithTheMeanSpecificHeatOfEachStream) {
     kernel.compute(unit, c.s.inputs());
     ASSERT_FALSE(kernel.errorFound());
     const std::vector<double>& out = kernel.outputs(unit);
-    EXPECT_NEAR(out[0], c.tHotOut, kTolTemperature_C);
+    EXPECT_NEAR(out[0], c.tHotOut, kTolSubstitution_C);
     EXPECT_EQ(out[1], c.s.pHot - c.s.dropHot);
     EXPECT_EQ(out[2], c.s.mHot);
-    EXPECT_NEAR(out[3], c.tColdOut, kTolTemperature_C);
+    EXPECT_NEAR(out[3], c.tColdOut, kTolSubstitution_C);
     EXPECT_EQ(out[4], c.s.pCold - c.s.dropCold);
     EXPECT_EQ(out[5], c.s.mCold);
     EXPECT_NEAR(out[6], c.heat, kTolRelativeHeat * std::fabs(c.heat));
