@@ -43,6 +43,13 @@ inline void checkDropNotNegative(int index, double drop, const char* text) {
   if (drop < 0.0) badInput(index, text);
 }
 
+// Messages of the hot (air) side and of the effectiveness, alike in both exchangers.
+inline constexpr const char* kNegativeHotPressure = "The hot-side inlet air pressure is negative.";
+inline constexpr const char* kNegativeHotFlow = "The hot-side inlet air flow rate is negative.";
+inline constexpr const char* kHotDropTooLarge =
+    "The hot-side pressure drop must be less than the hot-side inlet air pressure.";
+inline constexpr const char* kNegativeHotDrop = "The hot-side pressure drop is negative.";
+
 struct ExchangeStreams {
   double tHotIn = 0.0;
   double hotFlow = 0.0;
@@ -54,7 +61,6 @@ struct ExchangeResult {
   double tHotOut = 0.0;
   double tColdOut = 0.0;
   double heat = 0.0;
-  int passes = 0;
 };
 
 // A hot air stream gives Q = eps C_min (T_hi - T_ci) to a cold stream, with the air's specific
@@ -74,11 +80,17 @@ ExchangeResult exchangeWithEffectiveness(const ExchangeStreams& s, ColdSpecificH
     const double tColdNext = s.tColdIn + heat / cCold / s.coldFlow;
     const double tHotNext = s.tHotIn - heat / cHot / s.hotFlow;
     if (settled(tHotNext - tHotOut, tColdNext - tColdOut) || pass > kExchangePassLimit) {
-      return {tHotNext, tColdNext, heat, pass};
+      return {tHotNext, tColdNext, heat};
     }
     tHotOut = tHotNext;
     tColdOut = tColdNext;
   }
+}
+
+// The checks of the effectiveness, input `index`: above 0, at most 1.
+inline void checkEffectiveness(int index, double effectiveness) {
+  if (effectiveness <= 0.0) badInput(index, "The effectiveness must be greater than 0.");
+  if (effectiveness > 1.0) badInput(index, "The effectiveness cannot be greater than 1.");
 }
 
 inline bool isSettled(double change) {

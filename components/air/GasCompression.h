@@ -38,7 +38,6 @@ inline double compressorOutletTemperature(double tIn, double pressureRatio, doub
 struct AirCompression {
   double tOut = 0.0;
   double cp = 0.0;  // mean specific heat of the last pass
-  int passes = 0;
 };
 
 // Dry air compressed from pIn to pOut: the outlet temperature depends on the specific heat averaged
@@ -51,7 +50,7 @@ inline AirCompression compressAir(double tIn, double pIn, double pOut, double ef
     const double tOut = compressorOutletTemperature(
         tIn, pOut / pIn, isentropicExponent(cp, kAirGasConstant), efficiency);
     if (std::fabs(tOut - tGuess) < kSubstitutionTolerance_K || pass > kPassLimit) {
-      return {tOut, cp, pass};
+      return {tOut, cp};
     }
     tGuess = tOut;
   }

@@ -31,15 +31,8 @@ constexpr VornaxVariable kOutputs[] = {
     {"heat_rate", "PW1", "Heat transferred from the hot to the cold side"},
 };
 
-constexpr const char* kNegativeHotPressure = "The hot-side inlet air pressure is negative.";
-constexpr const char* kNegativeHotFlow = "The hot-side inlet air flow rate is negative.";
 constexpr const char* kNegativeColdPressure = "The cold-side inlet air pressure is negative.";
 constexpr const char* kNegativeColdFlow = "The cold-side inlet air flow rate is negative.";
-constexpr const char* kEffectivenessNotPositive = "The effectiveness must be greater than 0.";
-constexpr const char* kEffectivenessAboveOne = "The effectiveness cannot be greater than 1.";
-constexpr const char* kHotDropTooLarge =
-    "The hot-side pressure drop must be less than the hot-side inlet air pressure.";
-constexpr const char* kNegativeHotDrop = "The hot-side pressure drop is negative.";
 constexpr const char* kColdDropTooLarge =
     "The cold-side pressure drop must be less than the cold-side inlet air pressure.";
 constexpr const char* kNegativeColdDrop = "The cold-side pressure drop is negative.";
@@ -96,15 +89,14 @@ struct Type631 {
   // The pressures first, then the flows, the effectiveness, both comparisons of the pressure
   // drops with their inlet pressures, and last the signs of the drops.
   void checkInputs() {
-    if (pHotIn_kPa < 0.0) badInput(2, kNegativeHotPressure);
+    if (pHotIn_kPa < 0.0) badInput(2, air::kNegativeHotPressure);
     if (pColdIn_kPa < 0.0) badInput(5, kNegativeColdPressure);
-    if (streams.hotFlow < 0.0) badInput(3, kNegativeHotFlow);
+    if (streams.hotFlow < 0.0) badInput(3, air::kNegativeHotFlow);
     if (streams.coldFlow < 0.0) badInput(6, kNegativeColdFlow);
-    if (streams.effectiveness <= 0.0) badInput(7, kEffectivenessNotPositive);
-    if (streams.effectiveness > 1.0) badInput(7, kEffectivenessAboveOne);
-    air::checkDropBelowInletPressure(8, hotDrop_kPa, pHotIn_kPa, kHotDropTooLarge);
+    air::checkEffectiveness(7, streams.effectiveness);
+    air::checkDropBelowInletPressure(8, hotDrop_kPa, pHotIn_kPa, air::kHotDropTooLarge);
     air::checkDropBelowInletPressure(9, coldDrop_kPa, pColdIn_kPa, kColdDropTooLarge);
-    air::checkDropNotNegative(8, hotDrop_kPa, kNegativeHotDrop);
+    air::checkDropNotNegative(8, hotDrop_kPa, air::kNegativeHotDrop);
     air::checkDropNotNegative(9, coldDrop_kPa, kNegativeColdDrop);
   }
 

@@ -112,6 +112,18 @@ def exchanger(t_hi, m_h, t_ci, m_c, eps, liquid_cp=None):
     return q, outlet_for_heat(t_hi, m_h, q), cold_outlet(q)
 
 
+def air_to_liquid_settled_on_liquid(t_hi, m_h, t_ci, m_c, eps, liquid_cp):
+    """Air-to-liquid exchange whose liquid side binds (C_min = m_c c_l): Q is fixed from the first
+    pass, so the liquid outlet is settled at the second and the air outlet is the one of that
+    second pass, taken with the mean specific heat down to the first pass's air outlet (from a
+    start 25 K below the inlet). Returns Q, that air outlet and the liquid outlet."""
+    c_h1 = cp_mean(t_hi, t_hi - 25.0)
+    assert c_h1 * m_h > liquid_cp * m_c
+    q = eps * liquid_cp * m_c * (t_hi - t_ci)
+    t_ho1 = t_hi - q / c_h1 / m_h
+    return q, t_hi - q / cp_mean(t_hi, t_ho1) / m_h, t_ci + q / liquid_cp / m_c
+
+
 def heater(t_i, flow, t_set, capacity):
     def residual(t_o):
         q = min(capacity, flow * cp_mean(t_i, t_o) * (t_set - t_i))
@@ -166,6 +178,9 @@ if __name__ == "__main__":
     for args in [(180.0, 1000.0, 40.0, 5.0e4, 0.8, 4.19), (160.0, 3000.0, 50.0, 500.0, 0.9, 4.19)]:
         q, th, tc = exchanger(*args[:5], liquid_cp=args[5])
         show(f"632 {args}", {"Q": q, "T_ho": th, "T_co": tc})
+    q, th, tc = air_to_liquid_settled_on_liquid(400.0, 1000.0, 20.0, 200.0, 0.9, 4.19)
+    show("632 settled on the liquid side (400, 1000, 20, 200, 0.9, 4.19)",
+         {"Q": q, "T_ho": th, "T_co": tc})
     for args in [(10.0, 1000.0, 40.0, 1.0e5), (10.0, 1000.0, 40.0, 2.0e4)]:
         t, q = heater(*args)
         show(f"633 {args}", {"T_o": t, "Q": q})
