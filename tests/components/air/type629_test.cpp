@@ -217,6 +217,20 @@ TEST_F(Type629Test, ModeTwoTakesTheRelativeHumidity) {
   EXPECT_NEAR(kernel.output(unit, 2), 0.027209374603536538, 1e-12);
 }
 
+// Two units of different humidity modes, called in turn: each computes with its own mode, read
+// again whenever the other unit has been called in between.
+TEST_F(Type629Test, TwoUnitsKeepTheirOwnHumidityModes) {
+  const Inlet inlet{30.0, 0.01, 100.0, 500.0, 101.325, 300.0, 0.75, 1.0};
+  const int byRatio = addCompressor(1, inlet);
+  const int byHumidity = addCompressor(2, inlet);
+  for (int round = 0; round < 2; ++round) {
+    kernel.compute(byRatio, inlet.inputs());
+    kernel.compute(byHumidity, inlet.inputs());
+    EXPECT_EQ(kernel.output(byRatio, 2), 0.01);
+    EXPECT_NEAR(kernel.output(byHumidity, 2), 0.027209374603536538, 1e-12);
+  }
+}
+
 // A failed inlet saturation state, or an outlet hotter than the saturation line reaches (the
 // critical temperature), makes the call return without outputs.
 TEST_F(Type629Test, AFailedSaturationStateLeavesTheOutputsAsTheyWere) {
