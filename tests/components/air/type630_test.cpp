@@ -94,6 +94,17 @@ TEST_F(Type630Test, DoesNotRunWithoutFlowControlOrPressureRatio) {
   }
 }
 
+// An efficiency that is not a number fails no check and runs the compressor: the substitution
+// never settles and ends after its pass limit, with outputs that show the fault.
+TEST_F(Type630Test, AnEfficiencyThatIsNotANumberEndsAtThePassLimit) {
+  const int unit = addCompressor();
+  kernel.compute(unit, {20.0, 101.325, 3600.0, 800.0, NAN, 1.0});
+  ASSERT_FALSE(kernel.errorFound());
+  EXPECT_TRUE(std::isnan(kernel.output(unit, 1)));
+  EXPECT_EQ(kernel.output(unit, 2), 800.0);
+  EXPECT_TRUE(std::isnan(kernel.output(unit, 4)));
+}
+
 TEST_F(Type630Test, ReportsEveryFailedInputCheck) {
   const int unit = addCompressor();
   expectBadInputs(kernel, unit, {20.0, -1.0, -1.0, -1.0, 0.0, 1.0},

@@ -84,7 +84,15 @@ TEST_F(Type633Test, DoesNotRunWithoutFlowControlOrDemand) {
   inputs[6] = NAN;
   kernel.compute(unit, inputs);
   EXPECT_NEAR(kernel.output(unit, 1), 40.0, kTolSubstitution_C);
+  // A set point that is not a number runs it too: at its capacity, with an outlet temperature that
+  // is not a number either, so the fault shows.
+  inputs[6] = 1.0;
+  inputs[5] = NAN;
+  kernel.compute(unit, inputs);
+  EXPECT_NEAR(kernel.output(unit, 4), 1.0e5, 1e-6);
+  EXPECT_TRUE(std::isnan(kernel.output(unit, 1)));
   // Control exactly 0.5 runs too.
+  inputs[5] = 40.0;
   inputs[6] = 0.5;
   kernel.compute(unit, inputs);
   EXPECT_GT(kernel.output(unit, 4), 0.0);
