@@ -5,17 +5,12 @@
 #pragma once
 
 #include <algorithm>
-#include <cmath>
 
 #include "components/air/DryAirProperties.h"
+#include "components/air/Substitution.h"
 #include "framework/kernel.h"
 
 namespace vx::air {
-
-// An outlet temperature is settled once a pass moves it by less than this; the iteration also
-// stops after the pass whose count exceeds the limit (at most 101 passes).
-inline constexpr double kExchangeTolerance_K = 0.001;
-inline constexpr int kExchangePassLimit = 100;
 
 // Mean specific heat of air over a change from ta to tb (°C); the point value at tb when the two
 // are equal. A temperature that is not a number takes the mean form.
@@ -79,7 +74,7 @@ ExchangeResult exchangeWithEffectiveness(const ExchangeStreams& s, ColdSpecificH
     const double heat = s.effectiveness * cMin * (s.tHotIn - s.tColdIn);
     const double tColdNext = s.tColdIn + heat / cCold / s.coldFlow;
     const double tHotNext = s.tHotIn - heat / cHot / s.hotFlow;
-    if (settled(tHotNext - tHotOut, tColdNext - tColdOut) || pass > kExchangePassLimit) {
+    if (settled(tHotNext - tHotOut, tColdNext - tColdOut) || isLastPass(pass)) {
       return {tHotNext, tColdNext, heat};
     }
     tHotOut = tHotNext;
@@ -91,10 +86,6 @@ ExchangeResult exchangeWithEffectiveness(const ExchangeStreams& s, ColdSpecificH
 inline void checkEffectiveness(int index, double effectiveness) {
   if (effectiveness <= 0.0) badInput(index, "The effectiveness must be greater than 0.");
   if (effectiveness > 1.0) badInput(index, "The effectiveness cannot be greater than 1.");
-}
-
-inline bool isSettled(double change) {
-  return std::fabs(change) < kExchangeTolerance_K;
 }
 
 }  // namespace vx::air

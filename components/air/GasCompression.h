@@ -9,6 +9,7 @@
 #include <cmath>
 
 #include "components/air/DryAirProperties.h"
+#include "components/air/Substitution.h"
 #include "framework/catalogue.h"
 #include "framework/kernel.h"
 
@@ -16,10 +17,6 @@ namespace vx::air {
 
 inline constexpr double kKelvinOffset = 273.15;
 inline constexpr double kAirGasConstant = 0.287;  // kJ/(kg·K)
-// The outlet-temperature substitution stops once a pass moves the outlet by less than this, or
-// after the pass whose count exceeds the limit (at most 101 passes).
-inline constexpr double kSubstitutionTolerance_K = 0.001;
-inline constexpr int kPassLimit = 100;
 
 // Exponent (k - 1) / k of the isentropic relation T2 / T1 = (p2 / p1)^e, with k = cp / (cp - R).
 inline double isentropicExponent(double cp, double gasConstant) {
@@ -49,7 +46,7 @@ inline AirCompression compressAir(double tIn, double pIn, double pOut, double ef
     const double cp = airMeanSpecificHeatKelvin(tIn, tGuess);
     const double tOut = compressorOutletTemperature(
         tIn, pOut / pIn, isentropicExponent(cp, kAirGasConstant), efficiency);
-    if (std::fabs(tOut - tGuess) < kSubstitutionTolerance_K || pass > kPassLimit) {
+    if (isSettled(tOut - tGuess) || isLastPass(pass)) {
       return {tOut, cp};
     }
     tGuess = tOut;

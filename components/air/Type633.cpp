@@ -5,7 +5,6 @@
 // found by successive substitution (it reaches the set point unless the capacity binds). The
 // energy input is Q over the thermal efficiency. The air has a pressure drop.
 #include <algorithm>
-#include <cmath>
 
 #include "components/air/AirExchange.h"
 #include "framework/component.h"
@@ -124,7 +123,7 @@ struct Type633 {
       const double c = air::meanAirSpecificHeat(tIn_C, tOut);
       const double q = std::min(capacity_kJh, flow_kgh * c * (tSet_C - tIn_C));
       const double tNext = tIn_C + q / flow_kgh / c;
-      if (air::isSettled(tNext - tOut) || pass > air::kExchangePassLimit) return {tNext, q};
+      if (air::isSettled(tNext - tOut) || air::isLastPass(pass)) return {tNext, q};
       tOut = tNext;
     }
   }

@@ -62,7 +62,7 @@ struct Type634 : air::DryAirMachine {
           in.flow * cp * in.tIn * (1.0 - 1.0 / std::pow(in.pIn / in.pOut, exponent));
       const double power = isentropicPower * in.efficiency;
       const double tOut = in.tIn - power / (in.flow * cp);
-      if (std::fabs(tOut - tGuess) < air::kSubstitutionTolerance_K || pass > air::kPassLimit) {
+      if (air::isSettled(tOut - tGuess) || air::isLastPass(pass)) {
         return {tOut, power};
       }
       tGuess = tOut;
