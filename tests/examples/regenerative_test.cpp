@@ -20,6 +20,7 @@
 #include "kernel/platform.h"
 #include "kernel/sim/component_source.h"
 #include "kernel/sim/simulation.h"
+#include "reference_script.h"
 
 namespace {
 
@@ -103,19 +104,8 @@ std::string plantData(const YAML::Node& model) {
 
 // Runs the independent calculation; "" and its JSON output (which YAML reads), or the failure.
 std::string runReference(const std::string& plantJson, YAML::Node& out) {
-  const std::string command = "/usr/bin/python3 '" + kReferenceScript + "' '" + plantJson + "'";
-  std::FILE* pipe = popen(command.c_str(), "r");
-  if (!pipe) return "cannot start " + command;
-  std::string text;
-  std::array<char, 4096> buffer{};
-  while (std::fgets(buffer.data(), buffer.size(), pipe)) text += buffer.data();
-  const int status = pclose(pipe);
-  if (status != 0) {
-    return "the reference calculation failed (status " + std::to_string(status) +
-           "; it needs /usr/bin/python3 with python3-iapws): " + command;
-  }
-  out = YAML::Load(text);
-  return "";
+  return vornax::testing::runReferenceScript(kReferenceScript, plantJson,
+                                             "/usr/bin/python3 with python3-iapws", out);
 }
 
 // The example with both feedwater heaters bypassed: neither may draw steam, so the turbine
