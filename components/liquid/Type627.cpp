@@ -21,6 +21,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <limits>
 
 #include "components/liquid/bypass_exchanger.h"
 #include "framework/component.h"
@@ -118,6 +119,11 @@ struct Exchanger {
         std::max(kMinimumTolerance, kToleranceFactor * p.heat_kJh / loadHeat / loadFlowMax_kgh);
     return p;
   }
+  // Q / c_L / m_L,max where the source has the smaller rate: the load outlet's rise at full flow.
+  double loadRise(double b) const {
+    const double heat = effectiveness * sourceRate(b) * (sourceInlet_C - loadInlet_C);
+    return heat / loadHeat / loadFlowMax_kgh;
+  }
   double loadOutlet(int j, int k) const {
     return evaluate(kFractions[j], kFractions[k]).loadOutlet_C;
   }
@@ -201,15 +207,72 @@ Operating stepFrom(const Exchanger& x, double b) {
   }
 }
 
+// Skipping runs. Where the source has the smaller capacity rate at the point reached, the load
+// outlet is T_li + X (1 − b) / (1 − r), X fixed by the inlets. With J = 10000 − j and
+// K = 10000 − k standing for 10⁴ (1 − b) and 10⁴ (1 − r), the step of r reached for bypass step j
+// is the largest K ≤ c J, and the stepping stops there only if K ≥ a J, with c = X / (T_set − T_li)
+// and a = X / (T_set − T_li + d). A stop thus needs an integer K in [a J, c J], an interval much
+// narrower than 1 when d is small against the lift; when c lies close to a fraction of small
+// denominator the runs pass it by for thousands of bypass steps. The scan below goes through the
+// steps K of r instead (at most c J of them), each with the range of J that reaches it, and
+// returns the first bypass step the model cannot rule out. c and a are widened by far more than
+// the rounding of the model (the tabulated fractions lie within 1.1e-13 of multiples of 0.0001),
+// so no stop is passed by; the step returned is then evaluated as the stepping does.
+constexpr int kRunsBeforeSkipping = 4;
+constexpr double kModelSlack = 1e-7;  // relative
+
+int skipRuledOutSteps(const Exchanger& x, int j) {
+  const double lift_K = x.setPoint_C - x.loadInlet_C;
+  const Pass atFullFlow = x.evaluate(kFractions[j], 0.0);
+  const double d = atFullFlow.tolerance_K;  // the largest d of every later bypass step
+  const double plateau_C = x.loadInlet_C + x.effectiveness * (x.sourceInlet_C - x.loadInlet_C);
+  // The model holds where the source has the smaller rate at every point near the set point.
+  if (!(plateau_C > (x.setPoint_C + d) * (1.0 + 1e-9) + 1e-9)) return j;
+  if (!(x.sourceRate(kFractions[j]) <= x.loadRate(0.0))) return j;
+  // Rounding of the outlet temperature itself, relative to the lift.
+  const double slack = kModelSlack + 8.0 * std::numeric_limits<double>::epsilon() *
+                                         (std::fabs(x.loadInlet_C) + std::fabs(x.setPoint_C) + d) /
+                                         lift_K;
+  if (!(slack < 1e-4)) return j;
+  const double perUnitBypass = x.loadRise(kFractions[j]) / (1.0 - kFractions[j]);
+  const double c = perUnitBypass / lift_K * (1.0 + slack);
+  const double a = perUnitBypass / (lift_K + d) * (1.0 - slack);
+  const double stepsLeft = 10000.0 - j;  // J now
+  const double topReduction = c * stepsLeft;
+  if (!(topReduction < 9999.0)) return j;
+  // Bypass steps left that reach step k of r: from ceil(k / c) to ceil((k + 1) / c) - 1. The
+  // counts are positive and clamped far above 10000, so truncation serves for floor and ceil.
+  const auto floorOf = [](double v) {
+    return static_cast<double>(static_cast<int>(std::min(v, 1e6)));
+  };
+  const auto ceilOf = [&](double v) {
+    const double f = floorOf(v);
+    return f < v ? f + 1.0 : f;
+  };
+  const double perReductionStep = 1.0 / c;
+  const double perStoppingStep = 1.0 / a;
+  int k = static_cast<int>(topReduction);
+  double fewestAbove = ceilOf((k + 1) * perReductionStep);
+  for (; k >= 2; --k) {
+    const double fewest = ceilOf(k * perReductionStep);
+    const double most = std::min({fewestAbove - 1.0, floorOf(k * perStoppingStep), stepsLeft});
+    if (fewest <= most) return 10000 - static_cast<int>(most);
+    fewestAbove = fewest;
+  }
+  // Near the end of r the model is left to the stepping itself.
+  return std::max(j, 10000 - static_cast<int>(std::ceil(2.0 / c)));
+}
+
 Operating search(const Exchanger& x) {
   int j = 0;
-  for (;;) {
+  for (int runs = 0;; ++runs) {
     const int k = reductionReached(x, j);
     if (k == kLastReduction || !x.overshoots(j, k)) {
       return {kFractions[j], kFractions[k], x.evaluate(kFractions[j], kFractions[k])};
     }
     j = endOfRun(x, j, k);
     if (j >= kTableSize) return stepFrom(x, kFractions[kTableSize - 1] + kStep);
+    if (runs >= kRunsBeforeSkipping && j < kLastReduction) j = skipRuledOutSteps(x, j);
   }
 }
 

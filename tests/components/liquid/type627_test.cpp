@@ -27,7 +27,7 @@ struct Case {
 using Outputs = std::array<double, 10>;
 
 // The stepping as described, pass by pass. Returns false when it would take more than `maxPasses`.
-bool literalStepping(const Case& c, Outputs& out, long maxPasses = 50'000'000) {
+bool literalStepping(const Case& c, Outputs& out, long maxPasses = 200'000'000) {
   const double ms = c.sourceFlow;
   if (!(ms > 0.0)) {
     out = {c.sourceInlet, 0.0, c.loadInlet, 0.0, c.sourceInlet, 0.0, c.sourceInlet, 0.0, 0.0, 0.0};
@@ -117,6 +117,15 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"PlateauAtTheSetPointReachedByFalling", 0.5, 4.19, 4.19, 2000, 80, 1000, 20, 50},
         Case{"PlateauJustAboveTheSetPoint", 0.5, 4.19, 4.19, 1000, 80, 5000, 20, 49.995},
         Case{"PlateauJustBelowTheSetPoint", 0.5, 4.19, 4.19, 1000, 80, 5000, 20, 50.005},
+        // Near-resonant cases: the step of r reached moves almost in step with b, so the
+        // stepping passes some 10^4 bypass steps (about 10^8 points) before it ends without a
+        // solution.
+        Case{"ResonantLargeLift", 0.98235254237571923, 1.661449720668303, 2.6953228302997014,
+             1011.5502404983937, 297.62942409989512, 46.692380804547177, 56.608725464277697,
+             211.55686764750811},
+        Case{"ResonantSmallSource", 0.93164902823224049, 3.942228277740953, 2.4754588939672706,
+             66.472400937960359, 172.41643319838391, 0.044888038268641205, 40.437136801716207,
+             151.89625506290002},
         // Capacity rates equal at r = 0.
         Case{"EqualCapacityRates", 0.7, 4.19, 4.19, 1000, 95, 1000, 25, 70},
         // Idle: source not above the load, load already at the set point, source not above it,
