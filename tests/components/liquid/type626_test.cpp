@@ -1,0 +1,133 @@
+// Liquid heat exchanger with temperature limits. Expected bypass fractions are worked by hand
+// from the ε-NTU form: with the source the smaller capacity rate, T_lo = T_li + ε ΔT (1 − b) and
+// the mixed source outlet T_so = T_si − ε ΔT (1 − b).
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "kernel/testing/scripted_kernel.h"
+
+namespace {
+
+using vornax::testing::ScriptedKernel;
+
+constexpr double kCp = 4.19;
+constexpr double kLimit_K = 0.01;  // the bisections stop within this of the limit
+constexpr double kTolEnergy = 1e-9;
+
+struct Limits {
+  std::string name;
+  double sourceFlow, loadMax, sourceMin;
+  double bypass;  // expected fraction, by hand
+};
+
+class Type626Limits : public ::testing::TestWithParam<Limits> {};
+
+TEST_P(Type626Limits, BypassMeetsTheLimitsAndBalancesEnergy) {
+  const Limits& c = GetParam();
+  ScriptedKernel kernel(VORNAX_COMPONENT_LIBRARY);
+  const int unit = kernel.addUnit(626, {0.6, kCp, kCp});
+  const std::vector<double> inputs = {80, c.sourceFlow, 20, 1000, c.loadMax, c.sourceMin};
+  kernel.initialize(unit, inputs);
+  kernel.compute(unit, inputs);
+  ASSERT_FALSE(kernel.errorFound());
+  const double b = kernel.output(unit, 9);
+  const double tso = kernel.output(unit, 1), tlo = kernel.output(unit, 3);
+  const double tsx = kernel.output(unit, 7), q = kernel.output(unit, 10);
+  // Within the bisection's tolerance of the hand value: |Δb| ≤ 0.01 K / (dT/db).
+  EXPECT_NEAR(b, c.bypass, 5e-4) << c.name;
+  EXPECT_LE(tlo, c.loadMax + kLimit_K);
+  EXPECT_GE(tso, c.sourceMin - kLimit_K);
+  EXPECT_NEAR(q, kCp * 1000 * (tlo - 20), kTolEnergy * q);
+  EXPECT_NEAR(q, kCp * c.sourceFlow * (80 - tso), kTolEnergy * q);
+  EXPECT_NEAR(tso, b * 80 + (1 - b) * tsx, 1e-9);
+  EXPECT_EQ(kernel.output(unit, 6), c.sourceFlow * b);
+  EXPECT_EQ(kernel.output(unit, 8), c.sourceFlow * (1 - b));
+  EXPECT_EQ(kernel.output(unit, 5), 80.0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Type626Limits,
+    ::testing::Values(
+        // ε ΔT = 36 K: unlimited the load leaves at 56 °C, the source at 44 °C.
+        Limits{"NoLimitActs", 1000, 90, 10, 0.0},
+        Limits{"LoadLimit", 1000, 50, 10, 1.0 / 6.0},            // 36 (1 − b) = 30
+        Limits{"SourceLimit", 1000, 90, 56, 1.0 / 3.0},          // 36 (1 − b) = 24
+        Limits{"LoadThenSourceLimit", 1000, 50, 56, 1.0 / 3.0},  // the second opens it further
+        Limits{"SourceLimitAlreadyMet", 1000, 50, 45, 1.0 / 6.0},
+        // A source three times the load: the load has the smaller rate until b = 2/3, then
+        // T_lo = 20 + 108 (1 − b) = 50.
+        Limits{"StrongSourceLoadLimit", 3000, 50, 10, 1.0 - 30.0 / 108.0}),
+    [](const ::testing::TestParamInfo<Limits>& info) { return info.param.name; });
+
+TEST(Type626, IdleCasesAfterABypassCallResetTheOutputs) {
+  ScriptedKernel kernel(VORNAX_COMPONENT_LIBRARY);
+  const int unit = kernel.addUnit(626, {0.6, kCp, kCp});
+  const std::vector<double> working = {80, 1000, 20, 1000, 50, 56};
+  kernel.initialize(unit, working);
+  struct Idle {
+    std::vector<double> inputs;
+    double sourceFlow, loadFlow;
+  };
+  const Idle cases[] = {
+      {{80, 0, 20, 1000, 50, 56}, 0, 1000},        // no source flow
+      {{80, 1000, 20, 0, 50, 56}, 1000, 0},        // no load flow
+      {{20, 1000, 20, 1000, 50, 10}, 1000, 1000},  // source not above the load
+      {{56, 1000, 20, 1000, 50, 56}, 1000, 1000},  // source not above its minimum
+      {{80, 1000, 50, 1000, 50, 10}, 1000, 1000},  // load already at its maximum
+  };
+  for (const Idle& c : cases) {
+    kernel.compute(unit, working);
+    ASSERT_GT(kernel.output(unit, 9), 0.0);
+    kernel.compute(unit, c.inputs);
+    const double tsi = c.inputs[0], tli = c.inputs[2];
+    EXPECT_EQ(kernel.outputs(unit), (std::vector<double>{tsi, c.sourceFlow, tli, c.loadFlow, tsi, 0,
+                                                         tsi, c.sourceFlow, 0, 0}));
+  }
+}
+
+TEST(Type626, AnUnreachableLimitStopsTheBisectionWithAWarning) {
+  // A source 10^18 times the load keeps the load outlet at 100 °C for every bypass fraction that
+  // leaves any source in the exchanger: the bisection cannot reach 50 °C.
+  ScriptedKernel kernel(VORNAX_COMPONENT_LIBRARY);
+  const int unit = kernel.addUnit(626, {1.0, 1.0, 1.0});
+  const std::vector<double> inputs = {100, 1e18, 0, 1, 50, -10};
+  kernel.initialize(unit, inputs);
+  kernel.compute(unit, inputs);
+  EXPECT_FALSE(kernel.errorFound());
+  const auto messages = kernel.messages(unit);
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_EQ(messages[0].severity, "WARNING");
+  EXPECT_NE(messages[0].text.find("100 bisection steps"), std::string::npos);
+  for (double v : kernel.outputs(unit)) EXPECT_TRUE(std::isfinite(v));
+}
+
+TEST(Type626, ReportsBadParametersAndInputs) {
+  ScriptedKernel kernel(VORNAX_COMPONENT_LIBRARY);
+  const int unit = kernel.addUnit(626, {1.5, 0, -1});
+  kernel.initialize(unit, {80, 0, 20, 0, 50, 10});
+  EXPECT_EQ(
+      kernel.texts(unit),
+      (std::vector<std::string>{"The effectiveness cannot be more than 1.",
+                                "The specific heat of the source fluid must be greater than 0.",
+                                "The specific heat of the load fluid must be greater than 0."}));
+  EXPECT_EQ(kernel.outputs(unit), (std::vector<double>{80, 0, 20, 0, 80, 0, 80, 0, 0, 0}));
+  kernel.clearErrors();
+  const int other = kernel.addUnit(626, {-0.5, kCp, kCp});
+  kernel.initialize(other, {80, 0, 20, 0, 50, 10});
+  EXPECT_EQ(kernel.texts(other),
+            (std::vector<std::string>{"The effectiveness cannot be less than 0."}));
+  kernel.clearErrors();
+  const int good = kernel.addUnit(626, {0.6, kCp, kCp});
+  kernel.initialize(good, {80, 0, 20, 0, 50, 10});
+  kernel.compute(good, {80, -1, 20, -2, 50, 10});
+  const auto reports = kernel.reports(good);
+  ASSERT_EQ(reports.size(), 2u);
+  EXPECT_EQ(reports[0].index, 2);
+  EXPECT_EQ(reports[0].text, "The source flow rate is negative.");
+  EXPECT_EQ(reports[1].index, 4);
+  EXPECT_EQ(reports[1].text, "The load flow rate is negative.");
+}
+
+}  // namespace

@@ -1,0 +1,244 @@
+// Set-point liquid heat exchanger. The exchanger's search must land on the very operating point
+// that stepping the two fractions by repeated addition of 0.0001 reaches; the stepping is kept
+// here, written from the description of the equipment, and every output is compared bit for bit
+// over a table of cases and a seeded sweep of random ones.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <cstdint>
+#include <random>
+#include <string>
+
+#include "kernel/testing/scripted_kernel.h"
+
+namespace {
+
+using vornax::Report;
+using vornax::testing::ScriptedKernel;
+
+struct Case {
+  std::string name;
+  double effectiveness, sourceHeat, loadHeat, loadFlowMax;
+  double sourceInlet, sourceFlow, loadInlet, setPoint;
+};
+
+using Outputs = std::array<double, 10>;
+
+// The stepping as described, pass by pass. Returns false when it would take more than `maxPasses`.
+bool literalStepping(const Case& c, Outputs& out, long maxPasses = 200'000'000) {
+  const double ms = c.sourceFlow;
+  if (!(ms > 0.0)) {
+    out = {c.sourceInlet, 0.0, c.loadInlet, 0.0, c.sourceInlet, 0.0, c.sourceInlet, 0.0, 0.0, 0.0};
+    return true;
+  }
+  if (!(c.sourceInlet > c.loadInlet && c.loadInlet < c.setPoint && c.sourceInlet > c.setPoint)) {
+    out = {c.sourceInlet, ms, c.loadInlet, 0.0, c.sourceInlet, 0.0, c.sourceInlet, ms, 0.0, 0.0};
+    return true;
+  }
+  double b = 0.0, r = 0.0, tso = 0.0, tsx = 0.0, tlo = 0.0, q = 0.0;
+  for (long pass = 0;; ++pass) {
+    if (pass > maxPasses) return false;
+    const double cs = c.sourceHeat * ms * (1.0 - b);
+    const double cl = c.loadHeat * c.loadFlowMax * (1.0 - r);
+    const double cmin = cl < cs ? cl : cs;
+    q = c.effectiveness * cmin * (c.sourceInlet - c.loadInlet);
+    tso = c.sourceInlet - q / c.sourceHeat / ms;
+    tsx = c.sourceInlet - q / c.sourceHeat / ms / (1.0 - b);
+    tlo = c.loadInlet + q / c.loadHeat / c.loadFlowMax / (1.0 - r);
+    const double d = std::max(0.01, 0.00014999999257270247 * q / c.loadHeat / c.loadFlowMax);
+    if (tlo < c.setPoint && r < 0.9999) {
+      r = r + 0.0001;
+    } else if (tlo > c.setPoint + d && r < 0.9999) {
+      r = 0.0;
+      b = b + 0.0001;
+    } else {
+      break;
+    }
+  }
+  if (r > 0.9999) {
+    r = 1.0;
+    tso = c.sourceInlet;
+    tlo = c.loadInlet;
+    b = 0.0;
+    q = 0.0;
+  }
+  out = {tso, ms, tlo, c.loadFlowMax * (1.0 - r), c.sourceInlet, ms * b, tsx, ms * (1.0 - b), b, q};
+  return true;
+}
+
+Outputs computed(const Case& c) {
+  ScriptedKernel kernel(VORNAX_COMPONENT_LIBRARY);
+  const int unit = kernel.addUnit(627, {c.effectiveness, c.sourceHeat, c.loadHeat, c.loadFlowMax});
+  const std::vector<double> inputs = {c.sourceInlet, c.sourceFlow, c.loadInlet, 0.0, c.setPoint};
+  kernel.initialize(unit, inputs);
+  kernel.compute(unit, inputs);
+  EXPECT_FALSE(kernel.errorFound());
+  Outputs out{};
+  for (int i = 0; i < 10; ++i) out[i] = kernel.output(unit, i + 1);
+  return out;
+}
+
+// Equal to the last bit (and NaN where NaN).
+void expectIdentical(const Outputs& expected, const Outputs& actual, const std::string& name) {
+  for (int i = 0; i < 10; ++i) {
+    EXPECT_EQ(std::bit_cast<std::uint64_t>(expected[i]), std::bit_cast<std::uint64_t>(actual[i]))
+        << name << ", output " << i + 1 << ": stepping " << expected[i] << ", search " << actual[i];
+  }
+}
+
+class Type627Stepping : public ::testing::TestWithParam<Case> {};
+
+TEST_P(Type627Stepping, ReachesThePointOfTheLiteralStepping) {
+  const Case& c = GetParam();
+  Outputs expected{};
+  ASSERT_TRUE(literalStepping(c, expected));
+  expectIdentical(expected, computed(c), c.name);
+}
+
+// Water both sides (4.19 kJ/(kg K)) unless a case needs otherwise.
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Type627Stepping,
+    ::testing::Values(
+        // The full load flow would leave at 76 °C: the bypass opens, r stays 0.
+        Case{"FullLoadOvershootsBypassOpens", 0.8, 4.19, 4.19, 1000, 90, 2000, 20, 60},
+        // A weak source: the load flow falls until the outlet reaches 60 °C.
+        Case{"WeakSourceLoadFlowFalls", 0.8, 4.19, 4.19, 1000, 90, 500, 20, 60},
+        // A large lift: the steps of r near 1 overshoot by more than d, so b steps as well.
+        Case{"LargeLiftStepsBoth", 0.9, 4.19, 4.19, 1000, 200, 300, 10, 180},
+        Case{"LargeLiftOtherFluids", 0.95, 2.1, 3.6, 5000, 250, 900, 15, 230},
+        // No heat passes: every step of r is taken and no load flow reaches the set point.
+        Case{"ZeroEffectivenessHasNoSolution", 0.0, 4.19, 4.19, 1000, 90, 2000, 20, 60},
+        // The set point above what the load can reach at any flow.
+        Case{"SetPointOutOfReach", 0.3, 4.19, 4.19, 1000, 90, 2000, 20, 85},
+        // The load's plateau T_li + ε (T_si − T_li) is the set point itself: rounding decides.
+        Case{"PlateauAtTheSetPointStrongSource", 0.5, 4.19, 4.19, 1000, 80, 5000, 20, 50},
+        Case{"PlateauAtTheSetPointReachedByFalling", 0.5, 4.19, 4.19, 2000, 80, 1000, 20, 50},
+        Case{"PlateauJustAboveTheSetPoint", 0.5, 4.19, 4.19, 1000, 80, 5000, 20, 49.995},
+        Case{"PlateauJustBelowTheSetPoint", 0.5, 4.19, 4.19, 1000, 80, 5000, 20, 50.005},
+        // Near-resonant cases: the step of r reached moves almost in step with b, so the
+        // stepping passes some 10^4 bypass steps (about 10^8 points) before it ends without a
+        // solution.
+        Case{"ResonantLargeLift", 0.98235254237571923, 1.661449720668303, 2.6953228302997014,
+             1011.5502404983937, 297.62942409989512, 46.692380804547177, 56.608725464277697,
+             211.55686764750811},
+        Case{"ResonantSmallSource", 0.93164902823224049, 3.942228277740953, 2.4754588939672706,
+             66.472400937960359, 172.41643319838391, 0.044888038268641205, 40.437136801716207,
+             151.89625506290002},
+        // Capacity rates equal at r = 0.
+        Case{"EqualCapacityRates", 0.7, 4.19, 4.19, 1000, 95, 1000, 25, 70},
+        // Idle: source not above the load, load already at the set point, source not above it,
+        // and no source flow.
+        Case{"SourceColderThanLoad", 0.8, 4.19, 4.19, 1000, 15, 2000, 20, 60},
+        Case{"LoadAtTheSetPoint", 0.8, 4.19, 4.19, 1000, 90, 2000, 60, 60},
+        Case{"SourceAtTheSetPoint", 0.8, 4.19, 4.19, 1000, 60, 2000, 20, 60},
+        Case{"NoSourceFlow", 0.8, 4.19, 4.19, 1000, 90, 0, 20, 60}),
+    [](const ::testing::TestParamInfo<Case>& info) { return info.param.name; });
+
+TEST(Type627Sweep, RandomCasesMatchTheLiteralStepping) {
+  std::mt19937_64 random(627);
+  std::uniform_real_distribution<double> unit(0.0, 1.0);
+  int compared = 0;
+  for (int i = 0; i < 300; ++i) {
+    Case c;
+    c.name = "random case " + std::to_string(i);
+    c.effectiveness = unit(random);
+    c.sourceHeat = 1.0 + 4.0 * unit(random);
+    c.loadHeat = 1.0 + 4.0 * unit(random);
+    c.loadFlowMax = 100.0 + 10000.0 * unit(random);
+    c.loadInlet = 5.0 + 60.0 * unit(random);
+    c.sourceInlet = c.loadInlet + 200.0 * unit(random);
+    c.setPoint = c.loadInlet + (c.sourceInlet - c.loadInlet) * unit(random);
+    c.sourceFlow = c.loadFlowMax * c.loadHeat / c.sourceHeat * 3.0 * unit(random);
+    Outputs expected{};
+    if (!literalStepping(c, expected, 2'000'000)) continue;
+    expectIdentical(expected, computed(c), c.name);
+    ++compared;
+  }
+  EXPECT_GT(compared, 250);
+}
+
+TEST(Type627, DeclaresItsInterfaceAndStartsIdle) {
+  ScriptedKernel kernel(VORNAX_COMPONENT_LIBRARY);
+  const int unit = kernel.addUnit(627, {0.8, 4.19, 4.19, 1000});
+  kernel.initialize(unit, {90, 2000, 20, 0, 60});
+  const auto& d = kernel.declarations(unit);
+  EXPECT_EQ(d.parameters, 4);
+  EXPECT_EQ(d.inputs, 5);
+  EXPECT_EQ(d.outputs, 10);
+  EXPECT_EQ(d.staticValues, 0);
+  EXPECT_EQ(d.inputUnits, (std::vector<std::string>{"TE1", "MF1", "TE1", "MF1", "TE1"}));
+  EXPECT_EQ(d.outputUnits, (std::vector<std::string>{"TE1", "MF1", "TE1", "MF1", "TE1", "MF1",
+                                                     "TE1", "MF1", "DM1", "PW1"}));
+  EXPECT_EQ(kernel.outputs(unit), (std::vector<double>{90, 0, 20, 0, 90, 0, 90, 0, 0, 0}));
+}
+
+TEST(Type627, AFallingLoadFlowMeetsTheSetPointWithinTheStep) {
+  // Hand calculation: with the source the smaller capacity rate, T_lo = T_li + ε C_s ΔT / C_L,
+  // so the set point needs 1 − r = ε c_s m_s (T_si − T_li) / (c_L m_L,max (T_set − T_li))
+  // = 0.8 × 500 × 70 / (1000 × 40) = 0.7; the stepping stops at the first r at or past it.
+  ScriptedKernel kernel(VORNAX_COMPONENT_LIBRARY);
+  const int unit = kernel.addUnit(627, {0.8, 4.19, 4.19, 1000});
+  kernel.initialize(unit, {90, 500, 20, 0, 60});
+  kernel.compute(unit, {90, 500, 20, 0, 60});
+  EXPECT_NEAR(kernel.output(unit, 4), 700.0, 0.1);
+  EXPECT_GE(kernel.output(unit, 3), 60.0);
+  EXPECT_LE(kernel.output(unit, 3), 60.01);
+  EXPECT_EQ(kernel.output(unit, 9), 0.0);
+  const double q = 0.8 * 4.19 * 500 * 70;
+  EXPECT_NEAR(kernel.output(unit, 10), q, 1e-9 * q);
+  // Energy: the source gives what the load takes.
+  EXPECT_NEAR(4.19 * 500 * (90 - kernel.output(unit, 1)), q, 1e-9 * q);
+}
+
+TEST(Type627, IdleAfterAHeatingCallResetsEveryOutput) {
+  ScriptedKernel kernel(VORNAX_COMPONENT_LIBRARY);
+  const int unit = kernel.addUnit(627, {0.8, 4.19, 4.19, 1000});
+  kernel.initialize(unit, {90, 2000, 20, 0, 60});
+  kernel.compute(unit, {90, 2000, 20, 0, 60});
+  ASSERT_GT(kernel.output(unit, 9), 0.0);
+  kernel.compute(unit, {90, 2000, 70, 0, 60});  // load inlet above the set point
+  EXPECT_EQ(kernel.outputs(unit), (std::vector<double>{90, 2000, 70, 0, 90, 0, 90, 2000, 0, 0}));
+  kernel.compute(unit, {90, 2000, 20, 0, 60});
+  kernel.compute(unit, {90, 0, 20, 0, 60});  // no source flow
+  EXPECT_EQ(kernel.outputs(unit), (std::vector<double>{90, 0, 20, 0, 90, 0, 90, 0, 0, 0}));
+}
+
+TEST(Type627, ReportsBadParametersAndInputs) {
+  ScriptedKernel kernel(VORNAX_COMPONENT_LIBRARY);
+  const int low = kernel.addUnit(627, {-0.1, 0, 0, 0});
+  kernel.initialize(low, {90, 0, 20, 0, 60});
+  const int high = kernel.addUnit(627, {1.1, 4.19, 4.19, 1000});
+  kernel.initialize(high, {90, 0, 20, 0, 60});
+  EXPECT_EQ(kernel.texts(low), (std::vector<std::string>{
+                                   "The effectiveness cannot be less than 0.",
+                                   "The specific heat of the source fluid must be greater than 0.",
+                                   "The specific heat of the load fluid must be greater than 0.",
+                                   "The maximum load flow rate must be greater than 0."}));
+  EXPECT_EQ(kernel.texts(high),
+            (std::vector<std::string>{"The effectiveness cannot be more than 1."}));
+  // Exactly 0 and exactly 1 are accepted.
+  for (double e : {0.0, 1.0}) {
+    ScriptedKernel fresh(VORNAX_COMPONENT_LIBRARY);
+    fresh.initialize(fresh.addUnit(627, {e, 4.19, 4.19, 1000}), {90, 0, 20, 0, 60});
+    EXPECT_FALSE(fresh.errorFound()) << e;
+  }
+
+  ScriptedKernel k(VORNAX_COMPONENT_LIBRARY);
+  const int unit = k.addUnit(627, {0.8, 4.19, 4.19, 1000});
+  k.initialize(unit, {90, 2000, 20, 0, 60});
+  k.compute(unit, {90, 2000, 20, 0, 60});
+  const auto before = k.outputs(unit);
+  k.compute(unit, {90, -1, 20, -1, 60});
+  const auto reports = k.reports(unit);
+  ASSERT_EQ(reports.size(), 2u);
+  EXPECT_EQ(reports[0].kind, Report::Kind::BadInput);
+  EXPECT_EQ(reports[0].index, 2);
+  EXPECT_EQ(reports[0].text, "The source flow rate is negative.");
+  EXPECT_EQ(reports[1].index, 4);
+  EXPECT_EQ(reports[1].text, "The load flow rate is negative.");
+  EXPECT_EQ(k.outputs(unit), before);
+}
+
+}  // namespace
