@@ -18,24 +18,6 @@ constexpr VornaxVariable kParameters[] = {
     {"superheat", "DT1", "Degrees of superheat of the steam leaving"},
     {"configuration", "DM1", "1: counterflow; 2: parallel flow"},
 };
-constexpr VornaxVariable kInputs[] = {
-    {"source_inlet_temperature", "TE1", "Source fluid inlet temperature"},
-    {"source_flow", "MF1", "Source fluid mass flow rate"},
-    {"water_inlet_temperature", "TE1", "Water (steam side) inlet temperature"},
-    {"steam_flow", "MF1", "Steam-side mass flow rate"},
-    {"water_inlet_pressure", "PR2", "Steam-side inlet pressure"},
-    {"water_inlet_enthalpy", "SE1", "Steam-side inlet specific enthalpy"},
-};
-constexpr VornaxVariable kOutputs[] = {
-    {"source_outlet_temperature", "TE1", "Source fluid outlet temperature"},
-    {"source_flow", "MF1", "Source fluid mass flow rate"},
-    {"steam_outlet_temperature", "TE1", "Steam outlet temperature"},
-    {"steam_flow", "MF1", "Steam-side mass flow rate"},
-    {"steam_outlet_pressure", "PR2", "Steam outlet pressure (the saturation pressure)"},
-    {"steam_outlet_enthalpy", "SE1", "Steam outlet specific enthalpy"},
-    {"heat_transfer_rate", "PW1", "Heat given by the source to the steam side"},
-};
-
 constexpr const char* kNegativePinch =
     "The pinchpoint temperature difference cannot be less than 0.";
 constexpr const char* kBadSpecificHeat =
@@ -60,8 +42,8 @@ extern const VornaxDescriptor kType617 = {
     "Raises steam to a set superheat with the heat of a source fluid, cut back wherever the "
     "fluids would come closer than a pinch-point difference.",
     fixed(kParameters),
-    fixed(kInputs),
-    fixed(kOutputs),
+    pinch::firstOf(pinch::kGeneratorInputs, 6),
+    fixed(pinch::kGeneratorOutputs),
     0};
 
 namespace {
@@ -116,7 +98,7 @@ struct Type617 {
       return writeOff(inlet.t_C, inlet.p_MPa, inlet.h_kJkg);
     }
 
-    const pinch::Exchanger x = exchanger(inlet, liquid);
+    const pinch::Exchanger x(pinch_K, sourceCp_kJkgK, in, inlet, liquid);
     Solution s;
     s.heat_kJh = in.steamFlow_kgh * (target.h_kJkg - inlet.h_kJkg);
     s.tSourceOut_C = x.sourceOutletAfter(s.heat_kJh);
@@ -133,21 +115,6 @@ struct Type617 {
       return;
     }
     pinch::writeOutputs(s, in.sourceFlow_kgh, in.steamFlow_kgh);
-  }
-
-  pinch::Exchanger exchanger(const State& inlet, const State& liquid) const {
-    pinch::Exchanger x;
-    x.pinch_K = pinch_K;
-    x.sourceCp_kJkgK = sourceCp_kJkgK;
-    x.sourceFlow_kgh = in.sourceFlow_kgh;
-    x.steamFlow_kgh = in.steamFlow_kgh;
-    x.tSourceIn_C = in.tSourceIn_C;
-    x.tWaterIn_C = inlet.t_C;
-    x.hInlet_kJkg = inlet.h_kJkg;
-    x.tSat_C = liquid.t_C;
-    x.pSat_MPa = liquid.p_MPa;
-    x.liquidHeat_kJh = std::max(0.0, in.steamFlow_kgh * (liquid.h_kJkg - inlet.h_kJkg));
-    return x;
   }
 
   // Each correction tests its difference with the values the earlier ones left, and changes
@@ -175,8 +142,7 @@ struct Type617 {
   }
 
   void writeOff(double tWaterIn_C, double p_MPa, double hInlet_kJkg) {
-    pinch::writeOutputs(pinch::offState(in.tSourceIn_C, tWaterIn_C, p_MPa, hInlet_kJkg),
-                        in.sourceFlow_kgh, in.steamFlow_kgh);
+    pinch::writeOffState(in, tWaterIn_C, p_MPa, hInlet_kJkg);
   }
 };
 

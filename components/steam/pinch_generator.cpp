@@ -2,6 +2,8 @@
 // parallel-flow search (see pinch_generator.h).
 #include "components/steam/pinch_generator.h"
 
+#include <algorithm>
+
 namespace vx::components::pinch {
 
 Region regionOf(double quality) {
@@ -64,6 +66,19 @@ void checkStreamInputs(const StreamInputs& in, const InletMessages& messages) {
   if (in.hInlet_kJkg <= 0.0) badInput(6, messages.enthalpy);
 }
 
+void ModeParameters::read() {
+  pinch_K = parameter(1);
+  sourceCp_kJkgK = parameter(2);
+  configuration = truncatePlusTenth(parameter(3));
+}
+
+void ModeParameters::check(std::string_view badSpecificHeat) const {
+  if (pinch_K < 0.0) badParameter(1, kNegativePinch);
+  if (sourceCp_kJkgK <= 0.0) badParameter(2, badSpecificHeat);
+  if (configuration < 1) badParameter(3, kModeTooSmall);
+  if (configuration > 2) badParameter(3, kModeTooLarge);
+}
+
 void setStartOutputs() {
   setOutput(1, input(1));
   setOutput(2, 0.0);
@@ -91,6 +106,24 @@ void writeOutputs(const Solution& s, double sourceFlow_kgh, double steamFlow_kgh
   setOutput(6, s.outlet.h_kJkg);
   setOutput(7, s.heat_kJh);
 }
+
+void writeOffState(const StreamInputs& in, double tWaterIn_C, double p_MPa, double hInlet_kJkg) {
+  writeOutputs(offState(in.tSourceIn_C, tWaterIn_C, p_MPa, hInlet_kJkg), in.sourceFlow_kgh,
+               in.steamFlow_kgh);
+}
+
+Exchanger::Exchanger(double pinch, double sourceCp, const StreamInputs& in, const State& inlet,
+                     const State& liquid)
+    : pinch_K(pinch),
+      sourceCp_kJkgK(sourceCp),
+      sourceFlow_kgh(in.sourceFlow_kgh),
+      steamFlow_kgh(in.steamFlow_kgh),
+      tSourceIn_C(in.tSourceIn_C),
+      tWaterIn_C(inlet.t_C),
+      hInlet_kJkg(inlet.h_kJkg),
+      tSat_C(liquid.t_C),
+      pSat_MPa(liquid.p_MPa),
+      liquidHeat_kJh(std::max(0.0, in.steamFlow_kgh * (liquid.h_kJkg - inlet.h_kJkg))) {}
 
 double hotEndDifference(const Exchanger& x, const Solution& s) {
   return x.tSourceIn_C - s.outlet.t_C;

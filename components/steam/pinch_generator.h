@@ -7,6 +7,7 @@
 // end, start of evaporation, cold end) and the parallel-flow enthalpy search.
 #pragma once
 
+#include <cstddef>
 #include <string_view>
 
 #include "framework/component.h"
@@ -71,6 +72,47 @@ struct InletMessages {
 // Checks of inputs 2, 4, 5 and 6, in that order; all run.
 void checkStreamInputs(const StreamInputs& in, const InletMessages& messages);
 
+// The inputs of TYPE617 (the first six) and TYPE636 (all seven), and the outputs of both.
+inline constexpr VornaxVariable kGeneratorInputs[] = {
+    {"source_inlet_temperature", "TE1", "Source fluid inlet temperature"},
+    {"source_flow", "MF1", "Source fluid mass flow rate"},
+    {"water_inlet_temperature", "TE1", "Water (steam side) inlet temperature"},
+    {"steam_flow", "MF1", "Steam-side mass flow rate"},
+    {"water_inlet_pressure", "PR2", "Steam-side inlet pressure"},
+    {"water_inlet_enthalpy", "SE1", "Steam-side inlet specific enthalpy"},
+    {"desired_outlet_enthalpy", "SE1", "Desired steam outlet specific enthalpy"},
+};
+inline constexpr VornaxVariable kGeneratorOutputs[] = {
+    {"source_outlet_temperature", "TE1", "Source fluid outlet temperature"},
+    {"source_flow", "MF1", "Source fluid mass flow rate"},
+    {"steam_outlet_temperature", "TE1", "Steam outlet temperature"},
+    {"steam_flow", "MF1", "Steam-side mass flow rate"},
+    {"steam_outlet_pressure", "PR2", "Steam outlet pressure (the saturation pressure)"},
+    {"steam_outlet_enthalpy", "SE1", "Steam outlet specific enthalpy"},
+    {"heat_transfer_rate", "PW1", "Heat given by the source to the steam side"},
+};
+// The first `count` variables of a table.
+template <std::size_t N>
+constexpr VornaxInterface firstOf(const VornaxVariable (&variables)[N], int count) {
+  return {variables, count, nullptr, 0};
+}
+
+// The parameters of TYPE636 and TYPE637: pinch, specific heat, configuration mode.
+inline constexpr VornaxVariable kModeParameters[] = {
+    {"pinch_point_difference", "DT1", "Smallest temperature difference between the fluids"},
+    {"source_specific_heat", "DM1", "Specific heat of the source fluid, kJ/(kg K)"},
+    {"configuration", "DM1", "1: counterflow; 2: parallel flow"},
+};
+struct ModeParameters {
+  double pinch_K = 0.0;
+  double sourceCp_kJkgK = 0.0;
+  int configuration = 1;
+
+  void read();
+  // The start-time checks; a specific heat of 0 or below fails with `badSpecificHeat`.
+  void check(std::string_view badSpecificHeat) const;
+};
+
 // Outputs 1 to 7 at start time: the inlet temperatures, pressure and enthalpy, no flows, no heat.
 void setStartOutputs();
 
@@ -84,6 +126,8 @@ struct Solution {
 // Off: the source leaves at its inlet temperature, the water at its inlet state, no heat.
 Solution offState(double tSourceIn_C, double tWaterIn_C, double p_MPa, double hInlet_kJkg);
 void writeOutputs(const Solution& s, double sourceFlow_kgh, double steamFlow_kgh);
+// The off state with both flows as received.
+void writeOffState(const StreamInputs& in, double tWaterIn_C, double p_MPa, double hInlet_kJkg);
 
 // The fixed data of one exchange, for the corrections and the search.
 struct Exchanger {
@@ -97,6 +141,12 @@ struct Exchanger {
   double tSat_C = 0.0;
   double pSat_MPa = 0.0;
   double liquidHeat_kJh = 0.0;  // heat that brings the water to saturated liquid, at least 0
+
+  Exchanger() = default;
+  // From the parameters, the inputs, the inlet state and saturated liquid, as the property
+  // service returned them.
+  Exchanger(double pinch, double sourceCp, const StreamInputs& in, const State& inlet,
+            const State& liquid);
 
   double sourceCapacity_kJhK() const { return sourceFlow_kgh * sourceCp_kJkgK; }
   // The source outlet temperature after giving up `heat_kJh`.

@@ -25,18 +25,10 @@ using vornax::Report;
 using vornax::Service;
 using vornax::testing::expectClose;
 using vornax::testing::ScriptedKernel;
+using namespace vornax::testing;  // the 4 MPa reference states and the pinch
 
-constexpr double kPressure_kPa = 4000.0;
-constexpr double kTSat_C = 250.35751912406556;         // T_sat(4 MPa)
-constexpr double kHf_kJkg = 1087.4260238647876;        // h_f(4 MPa)
-constexpr double kHWater105_kJkg = 443.084156131175;   // h(4 MPa, 105 °C)
-constexpr double kHWet20_kJkg = 1430.120283534958;     // h(4 MPa, x = 0.2)
 constexpr double kHSteam300_kJkg = 2961.651479970108;  // h(4 MPa, 300 °C)
 constexpr double kHTarget50_kJkg = 2962.659019114916;  // h(4 MPa, T_sat + 50 K)
-constexpr double kCp = 1.1;                            // exhaust gas, kJ/(kg K)
-constexpr double kPinch = 10.0;
-// The search leaves the largest feasible outlet enthalpy on its last grid, 200 / 4^6 kJ/kg.
-constexpr double kLastSearchStep_kJkg = 200.0 / 4096.0;
 
 // Inputs: source T, source flow, water T, steam flow, pressure, enthalpy.
 std::vector<double> generatorInputs(double tSource, double sourceFlow, double steamFlow,
@@ -323,20 +315,13 @@ TEST(Type617, TwoUnitsEachUseTheirOwnParameters) {
 TEST(Type617, EveryFailedPropertyCallLeavesTheOutputsAsTheyWere) {
   // The hot-end case makes five property calls: the inlet, two saturation states, the target and
   // the hot-end state. Whichever fails, the call returns without an output set.
-  const auto hotEnd = generatorInputs(305.0, 2e6, 1e4);
-  for (int failing = 1; failing <= 6; ++failing) {
-    SCOPED_TRACE(failing);
-    ScriptedKernel kernel(VORNAX_COMPONENT_LIBRARY);
-    const int unit = addGenerator(kernel, 50.0, 1.0);
-    kernel.compute(unit, generatorInputs(500.0, 2e5, 1e4));
-    const auto before = kernel.outputs(unit);
-    const long calls = kernel.serviceCalls(Service::Steam);
-    vornax::testing::failSteamAtCall(kernel, failing);
-    kernel.compute(unit, hotEnd);
-    EXPECT_EQ(kernel.serviceCalls(Service::Steam) - calls, std::min(failing, 5));
-    EXPECT_EQ(kernel.errorFound(), failing <= 5);
-    EXPECT_EQ(kernel.outputs(unit) == before, failing <= 5);
-  }
+  vornax::testing::expectEachFailedSteamCallKeepsTheOutputs(
+      [](ScriptedKernel& kernel) {
+        const int unit = addGenerator(kernel, 50.0, 1.0);
+        kernel.compute(unit, generatorInputs(500.0, 2e5, 1e4));
+        return unit;
+      },
+      generatorInputs(305.0, 2e6, 1e4), 5);
 }
 
 }  // namespace
