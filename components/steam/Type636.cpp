@@ -15,10 +15,6 @@ namespace vx::components {
 
 namespace {
 constexpr const char* kBadSpecificHeat = "The source fluid specific heat cannot be negative.";
-constexpr pinch::InletMessages kInletMessages = {
-    "The inlet steam pressure must be greater than 0.",
-    "The inlet steam enthalpy must be greater than 0."};
-constexpr const char* kBadDesiredEnthalpy = "The desired steam enthalpy must be greater than 0.";
 
 // Where users report an unfeasible solution.
 constexpr char kSupportContact[] = "support@vornax.example";
@@ -77,8 +73,7 @@ struct Type636 {
 
   CallInfo call;
   pinch::ModeParameters parameters;
-  pinch::StreamInputs in;
-  double hDesired_kJkg = 0.0;
+  pinch::DesiredEnthalpyInputs in;
   pinch::SteamTable steam;
 
   void declare() { vx::declare(kType636); }
@@ -90,23 +85,15 @@ struct Type636 {
     pinch::setStartOutputs();
   }
 
-  void readInputs() {
-    in.read();
-    hDesired_kJkg = input(7);
-  }
-
-  void checkInputs() {
-    pinch::checkStreamInputs(in, kInletMessages);
-    if (hDesired_kJkg <= 0.0) badInput(7, kBadDesiredEnthalpy);
-  }
+  void readInputs() { in.read(); }
+  void checkInputs() { in.check(); }
 
   void compute() {
     const double pinch_K = parameters.pinch_K;
     State inlet, liquid, desired;
     if (!steam.fromPressureEnthalpy(in.pInlet_kPa / 1000.0, in.hInlet_kJkg, inlet)) return;
     if (!(in.steamFlow_kgh > 0.0) || !(in.sourceFlow_kgh > 0.0)) return writeOff(inlet, inlet);
-    if (!steam.saturation(inlet.p_MPa, liquid)) return;
-    if (!steam.fromPressureEnthalpy(liquid.p_MPa, hDesired_kJkg, desired)) return;
+    if (!pinch::desiredStates(steam, inlet, in.hDesired_kJkg, liquid, desired)) return;
     if (inlet.h_kJkg > desired.h_kJkg || !(in.tSourceIn_C - inlet.t_C > pinch_K)) {
       return writeOff(inlet, inlet);
     }

@@ -50,6 +50,12 @@ bool SteamTable::evaluate(int flag, State& out) {
   return true;
 }
 
+bool desiredStates(SteamTable& steam, const State& inlet, double hDesired_kJkg, State& liquid,
+                   State& desired) {
+  return steam.saturation(inlet.p_MPa, liquid) &&
+         steam.fromPressureEnthalpy(liquid.p_MPa, hDesired_kJkg, desired);
+}
+
 void StreamInputs::read() {
   tSourceIn_C = input(1);
   sourceFlow_kgh = input(2);
@@ -77,6 +83,17 @@ void ModeParameters::check(std::string_view badSpecificHeat) const {
   if (sourceCp_kJkgK <= 0.0) badParameter(2, badSpecificHeat);
   if (configuration < 1) badParameter(3, kModeTooSmall);
   if (configuration > 2) badParameter(3, kModeTooLarge);
+}
+
+void DesiredEnthalpyInputs::read() {
+  StreamInputs::read();
+  hDesired_kJkg = input(7);
+}
+
+void DesiredEnthalpyInputs::check() const {
+  checkStreamInputs(*this, {"The inlet steam pressure must be greater than 0.",
+                            "The inlet steam enthalpy must be greater than 0."});
+  if (hDesired_kJkg <= 0.0) badInput(7, "The desired steam enthalpy must be greater than 0.");
 }
 
 void setStartOutputs() {

@@ -52,6 +52,11 @@ class SteamTable {
   double vector_[7] = {};
 };
 
+// Saturated liquid at the inlet pressure (and saturated vapour, unused), then the desired outlet
+// state at the saturation pressure (flag 23), as TYPE636 and TYPE637 evaluate them.
+bool desiredStates(SteamTable& steam, const State& inlet, double hDesired_kJkg, State& liquid,
+                   State& desired);
+
 // Inputs 1 to 6, common to the three generators.
 struct StreamInputs {
   double tSourceIn_C = 0.0;
@@ -111,6 +116,15 @@ struct ModeParameters {
   void read();
   // The start-time checks; a specific heat of 0 or below fails with `badSpecificHeat`.
   void check(std::string_view badSpecificHeat) const;
+};
+
+// The inputs of TYPE636 and TYPE637: the stream inputs and, as input 7, the desired outlet
+// enthalpy, with the check texts the two share.
+struct DesiredEnthalpyInputs : StreamInputs {
+  double hDesired_kJkg = 0.0;
+
+  void read();
+  void check() const;
 };
 
 // Outputs 1 to 7 at start time: the inlet temperatures, pressure and enthalpy, no flows, no heat.
