@@ -235,6 +235,23 @@ TEST(Type617, ParallelFlowLowersTheOutletUntilTheOutletsStandThePinchApart) {
   expectClose(kernel.output(unit, 3), kTSat_C + 50.0, "target temperature");
 }
 
+TEST(Type617, ParallelFlowSearchEndsNearTheInletForAVeryWeakSource) {
+  // 1e6 kg/h of water against 1e4 kg/h of source: the first solution is 229 000 K too cold and the
+  // search steps down almost to the inlet enthalpy (h* = 447.308 kJ/kg). Every state at or below
+  // the inlet enthalpy is feasible, so it ends within (h_t - h_in) / 200 + 1 passes of the first
+  // step size and a few of each smaller one, one property call a pass.
+  constexpr double kHStar_kJkg = 447.30813236860297;
+  ScriptedKernel kernel(VORNAX_COMPONENT_LIBRARY);
+  const int unit = addGenerator(kernel, 50.0, 2.0);
+  const long before = kernel.serviceCalls(Service::Steam);
+  kernel.compute(unit, generatorInputs(500.0, 1e4, 1e6));
+  ASSERT_FALSE(kernel.errorFound());
+  EXPECT_LE(kernel.serviceCalls(Service::Steam) - before, 4 + 14 + 6 * 4);
+  EXPECT_LE(kernel.output(unit, 6), kHStar_kJkg + 1e-6);
+  EXPECT_GT(kernel.output(unit, 6), kHStar_kJkg - kLastSearchStep_kJkg);
+  EXPECT_GE(kernel.output(unit, 1) - kernel.output(unit, 3), kPinch);
+}
+
 TEST(Type617, OffStatesPassTheStreamsWithNoHeat) {
   ScriptedKernel kernel(VORNAX_COMPONENT_LIBRARY);
   const int unit = addGenerator(kernel, 50.0, 1.0);
