@@ -12,6 +12,7 @@
 
 #include "kernel/steam/steam.h"
 #include "kernel/testing/scripted_kernel.h"
+#include "support/expect.h"
 
 namespace distribution {
 
@@ -43,6 +44,17 @@ inline void expectReports(const vornax::testing::ScriptedKernel& kernel, int uni
     EXPECT_EQ(reports[i].severity, "Fatal") << i;
     EXPECT_EQ(reports[i].index, expected[i].first) << i;
     EXPECT_EQ(reports[i].text, expected[i].second) << i;
+  }
+}
+
+// Outputs 1, 2, ... of `unit` against `expected`, each within the relative tolerance of the
+// property library.
+inline void expectOutputsClose(const vornax::testing::ScriptedKernel& kernel, int unit,
+                               const std::vector<double>& expected) {
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    const int index = static_cast<int>(i) + 1;
+    vornax::testing::expectClose(kernel.output(unit, index), expected[i],
+                                 "output " + std::to_string(index));
   }
 }
 

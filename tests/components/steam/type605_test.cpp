@@ -29,12 +29,6 @@ std::vector<double> load(double demand_kJh, double flow_kgh = kFlow_kgh,
   return {tIn_C, flow_kgh, 500.0, kHg_500kPa, demand_kJh, 400.0, kLimit_C};
 }
 
-void expectOutputs(const ScriptedKernel& kernel, int unit, const std::vector<double>& expected) {
-  for (int i = 1; i <= 6; ++i) {
-    expectClose(kernel.output(unit, i), expected[i - 1], "output " + std::to_string(i));
-  }
-}
-
 class Type605Test : public ::testing::Test {
  protected:
   Type605Test() {
@@ -74,7 +68,7 @@ TEST_F(Type605Test, ServesTheDemandDownToTheLimitingTemperature) {
     SCOPED_TRACE(c.name);
     kernel.compute(heater, load(c.demand_kJh));
     ASSERT_FALSE(kernel.errorFound());
-    expectOutputs(kernel, heater, c.expected);
+    distribution::expectOutputsClose(kernel, heater, c.expected);
   }
 }
 
@@ -95,7 +89,8 @@ TEST_F(Type605Test, UnservedLoadsPassTheInletStateAndReportTheWholeDemandUnmet) 
     kernel.compute(heater, load(2e6));
     ASSERT_GT(kernel.output(heater, 5), 0.0);
     kernel.compute(heater, c.inputs);
-    expectOutputs(kernel, heater, {kTSat_500kPa, c.inputs[1], 500.0, kHg_500kPa, 0.0, c.unmet_kJh});
+    distribution::expectOutputsClose(
+        kernel, heater, {kTSat_500kPa, c.inputs[1], 500.0, kHg_500kPa, 0.0, c.unmet_kJh});
   }
 }
 

@@ -25,12 +25,6 @@ std::vector<double> load(double fraction, double flow_kgh = kFlow_kgh, double pO
   return {kTSat_500kPa, flow_kgh, 500.0, kHg_500kPa, pOut_kPa, hOut_kJkg, fraction};
 }
 
-void expectOutputs(const ScriptedKernel& kernel, int unit, const std::vector<double>& expected) {
-  for (int i = 1; i <= 8; ++i) {
-    expectClose(kernel.output(unit, i), expected[i - 1], "output " + std::to_string(i));
-  }
-}
-
 class Type606Test : public ::testing::Test {
  protected:
   Type606Test() {
@@ -55,9 +49,10 @@ TEST_F(Type606Test, ReturnsTheGivenFractionAndAccountsForTheEnergyLost) {
     kernel.compute(user, load(f));
     ASSERT_FALSE(kernel.errorFound());
     const double taken = kFlow_kgh * kHg_500kPa - f * kFlow_kgh * kHOut_kJkg;
-    expectOutputs(kernel, user,
-                  {kT_400kPa_500kJkg, f * kFlow_kgh, 400.0, kHOut_kJkg, taken, delivered,
-                   (1.0 - f) * kFlow_kgh * kHOut_kJkg, (1.0 - f) * kFlow_kgh});
+    distribution::expectOutputsClose(
+        kernel, user,
+        {kT_400kPa_500kJkg, f * kFlow_kgh, 400.0, kHOut_kJkg, taken, delivered,
+         (1.0 - f) * kFlow_kgh * kHOut_kJkg, (1.0 - f) * kFlow_kgh});
   }
 }
 
@@ -68,7 +63,8 @@ TEST_F(Type606Test, NoFlowShowsTheInletStateAndSkipsTheOutletChecks) {
   ASSERT_GT(kernel.output(user, 5), 0.0);
   kernel.compute(user, load(0.6, 0.0, 900.0, 3000.0));
   EXPECT_FALSE(kernel.errorFound());
-  expectOutputs(kernel, user, {kTSat_500kPa, 0.0, 500.0, kHg_500kPa, 0.0, 0.0, 0.0, 0.0});
+  distribution::expectOutputsClose(kernel, user,
+                                   {kTSat_500kPa, 0.0, 500.0, kHg_500kPa, 0.0, 0.0, 0.0, 0.0});
 }
 
 TEST_F(Type606Test, InputChecksAndTheirFlowCondition) {

@@ -34,12 +34,9 @@ struct Outlets {
 };
 
 void expectOutlets(const ScriptedKernel& kernel, int unit, const Outlets& expected) {
-  for (int i = 0; i < 4; ++i) {
-    expectClose(kernel.output(unit, i + 1), expected.vapour[i],
-                "vapour output " + std::to_string(i + 1));
-    expectClose(kernel.output(unit, i + 5), expected.liquid[i],
-                "liquid output " + std::to_string(i + 5));
-  }
+  std::vector<double> outputs = expected.vapour;
+  outputs.insert(outputs.end(), expected.liquid.begin(), expected.liquid.end());
+  distribution::expectOutputsClose(kernel, unit, outputs);
 }
 
 class Type612Test : public ::testing::Test {

@@ -32,12 +32,6 @@ std::vector<double> inlets(double m1, double p1, double h1, double m2, double p2
   return {0.0, m1, p1, h1, 0.0, m2, p2, h2};
 }
 
-void expectOutputs(const ScriptedKernel& kernel, int unit, const std::vector<double>& expected) {
-  for (int i = 1; i <= 8; ++i) {
-    expectClose(kernel.output(unit, i), expected[i - 1], "output " + std::to_string(i));
-  }
-}
-
 class Type614Test : public ::testing::Test {
  protected:
   Type614Test() {
@@ -87,7 +81,7 @@ TEST_F(Type614Test, MixesAtTheLowerPressureAndSeparatesByQuality) {
     SCOPED_TRACE(c.name);
     kernel.compute(mixer, c.inputs);
     ASSERT_FALSE(kernel.errorFound());
-    expectOutputs(kernel, mixer, c.expected);
+    distribution::expectOutputsClose(kernel, mixer, c.expected);
   }
 }
 
@@ -102,8 +96,9 @@ TEST_F(Type614Test, AMixtureOfQualityExactlyOneIsVapour) {
   // Saturated vapour alone: the whole flow leaves through the vapour outlet.
   const double hg = distribution::kernelSaturationEnthalpy(800.0, 1.0);
   kernel.compute(mixer, inlets(500.0, 800.0, hg, 0.0, 900.0, kH_800kPa_200C));
-  expectOutputs(kernel, mixer,
-                {kTSat_800kPa, 500.0, 800.0, kHg_800kPa, kTSat_800kPa, 0.0, 800.0, kHf_800kPa});
+  distribution::expectOutputsClose(
+      kernel, mixer,
+      {kTSat_800kPa, 500.0, 800.0, kHg_800kPa, kTSat_800kPa, 0.0, 800.0, kHf_800kPa});
 }
 
 TEST_F(Type614Test, ReportsEveryFailedCheckAndChangesNothing) {
