@@ -82,6 +82,18 @@ TEST_F(Type613Test, WalksTheSegmentsAsAnIndependentCalculationDoes) {
   EXPECT_GT(kWalks[2].temperature_C - kWalks[0].temperature_C, 0.05);
 }
 
+// Two pipes of one type share the component's storage: each call re-reads its own parameters.
+TEST_F(Type613Test, TwoPipesEachWalkTheirOwnSegments) {
+  const int coarse = addPipe(with(kPipe, kWalks[0].segments));
+  const int fine = addPipe(with(kPipe, kWalks[2].segments));
+  for (int round = 0; round < 2; ++round) {
+    kernel.compute(coarse, steamIn());
+    kernel.compute(fine, steamIn());
+    expectClose(kernel.output(coarse, 1), kWalks[0].temperature_C, "coarse outlet temperature");
+    expectClose(kernel.output(fine, 1), kWalks[2].temperature_C, "fine outlet temperature");
+  }
+}
+
 TEST_F(Type613Test, WithoutLossTheStateIsTheInletEnthalpyAtTheLowerPressure) {
   const std::vector<double> lossless[] = {
       {0.15, 1000.0, 0.0}, {0.0, 1000.0, 7.2}, {0.15, 0.0, 7.2}};

@@ -63,6 +63,17 @@ TEST_F(Type618Test, RaisesThePressureAndWarmsTheWaterWithThePumpLosses) {
   expectClose(kernel.output(pump, 7), kElectrical_kJh - kFluidHeat_kJh, "power less fluid heat");
 }
 
+TEST_F(Type618Test, TwoPumpsEachUseTheirOwnEfficiencies) {
+  const int lossy = addPump({0.6, 0.9});
+  const int ideal = addPump({0.8, 0.8});
+  for (int round = 0; round < 2; ++round) {
+    kernel.compute(lossy, pumping(1.0));
+    kernel.compute(ideal, pumping(1.0));
+    expectClose(kernel.output(lossy, 5), kElectrical_kJh, "power drawn, lossy pump");
+    expectClose(kernel.output(ideal, 5), kHydraulic_kJh / 0.8, "power drawn, ideal pump");
+  }
+}
+
 TEST_F(Type618Test, EqualEfficienciesLeaveNoHeatInTheWater) {
   const int pump = addPump({0.8, 0.8});
   kernel.compute(pump, pumping(1.0));
