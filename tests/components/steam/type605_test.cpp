@@ -120,6 +120,19 @@ TEST_F(Type605Test, InputChecksAndTheOutletPressureBoundary) {
   expectClose(kernel.output(heater, 3), 500.0, "outlet pressure");
 }
 
+// The component does not check the outlet pressure against 0; the property service rejects it.
+TEST_F(Type605Test, ANonPositiveOutletPressureIsLeftToThePropertyService) {
+  kernel.compute(heater, load(1e6));
+  const auto before = kernel.outputs(heater);
+  std::vector<double> inputs = load(1e6);
+  inputs[5] = 0.0;
+  kernel.compute(heater, inputs);
+  const auto reports = kernel.reports(heater);
+  ASSERT_EQ(reports.size(), 1u);
+  EXPECT_EQ(reports[0].kind, vornax::Report::Kind::KernelError);
+  EXPECT_EQ(kernel.outputs(heater), before);
+}
+
 TEST_F(Type605Test, AFailedPropertyCallLeavesTheOutputsAsTheyWere) {
   kernel.compute(heater, load(1e6));
   const auto before = kernel.outputs(heater);
