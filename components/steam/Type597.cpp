@@ -5,6 +5,7 @@
 // is the shaft power over the motor efficiency. The pump's own losses heat the water, the motor's
 // do not. The inlet state comes from pressure and enthalpy, or, with the optional fourth parameter
 // at 1 or more, from temperature and pressure.
+#include "components/steam/pump_energy.h"
 #include "framework/component.h"
 
 namespace vx::components {
@@ -149,23 +150,19 @@ struct Type597 {
     if (!runs) return writeStanding();
 
     const double flow_kgh = ratedFlow_kgh * control;
-    const double volume_m3kg = steam[5];
-    const double hydraulic_kJh = flow_kgh * volume_m3kg * 1000.0 * (pOutlet_MPa - pInlet_MPa);
-    const double pumpEfficiency = overallEfficiency / motorEfficiency;
-    const double shaft_kJh = hydraulic_kJh / pumpEfficiency;
-    const double electrical_kJh = shaft_kJh / motorEfficiency;
-    const double fluidHeat_kJh = shaft_kJh * (1.0 - pumpEfficiency);
+    const steam::PumpEnergy energy = steam::pumpEnergy(flow_kgh, steam[5], pOutlet_MPa - pInlet_MPa,
+                                                       overallEfficiency, motorEfficiency);
 
     steam[1] = pOutlet_MPa;
-    steam[2] = hInlet_kJkg + fluidHeat_kJh / flow_kgh;
+    steam[2] = hInlet_kJkg + energy.fluidHeat_kJh / flow_kgh;
     if (!steamProperties(steam, 23)) return;
     setOutput(1, steam[0]);
     setOutput(2, flow_kgh);
     setOutput(3, steam[1] * 1000.0);
     setOutput(4, steam[2]);
-    setOutput(5, electrical_kJh);
-    setOutput(6, hydraulic_kJh);
-    setOutput(7, electrical_kJh - fluidHeat_kJh);
+    setOutput(5, energy.electrical_kJh);
+    setOutput(6, energy.hydraulic_kJh);
+    setOutput(7, energy.electrical_kJh - energy.fluidHeat_kJh);
   }
 
   // Inlet state from (T, p) or (p, h) by the mode; the returned values replace the inputs.

@@ -1,0 +1,46 @@
+// Water and steam streams at a component's boundary: the four outputs of a stream (temperature,
+// flow, pressure in kPa, enthalpy) written from a stream or from the property vector, and the
+// start-time outputs most steam components share (an outlet showing an inlet's state with no flow,
+// every rate 0).
+#pragma once
+
+#include "framework/kernel.h"
+
+namespace vx::components::steam {
+
+// A stream on the scale of the property vector (pressure in MPa).
+struct Stream {
+  double temperature_C = 0.0;
+  double flow_kgh = 0.0;
+  double pressure_MPa = 0.0;
+  double enthalpy_kJkg = 0.0;
+};
+
+// Four outputs from `first` in the order temperature, flow, pressure (kPa), enthalpy.
+inline void setStreamOutputs(int first, const Stream& stream) {
+  setOutput(first, stream.temperature_C);
+  setOutput(first + 1, stream.flow_kgh);
+  setOutput(first + 2, stream.pressure_MPa * 1000.0);
+  setOutput(first + 3, stream.enthalpy_kJkg);
+}
+
+// The state just returned in the property vector (slots 1 to 3), carrying `flow_kgh`.
+inline void setStateOutputs(int first, const double* properties, double flow_kgh) {
+  setStreamOutputs(first, {properties[0], flow_kgh, properties[1], properties[2]});
+}
+
+inline void setZeroOutputs(int first, int last) {
+  for (int i = first; i <= last; ++i) setOutput(i, 0.0);
+}
+
+// Start time: outputs `first` to `first` + 3 show the state of the inlet whose inputs begin at
+// `firstInput`, with no flow; outputs after them up to `last` are 0.
+inline void setInletStartOutputs(int first = 1, int firstInput = 1, int last = 0) {
+  setOutput(first, input(firstInput));
+  setOutput(first + 1, 0.0);
+  setOutput(first + 2, input(firstInput + 2));
+  setOutput(first + 3, input(firstInput + 3));
+  setZeroOutputs(first + 4, last);
+}
+
+}  // namespace vx::components::steam
