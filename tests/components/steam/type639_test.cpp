@@ -14,11 +14,14 @@
 
 #include "components/steam/boiler_states.h"
 #include "kernel/testing/scripted_kernel.h"
+#include "support/reports.h"
 
 namespace {
 
 using vornax::Report;
 using vornax::Service;
+using vornax::testing::ExpectedReports;
+using vornax::testing::expectReports;
 using vornax::testing::ScriptedKernel;
 
 constexpr double kTolTemperature_C = 1e-6;
@@ -207,7 +210,7 @@ TEST_F(Type639Test, AMapWithoutAPositiveBoilerEfficiencyIsFatal) {
 TEST_F(Type639Test, ChecksItsParametersAtStartTimeWithTheTenthRounding) {
   struct Case {
     std::vector<double> parameters;
-    std::vector<std::pair<int, std::string>> expected;
+    ExpectedReports expected;
   };
   const Case cases[] = {
       {{-1.0, 9.85, 1.85, 1.85},
@@ -224,13 +227,7 @@ TEST_F(Type639Test, ChecksItsParametersAtStartTimeWithTheTenthRounding) {
   };
   for (const Case& c : cases) {
     const int boiler = addBoiler(0.0, c.parameters);
-    const auto reports = kernel.reports(boiler);
-    ASSERT_EQ(reports.size(), c.expected.size());
-    for (std::size_t i = 0; i < reports.size(); ++i) {
-      EXPECT_EQ(reports[i].kind, Report::Kind::BadParameter);
-      EXPECT_EQ(reports[i].index, c.expected[i].first);
-      EXPECT_EQ(reports[i].text, c.expected[i].second);
-    }
+    expectReports(kernel.reports(boiler), Report::Kind::BadParameter, c.expected);
     // The start-time outputs are set all the same.
     EXPECT_EQ(kernel.output(boiler, 3), 1000.0);
     kernel.clearErrors();
@@ -252,20 +249,12 @@ TEST_F(Type639Test, ReportsEveryFailedInputCheckInOrder) {
   const auto before = kernel.outputs(boiler);
   kernel.compute(boiler, {0.0, -1.0, 0.0, 0.0, -0.5, 0.0});
   EXPECT_EQ(kernel.outputs(boiler), before);
-  const std::vector<std::pair<int, std::string>> expected = {
-      {2, "The steam inlet flow rate is negative."},
-      {3, "The inlet steam pressure must be greater than 0."},
-      {4, "The inlet steam enthalpy must be greater than 0."},
-      {5, "The input control signal is negative."},
-      {6, "The desired steam enthalpy must be greater than 0."}};
-  const auto reports = kernel.reports(boiler);
-  ASSERT_EQ(reports.size(), expected.size());
-  for (std::size_t i = 0; i < reports.size(); ++i) {
-    EXPECT_EQ(reports[i].kind, Report::Kind::BadInput);
-    EXPECT_EQ(reports[i].severity, "Fatal");
-    EXPECT_EQ(reports[i].index, expected[i].first);
-    EXPECT_EQ(reports[i].text, expected[i].second);
-  }
+  expectReports(kernel.reports(boiler), Report::Kind::BadInput,
+                {{2, "The steam inlet flow rate is negative."},
+                 {3, "The inlet steam pressure must be greater than 0."},
+                 {4, "The inlet steam enthalpy must be greater than 0."},
+                 {5, "The input control signal is negative."},
+                 {6, "The desired steam enthalpy must be greater than 0."}});
 }
 
 TEST_F(Type639Test, AFailedServiceLeavesTheOutputsAndTheMapIsReadAfterTheProperties) {

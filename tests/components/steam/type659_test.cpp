@@ -11,10 +11,13 @@
 #include <vector>
 
 #include "kernel/testing/scripted_kernel.h"
+#include "support/reports.h"
 
 namespace {
 
 using vornax::Report;
+using vornax::testing::ExpectedReports;
+using vornax::testing::expectReports;
 using vornax::testing::ScriptedKernel;
 
 constexpr double kTolTemperature_C = 1e-9;
@@ -152,7 +155,7 @@ TEST_F(Type659Test, ReportsBadInputsAndKeepsItsOutputs) {
   struct Case {
     const char* name;
     Inputs in;
-    std::vector<std::pair<int, std::string>> expected;
+    ExpectedReports expected;
   };
   const Case cases[] = {
       {"UA and efficiency below 0",
@@ -170,14 +173,7 @@ TEST_F(Type659Test, ReportsBadInputsAndKeepsItsOutputs) {
     const auto before = kernel.outputs(boiler);
     kernel.compute(boiler, c.in.list());
     EXPECT_EQ(kernel.outputs(boiler), before);
-    const auto reports = kernel.reports(boiler);
-    ASSERT_EQ(reports.size(), c.expected.size());
-    for (std::size_t i = 0; i < reports.size(); ++i) {
-      EXPECT_EQ(reports[i].kind, Report::Kind::BadInput);
-      EXPECT_EQ(reports[i].severity, "Fatal");
-      EXPECT_EQ(reports[i].index, c.expected[i].first);
-      EXPECT_EQ(reports[i].text, c.expected[i].second);
-    }
+    expectReports(kernel.reports(boiler), Report::Kind::BadInput, c.expected);
     kernel.clearErrors();
   }
 }
@@ -185,12 +181,9 @@ TEST_F(Type659Test, ReportsBadInputsAndKeepsItsOutputs) {
 TEST_F(Type659Test, ReportsBadParametersAtStartTime) {
   const int boiler = kernel.addUnit(659, {0.0, 0.0});
   kernel.initialize(boiler, Inputs{}.list());
-  const auto reports = kernel.reports(boiler);
-  ASSERT_EQ(reports.size(), 2u);
-  EXPECT_EQ(reports[0].index, 1);
-  EXPECT_EQ(reports[0].text, "The maximum heating rate must be greater than 0.");
-  EXPECT_EQ(reports[1].index, 2);
-  EXPECT_EQ(reports[1].text, "The specific heat of the fluid must be greater than 0.");
+  expectReports(kernel.reports(boiler), Report::Kind::BadParameter,
+                {{1, "The maximum heating rate must be greater than 0."},
+                 {2, "The specific heat of the fluid must be greater than 0."}});
   EXPECT_EQ(kernel.output(boiler, 1), 60.0);
 }
 
