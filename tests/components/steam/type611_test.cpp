@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "kernel/steam/steam.h"
 #include "kernel/testing/scripted_kernel.h"
 #include "support/expect.h"
+#include "support/failing_steam.h"
 #include "support/reports.h"
 
 namespace {
@@ -168,14 +168,6 @@ void expectStream(const std::vector<double>& outputs, int first, const Stream& s
   expectClose(outputs[first + 2], s.h, what + " enthalpy");
 }
 
-// A steam service that fails at its call number `callsUntilFailure` (from 0) and evaluates
-// otherwise.
-long callsUntilFailure = -1;
-vornax::steam::Status failingOnce(int flag, double slots[7]) noexcept {
-  if (callsUntilFailure-- == 0) return vornax::steam::Status::OutOfRange;
-  return vornax::steam::evaluate(flag, slots);
-}
-
 class Type611Test : public ::testing::Test {
  protected:
   int addTank(double area, double lossCoefficient, const std::vector<double>& inputs) {
@@ -260,10 +252,10 @@ TEST_F(Type611Test, AFailedPropertyCallAnywhereLeavesTheOutputs) {
   for (long skip : {0L, 5L, callsPerComputation - 1}) {
     SCOPED_TRACE(skip);
     const std::vector<double> other = {180.0, 800.0, 1000.0, kHf_1MPa, 150.0, 20.0};
-    callsUntilFailure = skip;
-    kernel.kernel().steamEvaluator = &failingOnce;
-    kernel.compute(tank, other);
-    kernel.kernel().steamEvaluator = &vornax::steam::evaluate;
+    {
+      const vornax::testing::FailingSteam failing(kernel.kernel(), skip);
+      kernel.compute(tank, other);
+    }
     EXPECT_TRUE(kernel.errorFound());
     EXPECT_EQ(kernel.outputs(tank), before);
     kernel.clearErrors();
