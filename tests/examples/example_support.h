@@ -1,0 +1,47 @@
+// What the example tests share: finding a unit of an example model by name, and running an
+// independent reference calculation (a python3 script beside the tests) on the plant data of an
+// example and reading the JSON object it prints.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <yaml-cpp/yaml.h>
+
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <string>
+
+namespace vornax::testing {
+
+inline YAML::Node unitNamed(const YAML::Node& model, const std::string& name) {
+  for (const YAML::Node& unit : model["units"]) {
+    if (unit["name"].as<std::string>() == name) return unit;
+  }
+  ADD_FAILURE() << "the example has no unit '" << name << "'";
+  return YAML::Node();
+}
+
+// Runs `script` with the plant data as its one argument; "" and its JSON output (which YAML
+// reads) in `out`, or what failed.
+inline std::string runReference(const std::string& script, const std::string& plantJson,
+                                YAML::Node& out) {
+  const std::string command = "/usr/bin/python3 '" + script + "' '" + plantJson + "'";
+  std::FILE* pipe = popen(command.c_str(), "r");
+  if (!pipe) return "cannot start " + command;
+  std::string text;
+  std::array<char, 4096> buffer{};
+  while (std::fgets(buffer.data(), buffer.size(), pipe)) text += buffer.data();
+  const int status = pclose(pipe);
+  if (status != 0) {
+    return "the reference calculation failed (status " + std::to_string(status) +
+           "; it needs /usr/bin/python3 with python3-iapws): " + command;
+  }
+  out = YAML::Load(text);
+  return "";
+}
+
+inline double relativeDifference(double actual, double expected) {
+  return std::fabs(actual - expected) / std::fabs(expected);
+}
+
+}  // namespace vornax::testing
