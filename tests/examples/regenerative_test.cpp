@@ -17,12 +17,16 @@
 #include <sstream>
 #include <string>
 
+#include "examples/example_support.h"
 #include "kernel/platform.h"
 #include "kernel/sim/component_source.h"
 #include "kernel/sim/simulation.h"
-#include "reference_script.h"
 
 namespace {
+
+using vornax::testing::relativeDifference;
+using vornax::testing::runReference;
+using vornax::testing::unitNamed;
 
 const std::string kExampleDir = VORNAX_SOURCE_DIR "/examples/regenerative";
 const std::string kExample = kExampleDir + "/regenerative.yaml";
@@ -35,14 +39,6 @@ constexpr double kTurbineSearchTolerance = 0.005;
 // Steps compared with the independent cycle: 55 % load on cold water, where the condenser sits at
 // its minimum pressure, and full load on the warmest water of the day.
 constexpr std::size_t kComparedSteps[] = {4, 14};
-
-YAML::Node unitNamed(const YAML::Node& model, const std::string& name) {
-  for (const YAML::Node& unit : model["units"]) {
-    if (unit["name"].as<std::string>() == name) return unit;
-  }
-  ADD_FAILURE() << "the example has no unit '" << name << "'";
-  return YAML::Node();
-}
 
 // A time-series input of the example: its file (absolute) and column.
 struct SeriesInput {
@@ -102,12 +98,6 @@ std::string plantData(const YAML::Node& model) {
   return json.str();
 }
 
-// Runs the independent calculation; "" and its JSON output (which YAML reads), or the failure.
-std::string runReference(const std::string& plantJson, YAML::Node& out) {
-  return vornax::testing::runReferenceScript(kReferenceScript, plantJson,
-                                             "/usr/bin/python3 with python3-iapws", out);
-}
-
 // The example with both feedwater heaters bypassed: neither may draw steam, so the turbine
 // extracts none and the feedwater passes them unchanged.
 std::string unheatedVariant(const YAML::Node& example) {
@@ -118,10 +108,6 @@ std::string unheatedVariant(const YAML::Node& example) {
   out.SetDoublePrecision(17);
   out << model;
   return out.c_str();
-}
-
-double relativeDifference(double actual, double expected) {
-  return std::fabs(actual - expected) / std::fabs(expected);
 }
 
 // Heat in (boiler, and the pump losses, which alone of the pumps' power reach the water) less the
@@ -171,7 +157,7 @@ class RegenerativePlant : public ::testing::Test {
     r.regenerative = vornax::sim::run(model);
     r.unheated = vornax::sim::run(vornax::sim::parseModel(
         unheatedVariant(example), kExampleDir + "/regenerative_unheated.yaml", components));
-    r.referenceError = runReference(plantData(example), r.reference);
+    r.referenceError = runReference(kReferenceScript, plantData(example), r.reference);
     return r;
   }
 };

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <vector>
 
+#include "components/steam/boiler_states.h"
 #include "kernel/testing/scripted_kernel.h"
 
 namespace {
@@ -19,10 +20,7 @@ constexpr double kTolTemperature_C = 1e-6;
 constexpr double kTolEnthalpy_kJkg = 1e-9;
 constexpr double kTolHeat_kJh = 1e-6;
 
-// python3-iapws IAPWS97(P=1, T=...): h at 1 MPa and 100, 200 and 250 °C.
-constexpr double kH_1MPa_100C = 419.7741518509633;
-constexpr double kH_1MPa_200C = 2828.2675375980625;
-constexpr double kH_1MPa_250C = 2943.2221652336634;
+using namespace vornax::testing::boiler_states;
 
 // Inputs: T_in, m, p_in, h_in, control, boiler efficiency, combustion efficiency, h_set.
 std::vector<double> boilerInputs(double flow_kgh, double control, double boilerEfficiency,

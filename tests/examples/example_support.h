@@ -1,0 +1,54 @@
+// What the example tests share: finding a unit of an example model by name, and running an
+// independent reference calculation (a python3 script beside the tests) on the plant data of an
+// example and reading the JSON object it prints.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <yaml-cpp/yaml.h>
+
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <string>
+
+namespace vornax::testing {
+
+inline YAML::Node unitNamed(const YAML::Node& model, const std::string& name) {
+  for (const YAML::Node& unit : model["units"]) {
+    if (unit["name"].as<std::string>() == name) return unit;
+  }
+  ADD_FAILURE() << "the example has no unit '" << name << "'";
+  return YAML::Node();
+}
+
+// Runs /usr/bin/python3 SCRIPT 'ARGUMENT' (the plant data as one JSON object); "" with the JSON
+// object it prints in `out` (YAML reads JSON), or what failed. `needs` says what the script needs,
+// for the message.
+inline std::string runReferenceScript(const std::string& script, const std::string& argument,
+                                      const std::string& needs, YAML::Node& out) {
+  const std::string command = "/usr/bin/python3 '" + script + "' '" + argument + "'";
+  std::FILE* pipe = popen(command.c_str(), "r");
+  if (!pipe) return "cannot start " + command;
+  std::string text;
+  std::array<char, 4096> buffer{};
+  while (std::fgets(buffer.data(), buffer.size(), pipe)) text += buffer.data();
+  const int status = pclose(pipe);
+  if (status != 0) {
+    return "the reference calculation failed (status " + std::to_string(status) + "; it needs " +
+           needs + "): " + command;
+  }
+  out = YAML::Load(text);
+  return "";
+}
+
+// The same for a script that computes with python3-iapws.
+inline std::string runReference(const std::string& script, const std::string& plantJson,
+                                YAML::Node& out) {
+  return runReferenceScript(script, plantJson, "/usr/bin/python3 with python3-iapws", out);
+}
+
+inline double relativeDifference(double actual, double expected) {
+  return std::fabs(actual - expected) / std::fabs(expected);
+}
+
+}  // namespace vornax::testing
