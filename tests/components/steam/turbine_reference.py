@@ -82,6 +82,31 @@ def port_turbine(p_in, h_in, p_back, eta, flow, injections=(), extractions=()):
     return exhaust, power, streams
 
 
+PSI_KPA, POUND_KG, HORSEPOWER_KJH, ATMOSPHERE_KPA = 6.89476, 2.20462, 2684.52, 101.325
+
+
+def map_turbine(p_in, h_in, p_back, steam_rate, power_hp):
+    """Type 628 from the map's steam rate (lb/(hp h)) and power (hp): exhaust T, flow, h, power
+    and the implied efficiency."""
+    flow = steam_rate * power_hp / POUND_KG
+    power = power_hp * HORSEPOWER_KJH
+    h_out = h_in - power / flow
+    h_s = ps(p_back, ph(p_in, h_in)["s"])["h"]
+    efficiency = (h_in - h_out) / (h_in - h_s) if h_in - h_s > 0 else 0.0
+    return ph(p_back, h_out)["T"], flow, h_out, power, efficiency
+
+
+def map_rows(path):
+    """The dependent rows of a data file, in file order."""
+    rows = []
+    with open(path) as f:
+        for line in f:
+            text = line.split("#")[0].split()
+            if text and text[0][0] in "0123456789.-+":
+                rows.append([float(v) for v in text])
+    return rows
+
+
 def show(name, values):
     print(f"{name}: " + ", ".join(repr(v) for v in values))
 
@@ -115,6 +140,39 @@ def main():
     show("flow for a load of 3e6", (3.0e6 / (h_in - h_out),))
     show("flow for the capacity 2e6", (2.0e6 / (h_in - h_out),))
     show("power of 1000 kg/h", (1000.0 * (h_in - h_out),))
+
+    print("-- type 628, with tests/data/backpressure_turbine_map.dat")
+    here = os.path.dirname(os.path.abspath(__file__))
+    rows = map_rows(os.path.join(here, "..", "..", "data", "backpressure_turbine_map.dat"))
+    backs, speeds, inlets = [15.0, 50.0, 100.0, 150.0], [4000.0, 5000.0, 6000.0], [
+        300.0, 400.0, 500.0, 600.0, 700.0]
+
+    def row(back, speed, inlet):
+        return rows[backs.index(back) + 4 * speeds.index(speed) + 12 * inlets.index(inlet)]
+
+    t_inlet = (750.0 - 32.0) / 1.8
+    for atmospheres in (1.0, 0.95):
+        p_atm = atmospheres * ATMOSPHERE_KPA
+        p_in, p_back = 600.0 * PSI_KPA + p_atm, 50.0 * PSI_KPA + p_atm
+        h = pt(p_in, t_inlet)["h"]
+        show(f"grid point 600/5000/50 psig at {atmospheres} atm: p_in, p_back, h_in, T_in",
+             (p_in, p_back, h, ph(p_in, h)["T"]))
+        show("  map row", row(50.0, 5000.0, 600.0))
+        show("  T_out, flow, h_out, power, efficiency", map_turbine(p_in, h, p_back,
+                                                                   *row(50.0, 5000.0, 600.0)))
+    # Half-way in every variable: the mean of the eight corners.
+    corners = [row(b, n, i) for b in (50.0, 100.0) for n in (5000.0, 6000.0)
+               for i in (600.0, 700.0)]
+    rate = sum(c[0] for c in corners) / 8.0
+    power_hp = sum(c[1] for c in corners) / 8.0
+    p_in, p_back = 650.0 * PSI_KPA + ATMOSPHERE_KPA, 75.0 * PSI_KPA + ATMOSPHERE_KPA
+    h = pt(p_in, t_inlet)["h"]
+    show("half-way 650/5500/75 psig: p_in, p_back, h_in, Y1, Y2", (p_in, p_back, h, rate, power_hp))
+    show("  T_out, flow, h_out, power, efficiency", map_turbine(p_in, h, p_back, rate, power_hp))
+    # A constant map of 20 lb/(hp h) and 1000 hp, and one of 5 lb/(hp h): 4 MPa, 400 °C inlet.
+    for rate, back in ((20.0, 500.0), (20.0, 4500.0), (5.0, 500.0)):
+        show(f"constant map {rate} lb/(hp h), 1000 hp, back {back} kPa: T_out, flow, h_out, power,"
+             " efficiency", map_turbine(4000.0, h_in, back, rate, 1000.0))
 
 
 if __name__ == "__main__":

@@ -13,7 +13,7 @@
 
 #include "kernel/steam/steam.h"
 #include "kernel/testing/scripted_kernel.h"
-#include "support/outputs.h"
+#include "support/unit_results.h"
 
 namespace {
 
@@ -21,6 +21,7 @@ using vornax::Report;
 using vornax::Service;
 using vornax::testing::ScriptedKernel;
 
+using vornax::testing::expectReports;
 using vornax::testing::kTolRelative;
 const double kNaN = std::numeric_limits<double>::quiet_NaN();
 
@@ -278,14 +279,7 @@ TEST_F(Type592Test, AllChecksOfACallRunBeforeTheOneErrorGate) {
     kernel.compute(turbine, c.inputs);
     EXPECT_EQ(kernel.outputs(turbine), before) << c.name;
     EXPECT_EQ(kernel.serviceCalls(Service::Steam), callsBefore) << c.name;
-    const auto reports = kernel.reports(turbine);
-    ASSERT_EQ(reports.size(), c.expected.size()) << c.name;
-    for (std::size_t i = 0; i < reports.size(); ++i) {
-      EXPECT_EQ(reports[i].kind, Report::Kind::BadInput) << c.name;
-      EXPECT_EQ(reports[i].severity, "Fatal");
-      EXPECT_EQ(reports[i].index, c.expected[i].first) << c.name;
-      EXPECT_EQ(reports[i].text, c.expected[i].second) << c.name;
-    }
+    expectReports(kernel, turbine, Report::Kind::BadInput, c.expected, c.name);
     kernel.clearErrors();
   }
 }

@@ -9,13 +9,14 @@
 #include <vector>
 
 #include "kernel/testing/scripted_kernel.h"
-#include "support/outputs.h"
+#include "support/unit_results.h"
 
 namespace {
 
 using vornax::Report;
 using vornax::Service;
 using vornax::testing::expectOutputs;
+using vornax::testing::expectReports;
 using vornax::testing::kTolRelative;
 using vornax::testing::ScriptedKernel;
 
@@ -155,7 +156,7 @@ TEST_F(Type722Test, LiquidAtTheInletIsFatalEvenWhenTheTurbineIsOff) {
 }
 
 TEST_F(Type722Test, ReportsEveryBadInputAndSetsNoOutput) {
-  const std::vector<std::pair<int, std::string>> expected = {
+  const vornax::testing::IndexedTexts expected = {
       {2, "The steam inlet mass flow rate is negative."},
       {3, "The steam inlet pressure is negative."},
       {4, "The steam inlet enthalpy is negative."},
@@ -168,20 +169,11 @@ TEST_F(Type722Test, ReportsEveryBadInputAndSetsNoOutput) {
   const auto before = kernel.outputs(turbine);
   kernel.compute(turbine, {0.0, -1.0, -1.0, -1.0, -1.0, -1.0, 1.0, -0.1, -1.0});
   EXPECT_EQ(kernel.outputs(turbine), before);
-  auto reports = kernel.reports(turbine);
-  ASSERT_EQ(reports.size(), expected.size());
-  for (std::size_t i = 0; i < reports.size(); ++i) {
-    EXPECT_EQ(reports[i].kind, Report::Kind::BadInput);
-    EXPECT_EQ(reports[i].severity, "Fatal");
-    EXPECT_EQ(reports[i].index, expected[i].first);
-    EXPECT_EQ(reports[i].text, expected[i].second);
-  }
+  expectReports(kernel, turbine, Report::Kind::BadInput, expected, "at 0 and below");
   kernel.clearErrors();
   kernel.compute(turbine, turbineInputs(3.0e6, 1.1));
-  reports = kernel.reports(turbine);
-  ASSERT_EQ(reports.size(), 1u);
-  EXPECT_EQ(reports[0].index, 8);
-  EXPECT_EQ(reports[0].text, "The isentropic efficiency cannot be greater than 1.");
+  expectReports(kernel, turbine, Report::Kind::BadInput,
+                {{8, "The isentropic efficiency cannot be greater than 1."}}, "above 1");
   EXPECT_EQ(kernel.outputs(turbine), before);
 }
 
