@@ -132,11 +132,11 @@ struct Type722 {
   // The inlet is tested for liquid water whether the turbine runs or not.
   void compute() {
     if (!turbine::stateAt(steam, pInlet_kPa, hInlet_kJkg)) return;
-    const double tInlet_C = steam[0], pInlet_kPa_returned = steam[1] * 1000.0;
+    const double tInlet_C = steam[0], pInletState_kPa = steam[1] * 1000.0;
     const double hIn_kJkg = steam[2], sIn_kJkgK = steam[3];
     if (steam[4] <= 0.0) return message(call, turbine::kLiquidAtInlet, kFatalMessage);
-    const bool runs = control >= 0.5 && pExhaust_kPa < pInlet_kPa_returned && load > 0.0;
-    if (!runs) return writeStopped(tInlet_C, pInlet_kPa_returned, hIn_kJkg);
+    const bool runs = control >= 0.5 && pExhaust_kPa < pInletState_kPa && load > 0.0;
+    if (!runs) return writeStopped(tInlet_C, pInletState_kPa, hIn_kJkg);
 
     if (!turbine::isentropicState(steam, pExhaust_kPa, sIn_kJkgK)) return;
     const double hExpanded_kJkg = turbine::expandedEnthalpy(hIn_kJkg, steam[2], efficiency);
