@@ -132,6 +132,10 @@ TEST_F(Type722Test, OffConditionsGiveTheReturnedInletStateAndTheLoadUnmet) {
     expectOutputs(kernel, turbine, {400.0, 0.0, 4000.0, kHInlet_4MPa_400C, 0.0, c.unmet, 0.0, 0.0},
                   c.name);
   }
+  // The boundary itself runs.
+  const int turbine = addTurbine();
+  kernel.compute(turbine, turbineInputs(3.0e6, 0.85, 1.0e6, 0.5));
+  EXPECT_NEAR(kernel.output(turbine, 2), 3.0e6 / kDrop, kTolRelative * 3.0e6 / kDrop);
 }
 
 TEST_F(Type722Test, LiquidAtTheInletIsFatalEvenWhenTheTurbineIsOff) {
