@@ -1,0 +1,104 @@
+// Speed of one computing call of each steam turbine, called through the kernel with the real
+// property evaluation, and of a day of the flow-driven regenerative plant
+// (examples/regenerative-flow). The turbines expand live steam at 9 MPa and 520 °C to 8 kPa: the
+// load-following turbine with two extractions (591) searching the flow for 45 MW, the flow-driven
+// one (592) expanding 150 t/h through the same ports in one pass, the single-stage load-following
+// one (722) and the one with a performance map (628, at the design point of
+// tests/data/backpressure_turbine_map.dat). Each reports its steam property calls per call.
+#include <benchmark/benchmark.h>
+
+#include <string>
+#include <vector>
+
+#include "kernel/platform.h"
+#include "kernel/sim/component_source.h"
+#include "kernel/sim/simulation.h"
+#include "kernel/testing/scripted_kernel.h"
+
+namespace {
+
+constexpr int kMapUnit = 20;
+
+struct TurbineCase {
+  int type;
+  std::vector<double> parameters;
+  std::vector<double> inputs;
+};
+
+// 15 t/h taken out at 1.5 MPa and 10 t/h at 0.3 MPa.
+const TurbineCase kLoadFollowing = {
+    591,
+    {2.16e8, 0.0, 2.0},
+    {520.0, 150000.0, 9000.0, 3437.55, 8.0, 1.62e8, 1.0, 0.85, 15000.0, 1500.0, 10000.0, 300.0}};
+const TurbineCase kFlowDriven = {
+    592,
+    {2.16e8, 0.0, 2.0},
+    {520.0, 150000.0, 9000.0, 3437.55, 8.0, 1.0, 0.85, 15000.0, 1500.0, 10000.0, 300.0}};
+const TurbineCase kSingleStage = {
+    722, {2.16e8}, {520.0, 150000.0, 9000.0, 3437.55, 8.0, 1.62e8, 1.0, 0.85, 250000.0}};
+// 600 psig inlet at 750 °F, 50 psig back pressure, 5000 rpm, 1 atm.
+const TurbineCase kMapped = {
+    628,
+    {kMapUnit, 5, 3, 4},
+    {398.9, 12000.0, 4238.181, 3207.540549563725, 446.063, 5000.0, 1.0, 1.0}};
+
+void computingCall(benchmark::State& state, const TurbineCase& c) {
+  vornax::testing::ScriptedKernel kernel(VORNAX_COMPONENT_LIBRARY);
+  kernel.assignDataFile(kMapUnit, VORNAX_SOURCE_DIR "/tests/data/backpressure_turbine_map.dat");
+  const int turbine = kernel.addUnit(c.type, c.parameters);
+  kernel.initialize(turbine, c.inputs);
+  kernel.kernel().setKeepReports(false);
+  vornax::Unit& unit = kernel.kernel().unit(turbine);
+  const long before = kernel.serviceCalls(vornax::Service::Steam);
+  for (auto _ : state) {
+    kernel.kernel().call(unit, vornax::CallKind::Iteration);
+    benchmark::DoNotOptimize(unit.outputs.data());
+  }
+  if (kernel.errorFound()) {
+    state.SkipWithError("the turbine reported an error");
+    return;
+  }
+  state.counters["steam_calls_per_call"] =
+      static_cast<double>(kernel.serviceCalls(vornax::Service::Steam) - before) /
+      static_cast<double>(state.iterations());
+}
+
+void LoadFollowingTurbineCall(benchmark::State& state) {
+  computingCall(state, kLoadFollowing);
+}
+void FlowDrivenTurbineCall(benchmark::State& state) {
+  computingCall(state, kFlowDriven);
+}
+void SingleStageTurbineCall(benchmark::State& state) {
+  computingCall(state, kSingleStage);
+}
+void MappedTurbineCall(benchmark::State& state) {
+  computingCall(state, kMapped);
+}
+BENCHMARK(LoadFollowingTurbineCall)->Unit(benchmark::kMicrosecond);
+BENCHMARK(FlowDrivenTurbineCall)->Unit(benchmark::kMicrosecond);
+BENCHMARK(SingleStageTurbineCall)->Unit(benchmark::kMicrosecond);
+BENCHMARK(MappedTurbineCall)->Unit(benchmark::kMicrosecond);
+
+// The example's day (25 steps at a tolerance of 1e-6), results kept in memory only.
+void FlowDrivenRegenerativeDay(benchmark::State& state) {
+  const vornax::ComponentLibrary library(VORNAX_COMPONENT_LIBRARY);
+  const vornax::sim::LibraryComponents components(library);
+  const vornax::sim::Model model = vornax::sim::loadModel(
+      VORNAX_SOURCE_DIR "/examples/regenerative-flow/regenerative-flow.yaml", components);
+  double passes = 0.0;
+  for (auto _ : state) {
+    const vornax::sim::RunResult result = vornax::sim::run(model);
+    if (!result.completed || result.nonConvergedSteps > 0) {
+      state.SkipWithError("the day did not converge");
+      return;
+    }
+    passes = 0.0;
+    for (int n : result.iterations) passes += n;
+    passes /= static_cast<double>(result.iterations.size());
+  }
+  state.counters["passes_per_step"] = passes;
+}
+BENCHMARK(FlowDrivenRegenerativeDay)->Unit(benchmark::kMillisecond);
+
+}  // namespace
