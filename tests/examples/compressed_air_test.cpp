@@ -22,6 +22,8 @@
 
 namespace {
 
+using vornax::testing::relativeDifference;
+
 const std::string kExampleDir = VORNAX_SOURCE_DIR "/examples/compressed-air";
 const std::string kExample = kExampleDir + "/compressed_air.yaml";
 const std::string kReferenceScript =
@@ -84,10 +86,6 @@ std::string plantData(const YAML::Node& model) {
 // Runs the independent calculation; "" and its JSON output (which YAML reads), or the failure.
 std::string runReference(const std::string& plantJson, YAML::Node& out) {
   return vornax::testing::runReferenceScript(kReferenceScript, plantJson, "/usr/bin/python3", out);
-}
-
-double relativeDifference(double actual, double expected) {
-  return std::fabs(actual - expected) / std::fabs(expected);
 }
 
 class CompressedAirStation : public ::testing::Test {

@@ -93,8 +93,8 @@ TEST(DistrictHeatingExample, ConvergesAndBalancesAtThreeHours) {
     EXPECT_NEAR(value("direct_consumers.outlet_temperature"),
                 value("exchanger.load_outlet_temperature") - delivered / (networkFlow * kWaterHeat),
                 kTolTemperature_K);
-    EXPECT_NEAR(value("boiler.outlet_temperature") - value("boiler.heat_added") /
-                                                         (kBoilerFlow_kgh * kWaterHeat),
+    EXPECT_NEAR(value("boiler.outlet_temperature") -
+                    value("boiler.heat_added") / (kBoilerFlow_kgh * kWaterHeat),
                 kBoilerLimit_C - delivered / (kBoilerFlow_kgh * kWaterHeat), kTolTemperature_K);
     // The substation keeps the building circuit at or below 70 °C.
     EXPECT_LE(value("substation.load_outlet_temperature"), 70.0 + kSetPointBand_K + 1e-9);

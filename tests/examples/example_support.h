@@ -21,12 +21,12 @@ inline YAML::Node unitNamed(const YAML::Node& model, const std::string& name) {
   return YAML::Node();
 }
 
-// Runs /usr/bin/python3 SCRIPT 'ARGUMENT' (the plant data as one JSON object); "" with the JSON
-// object it prints in `out` (YAML reads JSON), or what failed. `needs` says what the script needs,
+// Runs /usr/bin/python3 SCRIPT ARGUMENTS (each argument already quoted); "" with the JSON object
+// the script prints in `out` (YAML reads JSON), or what failed. `needs` says what the script needs,
 // for the message.
-inline std::string runReferenceScript(const std::string& script, const std::string& argument,
-                                      const std::string& needs, YAML::Node& out) {
-  const std::string command = "/usr/bin/python3 '" + script + "' '" + argument + "'";
+inline std::string runPythonScript(const std::string& script, const std::string& arguments,
+                                   const std::string& needs, YAML::Node& out) {
+  const std::string command = "/usr/bin/python3 '" + script + "' " + arguments;
   std::FILE* pipe = popen(command.c_str(), "r");
   if (!pipe) return "cannot start " + command;
   std::string text;
@@ -39,6 +39,12 @@ inline std::string runReferenceScript(const std::string& script, const std::stri
   }
   out = YAML::Load(text);
   return "";
+}
+
+// The same with one argument, the plant data as a JSON object.
+inline std::string runReferenceScript(const std::string& script, const std::string& argument,
+                                      const std::string& needs, YAML::Node& out) {
+  return runPythonScript(script, "'" + argument + "'", needs, out);
 }
 
 // The same for a script that computes with python3-iapws.

@@ -16,11 +16,15 @@
 #include <sstream>
 #include <string>
 
+#include "examples/example_support.h"
 #include "kernel/platform.h"
 #include "kernel/sim/component_source.h"
 #include "kernel/sim/simulation.h"
 
 namespace {
+
+using vornax::testing::relativeDifference;
+using vornax::testing::unitNamed;
 
 const std::string kExampleDir = VORNAX_SOURCE_DIR "/examples/hrsg";
 const std::string kExample = kExampleDir + "/hrsg.yaml";
@@ -30,14 +34,6 @@ const std::string kReferenceScript = VORNAX_SOURCE_DIR "/tests/examples/hrsg_ref
 constexpr double kComparedHours[] = {3.0, 12.0, 20.0};
 constexpr double kTolHeatRelative = 1e-6;
 constexpr double kTolPinch_K = 1e-6;
-
-YAML::Node unitNamed(const YAML::Node& model, const std::string& name) {
-  for (const YAML::Node& unit : model["units"]) {
-    if (unit["name"].as<std::string>() == name) return unit;
-  }
-  ADD_FAILURE() << "the example has no unit '" << name << "'";
-  return YAML::Node();
-}
 
 // The plant data as the example gives them, in the JSON object the reference reads, asking for
 // every hour of the run.
@@ -75,22 +71,7 @@ std::string plantData(const YAML::Node& model) {
 
 // Runs the independent calculation; "" and its JSON output (which YAML reads), or the failure.
 std::string runReference(const std::string& plantJson, YAML::Node& out) {
-  const std::string command = "/usr/bin/python3 '" + kReferenceScript + "' '" + plantJson + "'";
-  std::FILE* pipe = popen(command.c_str(), "r");
-  if (!pipe) return "cannot start " + command;
-  std::string text;
-  std::array<char, 4096> chunk{};
-  while (std::fgets(chunk.data(), chunk.size(), pipe)) text += chunk.data();
-  if (const int status = pclose(pipe); status != 0) {
-    return "the reference calculation failed (status " + std::to_string(status) +
-           "; it needs /usr/bin/python3 with python3-iapws): " + command;
-  }
-  out = YAML::Load(text);
-  return "";
-}
-
-double relativeDifference(double actual, double expected) {
-  return std::fabs(actual - expected) / std::fabs(expected);
+  return vornax::testing::runReference(kReferenceScript, plantJson, out);
 }
 
 struct Runs {

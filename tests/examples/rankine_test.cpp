@@ -15,11 +15,15 @@
 #include <sstream>
 #include <string>
 
+#include "examples/example_support.h"
 #include "kernel/platform.h"
 #include "kernel/sim/component_source.h"
 #include "kernel/sim/simulation.h"
 
 namespace {
+
+using vornax::testing::relativeDifference;
+using vornax::testing::unitNamed;
 
 const std::string kExample = VORNAX_SOURCE_DIR "/examples/rankine/rankine.yaml";
 const std::string kReferenceScript = VORNAX_SOURCE_DIR "/tests/examples/rankine_reference.py";
@@ -34,14 +38,6 @@ constexpr double kTolPressureRelative = 0.005;
 constexpr double kTolEnthalpy_kJkg = 1.0;
 // The turbine's flow search ends when its power is within this fraction of the load.
 constexpr double kTurbineSearchTolerance = 0.005;
-
-YAML::Node unitNamed(const YAML::Node& model, const std::string& name) {
-  for (const YAML::Node& unit : model["units"]) {
-    if (unit["name"].as<std::string>() == name) return unit;
-  }
-  ADD_FAILURE() << "the example has no unit '" << name << "'";
-  return YAML::Node();
-}
 
 // The plant data the independent calculation needs, as the example gives them.
 struct PlantData {
@@ -97,35 +93,20 @@ std::string constantVariant(const YAML::Node& example, const OperatingPoint& poi
 
 // Runs the independent calculation; its output is one JSON object, which YAML reads as well.
 YAML::Node referenceCycle(const PlantData& d, const OperatingPoint& point) {
-  std::ostringstream command;
-  command.precision(17);
-  command << "/usr/bin/python3 '" << kReferenceScript << "'"
-          << " --load " << point.load_MW * kMW_kJh << " --cooling-inlet " << point.coolingInlet_C
-          << " --cooling-flow " << d.coolingFlow_kgh << " --live-pressure " << d.livePressure_kPa
-          << " --live-enthalpy " << d.liveEnthalpy_kJkg << " --turbine-efficiency "
-          << d.turbineEfficiency << " --pinch " << d.pinch_K << " --cooling-cp "
-          << d.coolingCp_kJkgK << " --min-pressure " << d.minimumPressure_kPa << " --subcooling "
-          << d.subcooling_K << " --overall-efficiency " << d.overallEfficiency
-          << " --motor-efficiency " << d.motorEfficiency;
-  std::FILE* pipe = popen(command.str().c_str(), "r");
-  if (!pipe) {
-    ADD_FAILURE() << "cannot start " << command.str();
-    return YAML::Node();
-  }
-  std::string text;
-  std::array<char, 512> buffer{};
-  while (std::fgets(buffer.data(), buffer.size(), pipe)) text += buffer.data();
-  const int status = pclose(pipe);
-  if (status != 0) {
-    ADD_FAILURE() << "the reference calculation failed (status " << status
-                  << "; it needs python3-iapws): " << command.str();
-    return YAML::Node();
-  }
-  return YAML::Load(text);
-}
-
-double relativeDifference(double actual, double expected) {
-  return std::fabs(actual - expected) / std::fabs(expected);
+  std::ostringstream arguments;
+  arguments.precision(17);
+  arguments << " --load " << point.load_MW * kMW_kJh << " --cooling-inlet " << point.coolingInlet_C
+            << " --cooling-flow " << d.coolingFlow_kgh << " --live-pressure " << d.livePressure_kPa
+            << " --live-enthalpy " << d.liveEnthalpy_kJkg << " --turbine-efficiency "
+            << d.turbineEfficiency << " --pinch " << d.pinch_K << " --cooling-cp "
+            << d.coolingCp_kJkgK << " --min-pressure " << d.minimumPressure_kPa << " --subcooling "
+            << d.subcooling_K << " --overall-efficiency " << d.overallEfficiency
+            << " --motor-efficiency " << d.motorEfficiency;
+  YAML::Node out;
+  const std::string error =
+      vornax::testing::runPythonScript(kReferenceScript, arguments.str(), "python3-iapws", out);
+  if (!error.empty()) ADD_FAILURE() << error;
+  return out;
 }
 
 // Heat in (boiler, and the pump's losses, which alone of its power reach the water) less work and

@@ -24,7 +24,7 @@ namespace {
 
 using vornax::testing::regenerativePlantData;
 using vornax::testing::relativeDifference;
-using vornax::testing::runPythonReference;
+using vornax::testing::runPythonScript;
 using vornax::testing::unitNamed;
 
 const std::string kExampleDir = VORNAX_SOURCE_DIR "/examples/regenerative-flow";
@@ -120,8 +120,9 @@ class RegenerativeFlowPlant : public ::testing::Test {
     for (const ComparedHour& h : kComparedHours) {
       hours += (hours.empty() ? "" : ",") + std::to_string(r.flowDriven.times.at(h.step));
     }
-    r.referenceError = runPythonReference(
-        kReferenceScript, "'" + plantData(example) + "' '" + hours + "'", r.reference);
+    r.referenceError =
+        runPythonScript(kReferenceScript, "'" + plantData(example) + "' '" + hours + "'",
+                        "/usr/bin/python3 with python3-iapws", r.reference);
     return r;
   }
 };

@@ -1,26 +1,17 @@
 // What the tests of the regenerative example plants share: finding a unit of a model file, the
 // plant data in the JSON object that the independent cycle calculations (regenerative_reference.py
-// and the scripts built on it) read, and running such a script with python3-iapws.
+// and the scripts built on it) read.
 #pragma once
 
 #include <gtest/gtest.h>
 #include <yaml-cpp/yaml.h>
 
-#include <array>
-#include <cmath>
-#include <cstdio>
 #include <sstream>
 #include <string>
 
-namespace vornax::testing {
+#include "examples/example_support.h"
 
-inline YAML::Node unitNamed(const YAML::Node& model, const std::string& name) {
-  for (const YAML::Node& unit : model["units"]) {
-    if (unit["name"].as<std::string>() == name) return unit;
-  }
-  ADD_FAILURE() << "the example has no unit '" << name << "'";
-  return YAML::Node();
-}
+namespace vornax::testing {
 
 // The profile the reference reads: one CSV file with a time column ("" for the first), the
 // turbine's load (or the dispatched steam flow) and the cooling-water temperature.
@@ -71,29 +62,6 @@ inline std::string regenerativePlantData(const YAML::Node& model, const PlantPro
        << profile.timeColumn << "\", \"load_column\": \"" << profile.loadColumn
        << "\", \"cooling_column\": \"" << profile.coolingColumn << "\"}}";
   return json.str();
-}
-
-// Runs `script` with the given arguments (each quoted) under /usr/bin/python3; "" and its JSON
-// output (which YAML reads) in `out`, or the failure.
-inline std::string runPythonReference(const std::string& script, const std::string& arguments,
-                                      YAML::Node& out) {
-  const std::string command = "/usr/bin/python3 '" + script + "' " + arguments;
-  std::FILE* pipe = popen(command.c_str(), "r");
-  if (!pipe) return "cannot start " + command;
-  std::string text;
-  std::array<char, 4096> buffer{};
-  while (std::fgets(buffer.data(), buffer.size(), pipe)) text += buffer.data();
-  const int status = pclose(pipe);
-  if (status != 0) {
-    return "the reference calculation failed (status " + std::to_string(status) +
-           "; it needs /usr/bin/python3 with python3-iapws): " + command;
-  }
-  out = YAML::Load(text);
-  return "";
-}
-
-inline double relativeDifference(double actual, double expected) {
-  return std::fabs(actual - expected) / std::fabs(expected);
 }
 
 }  // namespace vornax::testing

@@ -17,13 +17,14 @@
 #include <sstream>
 #include <string>
 
-#include "examples/example_support.h"
+#include "examples/regenerative_plant.h"
 #include "kernel/platform.h"
 #include "kernel/sim/component_source.h"
 #include "kernel/sim/simulation.h"
 
 namespace {
 
+using vornax::testing::regenerativePlantData;
 using vornax::testing::relativeDifference;
 using vornax::testing::runReference;
 using vornax::testing::unitNamed;
@@ -56,46 +57,11 @@ SeriesInput seriesInput(const YAML::Node& input) {
 
 // The plant data as the example gives them, in the JSON object the reference reads.
 std::string plantData(const YAML::Node& model) {
-  const YAML::Node turbine = unitNamed(model, "turbine");
-  const YAML::Node condenser = unitNamed(model, "condenser");
-  const YAML::Node condensatePump = unitNamed(model, "condensate_pump");
-  const YAML::Node feedPump = unitNamed(model, "feed_pump");
-  const YAML::Node heater = unitNamed(model, "hp_heater");
-  const YAML::Node deaerator = unitNamed(model, "deaerator");
-  const YAML::Node boiler = unitNamed(model, "boiler");
-  const SeriesInput load = seriesInput(turbine["inputs"]["load"]);
-  const SeriesInput cooling = seriesInput(condenser["inputs"]["cooling_inlet_temperature"]);
+  const SeriesInput load = seriesInput(unitNamed(model, "turbine")["inputs"]["load"]);
+  const SeriesInput cooling =
+      seriesInput(unitNamed(model, "condenser")["inputs"]["cooling_inlet_temperature"]);
   EXPECT_EQ(load.file, cooling.file) << "the reference reads one profile file";
-  EXPECT_EQ(condenser["parameters"][5].as<int>(), 2) << "the reference models configuration 2";
-  EXPECT_EQ(deaerator["parameters"][1].as<int>(), 1) << "the reference models mode 1";
-  auto number = [](const YAML::Node& node) { return node.as<double>(); };
-
-  std::ostringstream json;
-  json.precision(17);
-  json << "{\"live_pressure\": " << number(feedPump["inputs"]["outlet_pressure"])
-       << ", \"live_enthalpy\": " << number(boiler["inputs"]["desired_outlet_enthalpy"])
-       << ", \"turbine\": {\"capacity\": " << number(turbine["parameters"][0])
-       << ", \"efficiency\": " << number(turbine["inputs"]["isentropic_efficiency"])
-       << ", \"hp_extraction_pressure\": " << number(turbine["inputs"]["extraction1_pressure"])
-       << ", \"lp_extraction_pressure\": " << number(turbine["inputs"]["extraction2_pressure"])
-       << "}, \"condenser\": {\"pinch\": " << number(condenser["parameters"][0])
-       << ", \"cooling_cp\": " << number(condenser["parameters"][1])
-       << ", \"minimum_pressure\": " << number(condenser["parameters"][3])
-       << ", \"subcooling\": " << number(condenser["parameters"][4])
-       << ", \"cooling_flow\": " << number(condenser["inputs"]["cooling_flow"])
-       << "}, \"condensate_pump\": {\"overall_efficiency\": "
-       << number(condensatePump["parameters"][0])
-       << ", \"motor_efficiency\": " << number(condensatePump["parameters"][1])
-       << ", \"outlet_pressure\": " << number(condensatePump["inputs"]["outlet_pressure"])
-       << "}, \"feed_pump\": {\"overall_efficiency\": " << number(feedPump["parameters"][0])
-       << ", \"motor_efficiency\": " << number(feedPump["parameters"][1])
-       << "}, \"terminal_difference\": "
-       << number(heater["inputs"]["terminal_temperature_difference"])
-       << ", \"deaerator_subcooling\": " << number(deaerator["inputs"]["outlet_target"])
-       << ", \"profile\": {\"file\": \"" << load.file << "\", \"time_column\": \""
-       << load.timeColumn << "\", \"load_column\": \"" << load.column
-       << "\", \"cooling_column\": \"" << cooling.column << "\"}}";
-  return json.str();
+  return regenerativePlantData(model, {load.file, load.timeColumn, load.column, cooling.column});
 }
 
 // The example with both feedwater heaters bypassed: neither may draw steam, so the turbine

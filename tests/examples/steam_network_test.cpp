@@ -17,11 +17,15 @@
 #include <sstream>
 #include <string>
 
+#include "examples/example_support.h"
 #include "kernel/platform.h"
 #include "kernel/sim/component_source.h"
 #include "kernel/sim/simulation.h"
 
 namespace {
+
+using vornax::testing::relativeDifference;
+using vornax::testing::unitNamed;
 
 const std::string kExampleDir = VORNAX_SOURCE_DIR "/examples/steam-network";
 const std::string kExample = kExampleDir + "/steam-network.yaml";
@@ -31,14 +35,6 @@ constexpr double kCheckedHour = 3.0;
 // Balances closed and independent values matched, relative.
 constexpr double kTolBalanceRelative = 1e-6;
 constexpr double kTolReferenceRelative = 1e-6;
-
-YAML::Node unitNamed(const YAML::Node& model, const std::string& name) {
-  for (const YAML::Node& unit : model["units"]) {
-    if (unit["name"].as<std::string>() == name) return unit;
-  }
-  ADD_FAILURE() << "the example has no unit '" << name << "'";
-  return YAML::Node();
-}
 
 // The plant data as the example gives them, in the JSON object the reference reads.
 std::string plantData(const YAML::Node& model) {
@@ -88,26 +84,13 @@ std::string plantData(const YAML::Node& model) {
   return json.str();
 }
 
-// Runs the independent calculation; "" and its JSON output (which YAML reads), or the failure.
+// Runs the independent calculation for one hour; "" and its JSON output (which YAML reads), or
+// the failure.
 std::string runReference(const std::string& plantJson, double hour, YAML::Node& out) {
-  std::ostringstream command;
-  command << "/usr/bin/python3 '" << kReferenceScript << "' '" << plantJson << "' " << hour;
-  std::FILE* pipe = popen(command.str().c_str(), "r");
-  if (!pipe) return "cannot start " + command.str();
-  std::string text;
-  std::array<char, 4096> buffer{};
-  while (std::fgets(buffer.data(), buffer.size(), pipe)) text += buffer.data();
-  const int status = pclose(pipe);
-  if (status != 0) {
-    return "the reference calculation failed (status " + std::to_string(status) +
-           "; it needs /usr/bin/python3 with python3-iapws): " + command.str();
-  }
-  out = YAML::Load(text);
-  return "";
-}
-
-double relativeDifference(double actual, double expected) {
-  return std::fabs(actual - expected) / std::fabs(expected);
+  std::ostringstream arguments;
+  arguments << "'" << plantJson << "' " << hour;
+  return vornax::testing::runPythonScript(kReferenceScript, arguments.str(),
+                                          "/usr/bin/python3 with python3-iapws", out);
 }
 
 struct NetworkRun {
