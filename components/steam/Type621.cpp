@@ -17,7 +17,7 @@ constexpr VornaxVariable kOwnInputs[] = {
     {"terminal_temperature_difference", "TE1",
      "How far below the steam's saturation temperature the feedwater is to leave"},
 };
-constexpr auto kInputs = closed_heater::withStreamInputs(kOwnInputs);
+constexpr auto kInputs = joined(closed_heater::kStreamInputs, kOwnInputs);
 }  // namespace
 
 extern const VornaxDescriptor kType621 = {
@@ -27,7 +27,7 @@ extern const VornaxDescriptor kType621 = {
     "Heats feedwater with condensing extraction steam to a terminal temperature difference, "
     "drawing the steam it needs up to a maximum.",
     fixed(closed_heater::kParameters),
-    closed_heater::interfaceOf(kInputs),
+    interfaceOf(kInputs),
     fixed(closed_heater::kOutputs),
     0};
 

@@ -16,7 +16,7 @@ constexpr VornaxVariable kOwnInputs[] = {
     {"drain_cooler_difference", "DT1",
      "How far above the feedwater inlet temperature the drain is to leave"},
 };
-constexpr auto kInputs = closed_heater::withStreamInputs(kOwnInputs);
+constexpr auto kInputs = joined(closed_heater::kStreamInputs, kOwnInputs);
 
 constexpr const char* kBadDrainCoolerDifference =
     "The drain cooler temperature difference must be greater than 0.";
@@ -30,7 +30,7 @@ extern const VornaxDescriptor kType622 = {
     "cools the drain to a set difference above the feedwater inlet, drawing the steam it needs up "
     "to a maximum.",
     fixed(closed_heater::kParameters),
-    closed_heater::interfaceOf(kInputs),
+    interfaceOf(kInputs),
     fixed(closed_heater::kOutputs),
     0};
 

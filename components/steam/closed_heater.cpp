@@ -93,19 +93,19 @@ void Heater::checkInputs() {
 
 void Heater::heat(std::optional<double> drainCooler_K) {
   State steamIn, feedIn;
-  if (!fromPressureEnthalpy(pSteam_kPa / 1000.0, hSteam_kJkg, steamIn)) return;
-  if (!fromPressureEnthalpy(pFeed_kPa / 1000.0, hFeed_kJkg, feedIn)) return;
+  if (!steam.fromPressureEnthalpy(pSteam_kPa / 1000.0, hSteam_kJkg, steamIn)) return;
+  if (!steam.fromPressureEnthalpy(pFeed_kPa / 1000.0, hFeed_kJkg, feedIn)) return;
   if (!(feedFlow_kgh > 0.0)) return writeIdle(steamIn, feedIn, 0.0);
 
   State saturatedVapour, target;
-  if (!saturatedAtPressure(steamIn.p_MPa, 1.0, saturatedVapour)) return;
+  if (!steam.saturatedAtPressure(steamIn.p_MPa, 1.0, saturatedVapour)) return;
   double tTarget_C = saturatedVapour.t_C - terminalDifference_K;
   if (feedIn.p_MPa < kCriticalPressure_MPa) {
     State feedBoiling;
-    if (!saturatedAtPressure(feedIn.p_MPa, 0.0, feedBoiling)) return;
+    if (!steam.saturatedAtPressure(feedIn.p_MPa, 0.0, feedBoiling)) return;
     tTarget_C = std::min(feedBoiling.t_C - kBelowSaturation_K, tTarget_C);
   }
-  if (!fromTemperaturePressure(tTarget_C, feedIn.p_MPa, target)) return;
+  if (!steam.fromTemperaturePressure(tTarget_C, feedIn.p_MPa, target)) return;
   if (!(steamIn.h_kJkg > feedIn.h_kJkg) || !(feedIn.t_C < tTarget_C)) {
     return writeIdle(steamIn, feedIn, feedFlow_kgh);
   }
@@ -136,11 +136,12 @@ bool Heater::drawMaximum(const State& steamIn, const State& feedIn, const State&
   x.steamFlow_kgh = steamMax_kgh;
   const double cp_kJkgK = (target.h_kJkg - feedIn.h_kJkg) / (target.t_C - feedIn.t_C);
   x.heat_kJh = effectiveness * feedFlow_kgh * cp_kJkgK * (tSat_C - feedIn.t_C);
-  if (!fromPressureEnthalpy(feedIn.p_MPa, feedIn.h_kJkg + x.heat_kJh / feedFlow_kgh, x.feedOut)) {
+  if (!steam.fromPressureEnthalpy(feedIn.p_MPa, feedIn.h_kJkg + x.heat_kJh / feedFlow_kgh,
+                                  x.feedOut)) {
     return false;
   }
-  return fromPressureEnthalpy(steamIn.p_MPa, steamIn.h_kJkg - x.heat_kJh / x.steamFlow_kgh,
-                              x.drain);
+  return steam.fromPressureEnthalpy(steamIn.p_MPa, steamIn.h_kJkg - x.heat_kJh / x.steamFlow_kgh,
+                                    x.drain);
 }
 
 // The feedwater leaves at the target and the steam leaves as the drain; the steam flow follows
@@ -156,7 +157,8 @@ bool Heater::condenseToTarget(const State& steamIn, const State& feedIn, const S
   if (x.steamFlow_kgh > steamMax_kgh) {
     x.steamFlow_kgh = steamMax_kgh;
     x.heat_kJh = x.steamFlow_kgh * drop_kJkg;
-    return fromPressureEnthalpy(feedIn.p_MPa, feedIn.h_kJkg + x.heat_kJh / feedFlow_kgh, x.feedOut);
+    return steam.fromPressureEnthalpy(feedIn.p_MPa, feedIn.h_kJkg + x.heat_kJh / feedFlow_kgh,
+                                      x.feedOut);
   }
   return true;
 }
@@ -165,9 +167,9 @@ bool Heater::condenseToTarget(const State& steamIn, const State& feedIn, const S
 // steam pressure a set difference above the feedwater inlet, but still below saturation.
 bool Heater::drainState(const State& steamIn, const State& feedIn, double tSat_C,
                         std::optional<double> drainCooler_K, State& drain) {
-  if (!drainCooler_K) return saturatedAtTemperature(tSat_C, 0.0, drain);
+  if (!drainCooler_K) return steam.saturatedAtTemperature(tSat_C, 0.0, drain);
   const double tDrain_C = std::min(feedIn.t_C + *drainCooler_K, tSat_C - kBelowSaturation_K);
-  return fromTemperaturePressure(tDrain_C, steamIn.p_MPa, drain);
+  return steam.fromTemperaturePressure(tDrain_C, steamIn.p_MPa, drain);
 }
 
 // The desuperheating zone sits at the feedwater outlet end; the feedwater temperature where it
@@ -177,8 +179,8 @@ bool Heater::pinchPoints(const State& steamIn, const State& feedIn, const State&
   const double desuperheating_kJh =
       std::max(0.0, x.steamFlow_kgh * (steamIn.h_kJkg - saturatedVapour.h_kJkg));
   State zoneStart;
-  if (!fromPressureEnthalpy(feedIn.p_MPa, x.feedOut.h_kJkg - desuperheating_kJh / feedFlow_kgh,
-                            zoneStart)) {
+  if (!steam.fromPressureEnthalpy(
+          feedIn.p_MPa, x.feedOut.h_kJkg - desuperheating_kJh / feedFlow_kgh, zoneStart)) {
     return false;
   }
   pinches[0] = x.drain.t_C - feedIn.t_C;
@@ -222,32 +224,6 @@ void Heater::endOfStep() {
 
 void Heater::lastCall() {
   kWatch.lastCall(call, field);
-}
-
-bool Heater::fromPressureEnthalpy(double p_MPa, double h_kJkg, State& out) {
-  steam[1] = p_MPa;
-  steam[2] = h_kJkg;
-  return evaluate(23, out);
-}
-bool Heater::fromTemperaturePressure(double t_C, double p_MPa, State& out) {
-  steam[0] = t_C;
-  steam[1] = p_MPa;
-  return evaluate(12, out);
-}
-bool Heater::saturatedAtPressure(double p_MPa, double quality, State& out) {
-  steam[1] = p_MPa;
-  steam[4] = quality;
-  return evaluate(25, out);
-}
-bool Heater::saturatedAtTemperature(double t_C, double quality, State& out) {
-  steam[0] = t_C;
-  steam[4] = quality;
-  return evaluate(15, out);
-}
-bool Heater::evaluate(int flag, State& out) {
-  if (!steamProperties(steam, flag)) return false;
-  out = {steam[0], steam[1], steam[2]};
-  return true;
 }
 
 }  // namespace vx::components::closed_heater

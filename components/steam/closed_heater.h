@@ -10,10 +10,10 @@
 // saturation temperature less the terminal difference alone.
 #pragma once
 
-#include <array>
-#include <cstddef>
 #include <optional>
 
+#include "components/steam/steam_state.h"
+#include "components/steam/variable_tables.h"
 #include "framework/component.h"
 
 namespace vx::components::closed_heater {
@@ -22,7 +22,7 @@ inline constexpr VornaxVariable kParameters[] = {
     {"maximum_steam_flow", "MF1", "Maximum steam flow rate the heater can draw"},
 };
 
-// Inputs 1 to 8, the two inlet streams; each heater appends its own.
+// Inputs 1 to 8, the two inlet streams; each heater appends its own (`joined`).
 inline constexpr VornaxVariable kStreamInputs[] = {
     {"steam_inlet_temperature", "TE1", "Steam inlet temperature (start-time outputs only)"},
     {"steam_inlet_flow", "MF1", "Steam inlet mass flow rate as received"},
@@ -34,7 +34,6 @@ inline constexpr VornaxVariable kStreamInputs[] = {
     {"feedwater_inlet_pressure", "PR2", "Feedwater inlet pressure"},
     {"feedwater_inlet_enthalpy", "SE1", "Feedwater inlet specific enthalpy"},
 };
-inline constexpr std::size_t kStreamInputCount = std::size(kStreamInputs);
 
 inline constexpr VornaxVariable kOutputs[] = {
     {"drain_temperature", "TE1", "Drain outlet temperature"},
@@ -55,26 +54,7 @@ inline constexpr VornaxVariable kOutputs[] = {
     {"imbalance_count", "DM1", "Time steps in which the steam drawn and received disagreed"},
 };
 
-// The stream inputs followed by a heater's own inputs (from input 9 on).
-template <std::size_t N>
-constexpr std::array<VornaxVariable, kStreamInputCount + N> withStreamInputs(
-    const VornaxVariable (&own)[N]) {
-  std::array<VornaxVariable, kStreamInputCount + N> all{};
-  for (std::size_t i = 0; i < kStreamInputCount; ++i) all[i] = kStreamInputs[i];
-  for (std::size_t i = 0; i < N; ++i) all[kStreamInputCount + i] = own[i];
-  return all;
-}
-template <std::size_t N>
-constexpr VornaxInterface interfaceOf(const std::array<VornaxVariable, N>& variables) {
-  return {variables.data(), static_cast<int>(N), nullptr, 0};
-}
-
-// Temperature, pressure (MPa, as the property service works) and specific enthalpy.
-struct State {
-  double t_C = 0.0;
-  double p_MPa = 0.0;
-  double h_kJkg = 0.0;
-};
+using State = SteamState;
 
 // What a heating computation hands to the outputs.
 struct Exchange {
@@ -99,7 +79,7 @@ struct Heater {
   double pFeed_kPa = 0.0;
   double hFeed_kJkg = 0.0;
   double terminalDifference_K = 0.0;
-  double steam[7] = {};
+  SteamVector steam;
   MessageField field;
 
   void readParameters() { steamMax_kgh = parameter(1); }
@@ -126,12 +106,6 @@ struct Heater {
   void writeIdle(const State& steamIn, const State& feedIn, double feedFlow);
   void writeOutputs(const Exchange& x, const double (&pinches)[3], double effectiveness,
                     double feedFlow);
-
-  bool fromPressureEnthalpy(double p_MPa, double h_kJkg, State& out);
-  bool fromTemperaturePressure(double t_C, double p_MPa, State& out);
-  bool saturatedAtPressure(double p_MPa, double quality, State& out);
-  bool saturatedAtTemperature(double t_C, double quality, State& out);
-  bool evaluate(int flag, State& out);
 };
 
 }  // namespace vx::components::closed_heater

@@ -14,12 +14,14 @@
 
 #include "kernel/testing/scripted_kernel.h"
 #include "support/expect.h"
+#include "support/reports.h"
 
 namespace {
 
 using vornax::Report;
 using vornax::Service;
 using vornax::testing::expectClose;
+using vornax::testing::expectFatalReports;
 using vornax::testing::ScriptedKernel;
 
 // python3-iapws: h(1 MPa, 250 °C), T_sat(1 MPa), h(5 MPa, 100 °C), h(5 MPa, T_sat(1 MPa) - 3),
@@ -94,22 +96,14 @@ TEST_F(Type622Test, EveryBadInputIsReportedAndNoOutputChanges) {
   kernel.compute(heater, {-1.0, -1.0, -1.0, -1.0, -1.0, -1.0, -1.0, -1.0, -1.0, 0.0});
   EXPECT_EQ(kernel.outputs(heater), before);
   EXPECT_EQ(kernel.serviceCalls(Service::Steam), 0);
-  const std::pair<int, std::string> expected[] = {
-      {2, "The steam flow rate is negative."},
-      {3, "The steam pressure is negative."},
-      {4, "The steam enthalpy is negative."},
-      {6, "The condensate flow rate is negative."},
-      {7, "The condensate pressure is negative."},
-      {8, "The condensate enthalpy is negative."},
-      {10, "The drain cooler temperature difference must be greater than 0."}};
-  const auto reports = kernel.reports(heater);
-  ASSERT_EQ(reports.size(), std::size(expected));
-  for (std::size_t i = 0; i < reports.size(); ++i) {
-    EXPECT_EQ(reports[i].kind, Report::Kind::BadInput);
-    EXPECT_EQ(reports[i].severity, "Fatal");
-    EXPECT_EQ(reports[i].index, expected[i].first);
-    EXPECT_EQ(reports[i].text, expected[i].second);
-  }
+  expectFatalReports(kernel.reports(heater), Report::Kind::BadInput,
+                     {{2, "The steam flow rate is negative."},
+                      {3, "The steam pressure is negative."},
+                      {4, "The steam enthalpy is negative."},
+                      {6, "The condensate flow rate is negative."},
+                      {7, "The condensate pressure is negative."},
+                      {8, "The condensate enthalpy is negative."},
+                      {10, "The drain cooler temperature difference must be greater than 0."}});
 }
 
 TEST_F(Type622Test, TheDrainCoolerDifferenceFailsAtZeroAndBelowOnly) {
