@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "kernel/kernel.h"
+#include "kernel/testing/scripted_kernel.h"
 
 namespace vornax::testing {
 
@@ -23,6 +24,18 @@ inline void expectFatalReports(const std::vector<Report>& reports, Report::Kind 
     EXPECT_EQ(reports[i].index, expected[i].first) << reports[i].text;
     EXPECT_EQ(reports[i].text, expected[i].second);
   }
+}
+
+// The reports of a start time of one unit of `type` with `parameters`, against `expected` (an
+// empty list: none at all).
+inline void expectStartTimeReports(const char* library, int type,
+                                   const std::vector<double>& parameters,
+                                   const std::vector<double>& startInputs,
+                                   const IndexedTexts& expected) {
+  ScriptedKernel kernel(library);
+  const int unit = kernel.addUnit(type, parameters);
+  kernel.initialize(unit, startInputs);
+  expectFatalReports(kernel.reports(unit), Report::Kind::BadParameter, expected);
 }
 
 }  // namespace vornax::testing

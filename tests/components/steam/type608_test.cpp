@@ -21,6 +21,7 @@ using vornax::Report;
 using vornax::Service;
 using vornax::testing::expectClose;
 using vornax::testing::expectFatalReports;
+using vornax::testing::expectStartTimeReports;
 using vornax::testing::ScriptedKernel;
 
 constexpr double kHCondensate_500kPa_60C = 251.55753600596503;
@@ -77,22 +78,13 @@ TEST(Type608, BadParametersAreFatalWithTheirMessages) {
       {{10.0, 2.0, 4.19, 5.0, 2.95}, 5, "The hx configuration index cannot be greater than 2."},
   };
   for (const Case& c : cases) {
-    ScriptedKernel kernel(VORNAX_COMPONENT_LIBRARY);
-    const int unit = kernel.addUnit(608, c.parameters);
-    kernel.initialize(unit, kStartInputs);
-    const auto reports = kernel.reports(unit);
-    ASSERT_EQ(reports.size(), 1u) << c.text;
-    EXPECT_EQ(reports[0].kind, Report::Kind::BadParameter);
-    EXPECT_EQ(reports[0].index, c.index);
-    EXPECT_EQ(reports[0].text, c.text);
+    expectStartTimeReports(VORNAX_COMPONENT_LIBRARY, 608, c.parameters, kStartInputs,
+                           {{c.index, c.text}});
   }
   // Zeros pass (a specific heat of 0 leaves the heater off); 0.9 is taken as 1 and 2.85 as 2.
   for (const auto& p : {std::vector<double>{0.0, 0.0, 0.0, 0.0, 0.9},
                         std::vector<double>{10.0, 2.0, 4.19, 5.0, 2.85}}) {
-    ScriptedKernel kernel(VORNAX_COMPONENT_LIBRARY);
-    const int unit = kernel.addUnit(608, p);
-    kernel.initialize(unit, kStartInputs);
-    EXPECT_TRUE(kernel.reports(unit).empty());
+    expectStartTimeReports(VORNAX_COMPONENT_LIBRARY, 608, p, kStartInputs, {});
   }
 }
 

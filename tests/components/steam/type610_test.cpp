@@ -21,6 +21,7 @@ using vornax::Report;
 using vornax::Service;
 using vornax::testing::expectClose;
 using vornax::testing::expectFatalReports;
+using vornax::testing::expectStartTimeReports;
 using vornax::testing::ScriptedKernel;
 
 constexpr double kHSteam_1MPa_300C = 3051.703185584021;
@@ -73,15 +74,8 @@ TEST(Type610, BadParametersAreFatalWithTheirMessages) {
       {{10.0, kSinkCp, 5.0, 2.9}, 4, "The heat exchanger configuration cannot be greater than 2."},
   };
   for (const Case& c : cases) {
-    ScriptedKernel kernel(VORNAX_COMPONENT_LIBRARY);
-    const int unit = kernel.addUnit(610, c.parameters);
-    kernel.initialize(unit, kStartInputs);
-    const auto reports = kernel.reports(unit);
-    ASSERT_EQ(reports.size(), 1u) << c.text;
-    EXPECT_EQ(reports[0].kind, Report::Kind::BadParameter);
-    EXPECT_EQ(reports[0].severity, "Fatal");
-    EXPECT_EQ(reports[0].index, c.index);
-    EXPECT_EQ(reports[0].text, c.text);
+    expectStartTimeReports(VORNAX_COMPONENT_LIBRARY, 610, c.parameters, kStartInputs,
+                           {{c.index, c.text}});
   }
   // Edge values that pass: pinch and approach 0, configuration 0.9 (taken as 1) and 2.89 (as 2).
   for (const auto& p :
