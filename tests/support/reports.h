@@ -1,5 +1,5 @@
-// Comparison of a unit's reports with the list a test expects: each one's kind, severity "Fatal",
-// parameter or input number and exact text, in order.
+// Comparing a unit's reports with the expected list of (index, text), in order: every report of the
+// given kind with severity "Fatal", for the tables of bad parameters and bad inputs.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -9,20 +9,33 @@
 #include <vector>
 
 #include "kernel/kernel.h"
+#include "kernel/testing/scripted_kernel.h"
 
 namespace vornax::testing {
 
-using ExpectedReports = std::vector<std::pair<int, std::string>>;
+using IndexedTexts = std::vector<std::pair<int, std::string>>;
 
-inline void expectReports(const std::vector<Report>& reports, Report::Kind kind,
-                          const ExpectedReports& expected) {
+inline void expectFatalReports(const std::vector<Report>& reports, Report::Kind kind,
+                               const IndexedTexts& expected) {
   ASSERT_EQ(reports.size(), expected.size());
   for (std::size_t i = 0; i < reports.size(); ++i) {
-    EXPECT_EQ(reports[i].kind, kind) << i;
-    EXPECT_EQ(reports[i].severity, "Fatal") << i;
-    EXPECT_EQ(reports[i].index, expected[i].first) << i;
-    EXPECT_EQ(reports[i].text, expected[i].second) << i;
+    EXPECT_EQ(reports[i].kind, kind) << reports[i].text;
+    EXPECT_EQ(reports[i].severity, "Fatal") << reports[i].text;
+    EXPECT_EQ(reports[i].index, expected[i].first) << reports[i].text;
+    EXPECT_EQ(reports[i].text, expected[i].second);
   }
+}
+
+// The reports of a start time of one unit of `type` with `parameters`, against `expected` (an
+// empty list: none at all).
+inline void expectStartTimeReports(const char* library, int type,
+                                   const std::vector<double>& parameters,
+                                   const std::vector<double>& startInputs,
+                                   const IndexedTexts& expected) {
+  ScriptedKernel kernel(library);
+  const int unit = kernel.addUnit(type, parameters);
+  kernel.initialize(unit, startInputs);
+  expectFatalReports(kernel.reports(unit), Report::Kind::BadParameter, expected);
 }
 
 }  // namespace vornax::testing

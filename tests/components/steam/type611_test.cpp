@@ -21,7 +21,7 @@ namespace {
 using vornax::Report;
 using vornax::Service;
 using vornax::testing::expectClose;
-using vornax::testing::expectReports;
+using vornax::testing::expectFatalReports;
 using vornax::testing::ScriptedKernel;
 
 // python3-iapws values.
@@ -223,7 +223,7 @@ TEST_F(Type611Test, SeparatesAsADirectIf97Flash) {
 
 TEST_F(Type611Test, ReportsBadInputsAndParameters) {
   const int tank = addTank(-1.0, -1.0, {180.0, 1000.0, 1000.0, kHf_1MPa, 150.0, 20.0});
-  expectReports(kernel.reports(tank), Report::Kind::BadParameter,
+  expectFatalReports(kernel.reports(tank), Report::Kind::BadParameter,
                 {{1, "The tank surface area cannot be less than 0."},
                  {2, "The tank loss coefficient cannot be less than 0."}});
   kernel.clearErrors();
@@ -231,7 +231,7 @@ TEST_F(Type611Test, ReportsBadInputsAndParameters) {
   const auto before = kernel.outputs(tank);
   kernel.compute(tank, {180.0, -1.0, -1.0, -1.0, -1.0, 20.0});
   EXPECT_EQ(kernel.outputs(tank), before);
-  expectReports(kernel.reports(tank), Report::Kind::BadInput,
+  expectFatalReports(kernel.reports(tank), Report::Kind::BadInput,
                 {{2, "The inlet steam flow rate is negative."},
                  {3, "The inlet steam pressure is negative."},
                  {4, "The inlet steam enthalpy is negative."},

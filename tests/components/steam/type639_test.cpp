@@ -20,8 +20,8 @@ namespace {
 
 using vornax::Report;
 using vornax::Service;
-using vornax::testing::ExpectedReports;
-using vornax::testing::expectReports;
+using vornax::testing::IndexedTexts;
+using vornax::testing::expectFatalReports;
 using vornax::testing::ScriptedKernel;
 
 constexpr double kTolTemperature_C = 1e-6;
@@ -210,7 +210,7 @@ TEST_F(Type639Test, AMapWithoutAPositiveBoilerEfficiencyIsFatal) {
 TEST_F(Type639Test, ChecksItsParametersAtStartTimeWithTheTenthRounding) {
   struct Case {
     std::vector<double> parameters;
-    ExpectedReports expected;
+    IndexedTexts expected;
   };
   const Case cases[] = {
       {{-1.0, 9.85, 1.85, 1.85},
@@ -227,7 +227,7 @@ TEST_F(Type639Test, ChecksItsParametersAtStartTimeWithTheTenthRounding) {
   };
   for (const Case& c : cases) {
     const int boiler = addBoiler(0.0, c.parameters);
-    expectReports(kernel.reports(boiler), Report::Kind::BadParameter, c.expected);
+    expectFatalReports(kernel.reports(boiler), Report::Kind::BadParameter, c.expected);
     // The start-time outputs are set all the same.
     EXPECT_EQ(kernel.output(boiler, 3), 1000.0);
     kernel.clearErrors();
@@ -249,7 +249,7 @@ TEST_F(Type639Test, ReportsEveryFailedInputCheckInOrder) {
   const auto before = kernel.outputs(boiler);
   kernel.compute(boiler, {0.0, -1.0, 0.0, 0.0, -0.5, 0.0});
   EXPECT_EQ(kernel.outputs(boiler), before);
-  expectReports(kernel.reports(boiler), Report::Kind::BadInput,
+  expectFatalReports(kernel.reports(boiler), Report::Kind::BadInput,
                 {{2, "The steam inlet flow rate is negative."},
                  {3, "The inlet steam pressure must be greater than 0."},
                  {4, "The inlet steam enthalpy must be greater than 0."},

@@ -21,7 +21,7 @@ namespace {
 
 using vornax::Report;
 using vornax::testing::expectClose;
-using vornax::testing::expectReports;
+using vornax::testing::expectFatalReports;
 using vornax::testing::ScriptedKernel;
 
 constexpr double kTolTemperature_C = 1e-6;
@@ -166,7 +166,7 @@ TEST_F(Type640Test, ChecksItsParametersAgainstTheSaturationTemperature) {
   struct Case {
     const char* name;
     std::vector<double> parameters;
-    vornax::testing::ExpectedReports expected;
+    vornax::testing::IndexedTexts expected;
   };
   const Case cases[] = {
       {"initial temperature at saturation", {2.0, 8.0, 140.0, kTsat_140kPa, 20.0}, {}},
@@ -183,14 +183,14 @@ TEST_F(Type640Test, ChecksItsParametersAgainstTheSaturationTemperature) {
     SCOPED_TRACE(c.name);
     const int tank = kernel.addUnit(640, c.parameters);
     kernel.initialize(tank, tankInputs(0.0));
-    expectReports(kernel.reports(tank), Report::Kind::BadParameter, c.expected);
+    expectFatalReports(kernel.reports(tank), Report::Kind::BadParameter, c.expected);
     EXPECT_EQ(kernel.staticValue(tank, 1), c.parameters[3]);
     kernel.clearErrors();
   }
   // Without a positive tank pressure nothing else is checked, and nothing is set.
   const int tank = kernel.addUnit(640, {0.0, 0.0, 0.0, 500.0, -1.0});
   kernel.initialize(tank, tankInputs(0.0));
-  expectReports(kernel.reports(tank), Report::Kind::BadParameter,
+  expectFatalReports(kernel.reports(tank), Report::Kind::BadParameter,
                 {{3, "The tank pressure must be greater than 0."}});
   EXPECT_EQ(kernel.staticValue(tank, 1), 0.0);
   EXPECT_EQ(kernel.output(tank, 9), 0.0);
@@ -202,7 +202,7 @@ TEST_F(Type640Test, ReportsBadInputsAndKeepsOutputsAndStoredValues) {
   const auto before = kernel.outputs(tank);
   const double endBefore = kernel.staticValue(tank, 2);
   kernel.compute(tank, {100.0, -1.0, 0.0, 0.0, 100.0, -2.0, -1.0, -5.0, 15.0});
-  expectReports(kernel.reports(tank), Report::Kind::BadInput,
+  expectFatalReports(kernel.reports(tank), Report::Kind::BadInput,
                 {{2, "The steam flow rate at inlet 1 is negative."},
                  {3, "The steam pressure at inlet 1 must be greater than 0."},
                  {4, "The steam enthalpy at inlet 1 must be greater than 0."},

@@ -16,8 +16,8 @@
 namespace {
 
 using vornax::Report;
-using vornax::testing::ExpectedReports;
-using vornax::testing::expectReports;
+using vornax::testing::IndexedTexts;
+using vornax::testing::expectFatalReports;
 using vornax::testing::ScriptedKernel;
 
 constexpr double kTolTemperature_C = 1e-9;
@@ -155,7 +155,7 @@ TEST_F(Type659Test, ReportsBadInputsAndKeepsItsOutputs) {
   struct Case {
     const char* name;
     Inputs in;
-    ExpectedReports expected;
+    IndexedTexts expected;
   };
   const Case cases[] = {
       {"UA and efficiency below 0",
@@ -173,7 +173,7 @@ TEST_F(Type659Test, ReportsBadInputsAndKeepsItsOutputs) {
     const auto before = kernel.outputs(boiler);
     kernel.compute(boiler, c.in.list());
     EXPECT_EQ(kernel.outputs(boiler), before);
-    expectReports(kernel.reports(boiler), Report::Kind::BadInput, c.expected);
+    expectFatalReports(kernel.reports(boiler), Report::Kind::BadInput, c.expected);
     kernel.clearErrors();
   }
 }
@@ -181,7 +181,7 @@ TEST_F(Type659Test, ReportsBadInputsAndKeepsItsOutputs) {
 TEST_F(Type659Test, ReportsBadParametersAtStartTime) {
   const int boiler = kernel.addUnit(659, {0.0, 0.0});
   kernel.initialize(boiler, Inputs{}.list());
-  expectReports(kernel.reports(boiler), Report::Kind::BadParameter,
+  expectFatalReports(kernel.reports(boiler), Report::Kind::BadParameter,
                 {{1, "The maximum heating rate must be greater than 0."},
                  {2, "The specific heat of the fluid must be greater than 0."}});
   EXPECT_EQ(kernel.output(boiler, 1), 60.0);

@@ -1,0 +1,204 @@
+// Steam-to-steam heat exchanger. The computed cases come from tests/data/type635_cases.yaml,
+// written by type635_reference.py beside this file: an independent rebuild of the exchanger on
+// IAPWS-IF97 as python3-iapws gives it. They cover every region pairing of the counterflow table
+// twice, with the pinch just below the smallest selected difference (the requested effectiveness
+// must be accepted in one pass, so a check selected in excess would show) and just above it (the
+// first pass must be rejected, so a missing check would show), and the edge cases of the search:
+// the grid refined from 0.1 to 0.001, the floor, the outlet limits, parallel flow, the off states.
+#include <gtest/gtest.h>
+#include <yaml-cpp/yaml.h>
+
+#include <cmath>
+#include <limits>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "kernel/steam/steam.h"
+#include "kernel/testing/scripted_kernel.h"
+#include "support/expect.h"
+#include "support/reports.h"
+
+namespace {
+
+using vornax::Report;
+using vornax::Service;
+using vornax::testing::expectClose;
+using vornax::testing::expectFatalReports;
+using vornax::testing::expectStartTimeReports;
+using vornax::testing::ScriptedKernel;
+
+const std::vector<double> kStartInputs = {300.0, 10.0,  2000.0, 3000.0, 50.0, 20.0,
+                                          100.0, 200.0, 0.0,    0.0,    0.8};
+
+struct ReferenceCase {
+  std::string name;
+  std::vector<double> parameters, inputs, outputs;
+  std::string firstPass;  // "accepted", "rejected" or "" (edge cases)
+};
+void PrintTo(const ReferenceCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+std::vector<ReferenceCase> referenceCases() {
+  std::vector<ReferenceCase> cases;
+  for (const YAML::Node& node :
+       YAML::LoadFile(VORNAX_SOURCE_DIR "/tests/data/type635_cases.yaml")) {
+    ReferenceCase c;
+    c.name = node["name"].as<std::string>();
+    c.parameters = node["parameters"].as<std::vector<double>>();
+    c.inputs = node["inputs"].as<std::vector<double>>();
+    c.outputs = node["outputs"].as<std::vector<double>>();
+    if (node["first_pass"]) c.firstPass = node["first_pass"].as<std::string>();
+    cases.push_back(c);
+  }
+  return cases;
+}
+
+class Type635Reference : public ::testing::TestWithParam<ReferenceCase> {};
+
+TEST_P(Type635Reference, MatchesTheIndependentExchanger) {
+  const ReferenceCase& c = GetParam();
+  ScriptedKernel kernel(VORNAX_COMPONENT_LIBRARY);
+  const int unit = kernel.addUnit(635, c.parameters);
+  kernel.initialize(unit, kStartInputs);
+  kernel.compute(unit, c.inputs);
+  ASSERT_FALSE(kernel.errorFound()) << kernel.texts(unit).front();
+  for (int i = 1; i <= 10; ++i) {
+    expectClose(kernel.output(unit, i), c.outputs[i - 1], "output " + std::to_string(i));
+  }
+  const double requested = c.inputs[10];
+  const double effectiveness = kernel.output(unit, 10);
+  if (c.firstPass == "accepted") {
+    EXPECT_NEAR(effectiveness, requested, 1e-12);
+  } else if (c.firstPass == "rejected") {
+    EXPECT_LT(effectiveness, requested - 1e-4);
+  }
+  // The search never goes above the request; the energy balance closes.
+  EXPECT_LE(effectiveness, requested + 1e-12);
+  const double heat = kernel.output(unit, 9);
+  expectClose(heat, c.inputs[1] * (c.inputs[3] - kernel.output(unit, 4)), "heat given");
+  expectClose(heat, c.inputs[5] * (kernel.output(unit, 8) - c.inputs[7]), "heat taken");
+}
+
+INSTANTIATE_TEST_SUITE_P(Type635, Type635Reference, ::testing::ValuesIn(referenceCases()),
+                         [](const auto& info) { return info.param.name; });
+
+TEST(Type635, DeclaresItsInterfaceAndStartsWithTheInletStates) {
+  ScriptedKernel kernel(VORNAX_COMPONENT_LIBRARY);
+  const int unit = kernel.addUnit(635, {10.0, 1.0});
+  kernel.initialize(unit, kStartInputs);
+  const auto& d = kernel.declarations(unit);
+  EXPECT_EQ(d.parameters, 2);
+  EXPECT_EQ(d.inputs, 11);
+  EXPECT_EQ(d.derivatives, 0);
+  EXPECT_EQ(d.outputs, 10);
+  EXPECT_EQ(d.iterationMode, 1);
+  EXPECT_EQ(d.staticValues, 0);
+  EXPECT_EQ(d.inputUnits, (std::vector<std::string>{"TE1", "MF1", "PR2", "SE1", "TE1", "MF1", "PR2",
+                                                    "SE1", "SE1", "SE1", "DM1"}));
+  EXPECT_EQ(d.outputUnits, (std::vector<std::string>{"TE1", "MF1", "PR2", "SE1", "TE1", "MF1",
+                                                     "PR2", "SE1", "PW1", "DM1"}));
+  EXPECT_EQ(kernel.outputs(unit),
+            (std::vector<double>{300.0, 0.0, 2000.0, 3000.0, 50.0, 0.0, 100.0, 200.0, 0.0, 0.0}));
+  EXPECT_TRUE(kernel.reports(unit).empty());
+}
+
+TEST(Type635, BadParametersAreFatalWithTheirMessages) {
+  struct Case {
+    std::vector<double> parameters;
+    int index;
+    const char* text;
+  };
+  const Case cases[] = {
+      {{-0.5, 1.0}, 1, "The pinchpoint cannot be negative."},
+      {{10.0, 0.85}, 2, "The heat exchanger configuration mode cannot be less than 1."},
+      {{10.0, 2.9}, 2, "The heat exchanger configuration mode cannot be greater than 2."},
+  };
+  for (const Case& c : cases) {
+    expectStartTimeReports(VORNAX_COMPONENT_LIBRARY, 635, c.parameters, kStartInputs,
+                           {{c.index, c.text}});
+  }
+  for (const auto& p : {std::vector<double>{0.0, 0.9}, std::vector<double>{10.0, 2.89}}) {
+    expectStartTimeReports(VORNAX_COMPONENT_LIBRARY, 635, p, kStartInputs, {});
+  }
+}
+
+TEST(Type635, EveryBadInputIsReportedAndNoOutputChanges) {
+  ScriptedKernel kernel(VORNAX_COMPONENT_LIBRARY);
+  const int unit = kernel.addUnit(635, {10.0, 1.0});
+  kernel.initialize(unit, kStartInputs);
+  const auto before = kernel.outputs(unit);
+  // Pressures and enthalpies of 0 fail, although the messages say "negative".
+  kernel.compute(unit, {0.0, -1.0, 0.0, 0.0, 0.0, -1.0, 0.0, 0.0, -5.0, -5.0, -0.1});
+  EXPECT_EQ(kernel.outputs(unit), before);
+  expectFatalReports(kernel.reports(unit), Report::Kind::BadInput,
+                     {{2, "The hot-side inlet steam flow rate is negative."},
+                      {3, "The hot-side inlet steam pressure is negative."},
+                      {4, "The hot-side inlet steam enthalpy is negative."},
+                      {6, "The cold-side inlet steam flow rate is negative."},
+                      {7, "The cold-side inlet steam pressure is negative."},
+                      {8, "The cold-side inlet steam enthalpy is negative."},
+                      {11, "The heat exchanger effectiveness cannot be less than 0."}});
+  kernel.clearErrors();
+  kernel.compute(unit, {0.0, 1.0, 1.0, 1.0, 0.0, 1.0, 1.0, 1.0, 0.0, 0.0, 1.5});
+  expectFatalReports(kernel.reports(unit), Report::Kind::BadInput,
+                     {{11, "The heat exchanger effectiveness cannot be greater than 1."}});
+}
+
+TEST(Type635, AColdInletAtTheLimitGivesNoHeatAndEffectivenessZero) {
+  // Hot wet steam at 1 MPa is at the saturation temperature of the cold stream at 1 MPa, so the
+  // limit is saturated vapour there; a cold inlet of exactly that enthalpy leaves Q_ref = 0.
+  double slots[7] = {0.0, 1.0, 0.0, 0.0, 1.0, 0.0, 0.0};
+  ASSERT_EQ(vornax::steam::evaluate(25, slots), vornax::steam::Status::Ok);
+  const double hVapour_1MPa = slots[2];
+  ScriptedKernel kernel(VORNAX_COMPONENT_LIBRARY);
+  const int unit = kernel.addUnit(635, {0.0, 1.0});
+  kernel.initialize(unit, kStartInputs);
+  kernel.compute(unit,
+                 {0.0, 1000.0, 1000.0, 2000.0, 0.0, 1000.0, 1000.0, hVapour_1MPa, 0.0, 0.0, 0.8});
+  ASSERT_FALSE(kernel.errorFound());
+  EXPECT_EQ(kernel.output(unit, 9), 0.0);
+  EXPECT_EQ(kernel.output(unit, 10), 0.0) << "not the 0/0 of Q / Q_ref";
+  EXPECT_EQ(kernel.output(unit, 4), 2000.0);
+  EXPECT_EQ(kernel.output(unit, 8), hVapour_1MPa);
+}
+
+TEST(Type635, AFailedPropertyCallLeavesTheOutputsAsTheyWere) {
+  const ReferenceCase c = referenceCases().front();
+  ScriptedKernel kernel(VORNAX_COMPONENT_LIBRARY);
+  const int unit = kernel.addUnit(635, c.parameters);
+  kernel.initialize(unit, kStartInputs);
+  kernel.compute(unit, c.inputs);
+  const auto before = kernel.outputs(unit);
+  kernel.failService(Service::Steam);
+  kernel.compute(unit, kStartInputs);
+  EXPECT_TRUE(kernel.errorFound());
+  EXPECT_EQ(kernel.outputs(unit), before);
+}
+
+TEST(Type635, AReReadConfigurationAboveOneActsAsParallelFlow) {
+  // Two units: the second's parameters are read again on each of its calls. A counterflow unit
+  // and a parallel-flow unit with the same inlets give the reference's two answers.
+  const std::vector<ReferenceCase> cases = referenceCases();
+  auto named = [&](const std::string& name) {
+    for (const ReferenceCase& c : cases) {
+      if (c.name == name) return c;
+    }
+    ADD_FAILURE() << name;
+    return ReferenceCase{};
+  };
+  const ReferenceCase parallel = named("ParallelFlowRejectsClosingOutlets");
+  ScriptedKernel kernel(VORNAX_COMPONENT_LIBRARY);
+  const int first = kernel.addUnit(635, {160.0, 1.0});
+  const int second = kernel.addUnit(635, parallel.parameters);
+  kernel.initialize(first, kStartInputs);
+  kernel.initialize(second, kStartInputs);
+  kernel.compute(first, parallel.inputs);
+  kernel.compute(second, parallel.inputs);
+  ASSERT_FALSE(kernel.errorFound());
+  expectClose(kernel.output(second, 10), parallel.outputs[9], "parallel-flow effectiveness");
+  EXPECT_NE(kernel.output(first, 10), kernel.output(second, 10));
+}
+
+}  // namespace
