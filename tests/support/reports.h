@@ -26,6 +26,13 @@ inline void expectFatalReports(const std::vector<Report>& reports, Report::Kind 
   }
 }
 
+// The same under the names some tests use.
+using ExpectedReports = IndexedTexts;
+inline void expectReports(const std::vector<Report>& reports, Report::Kind kind,
+                          const IndexedTexts& expected) {
+  expectFatalReports(reports, kind, expected);
+}
+
 // The reports of a start time of one unit of `type` with `parameters`, against `expected` (an
 // empty list: none at all).
 inline void expectStartTimeReports(const char* library, int type,
