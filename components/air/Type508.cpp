@@ -38,14 +38,11 @@ constexpr VornaxVariable kInputs[] = {
     {"atmospheric_pressure", "PR4", "Air inlet (atmospheric) pressure, atm"},
     {"pressure_drop", "PR4", "Air-side pressure drop, atm"},
     {"air_bypass_fraction", "DM1", "Fraction of the air that bypasses the coil"},
-};
-// Only in the control modes 1 to 3; "DM1" in mode 2 (a humidity ratio), "TE1" otherwise.
-constexpr VornaxVariable kSetPoint[] = {
+    // Declared only in the control modes 1 to 3, and with the unit "DM1" in mode 2.
     {"set_point", "TE1",
-     "Set point: outlet air temperature (mode 1), outlet humidity ratio (mode 2, unit DM1) or "
-     "mixed fluid outlet temperature (mode 3)"},
+     "Control modes 1 to 3 only: outlet air temperature (mode 1), outlet humidity ratio (mode 2, "
+     "unit DM1) or mixed fluid outlet temperature (mode 3)"},
 };
-constexpr VornaxGroup kControlInputs[] = {group("set point", kSetPoint, 1, 1)};
 constexpr VornaxVariable kOutputs[] = {
     {"fluid_outlet_temperature", "TE1", "Mixed fluid outlet temperature (coil and bypass)"},
     {"fluid_flow", "MF1", "Fluid mass flow rate"},
@@ -120,7 +117,7 @@ extern const VornaxDescriptor kType508 = {
     "Idealised cooling coil on a cold fluid, with air bypass and a fluid bypass that controls the "
     "outlet air temperature, the outlet humidity ratio or the mixed fluid outlet temperature.",
     fixed(kParameters),
-    withGroups(kInputs, kControlInputs),
+    fixed(kInputs),
     fixed(kOutputs),
     0};
 
@@ -182,7 +179,7 @@ struct Type508 {
     const bool controlled = controlMode > 0;
     declareCounts(3, controlled ? kFixedInputs + 1 : kFixedInputs,
                   static_cast<int>(std::size(kOutputs)), 0);
-    declareInputUnits(fixed(kInputs));
+    for (int i = 1; i <= kFixedInputs; ++i) declareInputUnit(i, kInputs[i - 1].unit);
     if (controlled) {
       declareInputUnit(kFixedInputs + 1, controlMode == kHumidityRatio ? "DM1" : "TE1");
     }
