@@ -64,18 +64,19 @@ const std::vector<Case>& cases() {
   return all;
 }
 
+// One unit, its version signing, first call and start time made; then the computing calls with
+// the case's inputs, without keeping reports.
 void ComputingCall(benchmark::State& state) {
   const Case& c = cases().at(static_cast<std::size_t>(state.range(0)));
   state.SetLabel(c.label);
   vornax::testing::ScriptedKernel kernel(VORNAX_COMPONENT_LIBRARY);
   const int unit = kernel.addUnit(c.type, c.parameters);
   kernel.initialize(unit, c.inputs);
-  kernel.setInputs(unit, c.inputs);
+  kernel.compute(unit, c.inputs);
   kernel.kernel().setKeepReports(false);
-  vornax::Unit& u = kernel.kernel().unit(unit);
   for (auto _ : state) {
-    kernel.kernel().call(u, vornax::CallKind::Iteration);
-    benchmark::DoNotOptimize(u.outputs.data());
+    kernel.compute(unit);
+    benchmark::DoNotOptimize(kernel.outputs(unit).data());
   }
   if (kernel.errorFound()) state.SkipWithError("the unit reported an error");
 }
