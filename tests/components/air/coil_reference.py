@@ -11,6 +11,9 @@ bisection, of one of the balances the component's searches converge to:
   mode 1           T_mixed(T) = SP;  mode 2  w_mixed(T) = SP;  mode 3  T_fi + Q_a(T) / (m_f c_f) = SP
 
 and with control the fluid through the coil is Q_a / (c_f (T_fo - T_fi)), T_fo = 2 T - T_fi.
+A controlled coil whose fluid would leave warmer than the air enters instead has it leave at
+T_ai: the air then gives up Q = m_f c_f (T_ai - T_fi), h_s = h_i - Q / m_c (the state brought to
+saturation at that enthalpy), and the fluid takes up Q less the condensate's enthalpy.
 Prints the inlet humidity ratio of the wet-coil inlet and its relative humidity (%) at the outlet
 pressure, then one line per case: name, then outputs 1, 3, 4, 5, 8, 9, 10, 11, 12, 16.
 Usage: coil_reference.py
@@ -75,6 +78,18 @@ def coil(c):
             1 - fraction]
 
 
+def fluid_at_air_temperature(c):
+    """Outputs 3, 4, 9, 10, 11, 12, 16 of a coil whose fluid leaves at the air inlet temperature."""
+    p_out = c["p"] - c["dp"]
+    w_i = psy.w_from_rh(c["t_ai"], c["rh"] / 100.0, c["p"])
+    h_i = psy.enthalpy(c["t_ai"], w_i)
+    q = c["m_f"] * c["cf"] * (c["t_ai"] - c["t_fi"])
+    t_s, w_s, _ = psy.state_w_h(w_i, h_i - q / c["m_a"], p_out)
+    m_w = c["m_a"] * (w_i - w_s)
+    q_f = q - m_w * h_liquid(t_s)
+    return [t_s, w_s, q_f, t_s, m_w, c["t_ai"], 1 - q_f / q]
+
+
 WET = dict(mode=0, hm=2, cf=4.19, t_fi=7.0, m_f=2000.0, t_ai=30.0, w=0.0, rh=60.0, m_a=5000.0,
            p=1.0, dp=0.002, b=0.0)
 CASES = [
@@ -92,3 +107,10 @@ w_wet = psy.w_from_rh(WET["t_ai"], WET["rh"] / 100.0, WET["p"])
 print("inlet", repr(w_wet), repr(100 * psy.rh_from_w(WET["t_ai"], w_wet, WET["p"] - WET["dp"])))
 for name, case in CASES:
     print(name, " ".join(repr(v) for v in coil(case)))
+
+# Little fluid: the full-capacity fluid outlet lies above the air inlet temperature, and a set
+# point 0.1 K above the full-capacity outlet air asks for control the fluid cannot give.
+SHORT = dict(WET, mode=1, m_f=300.0, m_a=2000.0)
+full_outlet_air = coil(SHORT | dict(mode=0))[1]
+print("short of fluid: set point", repr(full_outlet_air + 0.1), "outputs 3 4 9 10 11 12 16",
+      " ".join(repr(v) for v in fluid_at_air_temperature(SHORT)))

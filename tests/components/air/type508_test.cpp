@@ -262,6 +262,30 @@ TEST_F(Type508Test, NoAirFlowLeavesTheInletAirAndTheFluidAsTheyCame) {
   for (std::size_t i = 0; i < out.size(); ++i) EXPECT_NEAR(out[i], expected[i], 1e-9) << i + 1;
 }
 
+// Little fluid (300 kg/h for 2000 kg/h of air): at full capacity the fluid would leave above the
+// air inlet temperature. A set point 0.1 K above the full coil's outlet asks for control that the
+// fluid cannot give: it leaves at the air inlet temperature, the air gives up m_f c_f (T_ai -
+// T_fi) and the coil air follows from that enthalpy, saturated; the fluid takes up that heat less
+// the condensate's enthalpy, so a little of it bypasses.
+TEST_F(Type508Test, FluidThatWouldLeaveAboveTheAirTemperatureLeavesAtIt) {
+  Inlet inlet = kWet;
+  inlet.fluidFlow = 300.0;
+  inlet.airFlow = 2000.0;
+  inlet.setPoint = 19.494777537588728;
+  const int unit = addCoil(1, 2, inlet);
+  const std::vector<double> out = run(unit, 1, inlet);
+  EXPECT_NEAR(out[2], 19.776377338207446, 1e-6);
+  EXPECT_NEAR(out[3], 0.014517722326269425, 1e-9);
+  EXPECT_NEAR(out[4], 100.0, 1e-9);
+  EXPECT_NEAR(out[8], 28658.200913908742, 1e-6 * 28658.2);
+  EXPECT_NEAR(out[9], 19.776377338207446, 1e-6);
+  EXPECT_NEAR(out[10], 3.0463606792766607, 1e-6);
+  EXPECT_EQ(out[11], 30.0);
+  EXPECT_NEAR(out[15], 0.00874404503791848, 1e-6);
+  // The air gives up what all the fluid takes up between its inlet and the air inlet temperature.
+  EXPECT_NEAR(out[7], 300.0 * 4.19 * (30.0 - 7.0), 1e-6 * out[7]);
+}
+
 // Both full-capacity trials of this dry coil give the same mixed humidity ratio, which the
 // rounding of the mixing puts just below the inlet's: the set point equal to it asks for control,
 // and the first step of the search has two equal objective values. The search starts from its
@@ -279,6 +303,21 @@ TEST_F(Type508Test, EqualObjectivesAtTheStartOfTheSearchGiveNoStepThatIsNotANumb
   for (std::size_t i = 0; i < out.size(); ++i) EXPECT_TRUE(std::isfinite(out[i])) << i + 1;
   EXPECT_TRUE(kernel.reports(unit).empty());
   EXPECT_EQ(out[16], 0.0);
+}
+
+// Two units share the component's storage: each call computes with its own parameters (here its
+// own number of inputs), so alternating calls give each unit its own result.
+TEST_F(Type508Test, TwoUnitsKeepTheirOwnControlModes) {
+  Inlet controlled = kWet;
+  controlled.setPoint = 17.0;
+  const int full = addCoil(0, 2);
+  const int held = addCoil(1, 2, controlled);
+  for (int round = 0; round < 2; ++round) {
+    EXPECT_NEAR(run(full, 0, kWet)[2], 15.320511485746367, kTolTemperature_C);
+    EXPECT_NEAR(run(held, 1, controlled)[2], 17.0, kTolTemperature_C);
+  }
+  EXPECT_TRUE(kernel.reports(full).empty());
+  EXPECT_TRUE(kernel.reports(held).empty());
 }
 
 TEST_F(Type508Test, ReportsEveryBadParameter) {

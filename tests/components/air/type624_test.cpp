@@ -230,6 +230,21 @@ TEST_F(Type624Test, AirAtItsBoilingPointIsNotComputed) {
   EXPECT_EQ(messages[0].severity, "Warning");
 }
 
+// Two units share the component's storage: each computes in its own humidity mode.
+TEST_F(Type624Test, TwoUnitsKeepTheirOwnHumidityModes) {
+  const std::vector<double> spray = {35.0,  0.005, 0.0,  3000.0, 1.0,  20.0,
+                                     100.0, 300.0, 84.0, 1.0,    0.010};
+  const int byRatio = addHumidifier(1, spray);
+  const int byHumidity = addHumidifier(2);
+  for (int round = 0; round < 2; ++round) {
+    kernel.compute(byRatio, spray);
+    kernel.compute(byHumidity, kSteam);
+    EXPECT_NEAR(kernel.output(byRatio, 1), 22.899063260790705, kTolTemperature_C);
+    EXPECT_NEAR(kernel.output(byHumidity, 3), 50.0, 1e-9);
+  }
+  EXPECT_FALSE(kernel.errorFound());
+}
+
 TEST_F(Type624Test, ReportsEveryBadInputAndSetsNoOutput) {
   const int unit = addHumidifier(2);
   kernel.compute(unit, kSteam);
