@@ -323,6 +323,7 @@ struct Type624 {
       if (!saturation(search.tOut, out) || !desiredOutletHumidity(out, pv_kPa)) return false;
       const double r = residual(out);
       if (search.passes > kPassLimit) return noSolution();
+      if (std::isnan(r)) return noSolutionForValueThatIsNotANumber();
       if (std::fabs(r) <= kResidualTolerance) break;
       search.advance(r);
     }
@@ -343,6 +344,14 @@ struct Type624 {
     return true;
   }
 
+  // A residual that is not a number (a desired humidity or an enthalpy that is not one) gives the
+  // search no direction: stepping on, it would leave the range of the property service. It ends
+  // as a search that found no solution, with its warning at the end of the step.
+  bool noSolutionForValueThatIsNotANumber() {
+    search.passes = kPassLimit + 1;
+    return noSolution();
+  }
+
   // Less supply than needed: all of it is absorbed, and the outlet temperature is found again
   // for the humidity ratio it gives (the previous residual carried over from the first search).
   bool injectTheSupply() {
@@ -353,7 +362,9 @@ struct Type624 {
     for (;;) {
       if (!saturation(search.tOut, out)) return false;
       const double r = residual(out);
-      if (search.passes > kPassLimit || std::fabs(r) <= kResidualTolerance) break;
+      if (search.passes > kPassLimit || std::fabs(r) <= kResidualTolerance || std::isnan(r)) {
+        break;
+      }
       search.advance(r);
     }
     rhOut = 100.0 * pv_kPa / out.pressure_kPa;

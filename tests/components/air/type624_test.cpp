@@ -213,6 +213,31 @@ TEST_F(Type624Test, ASearchWithoutSolutionWarnsAtTheEndOfTheStep) {
   EXPECT_TRUE(kernel.messages(idle).empty());
 }
 
+// A desired humidity ratio or a steam enthalpy that is not a number passes the checks and runs
+// the device, but leaves the search without direction: it ends as a search without solution
+// (inlet air, no injection, 101 passes and the warning), not below the range of the steam
+// service.
+TEST_F(Type624Test, AValueThatIsNotANumberEndsAsASearchWithoutSolution) {
+  const std::vector<double> spray = {35.0,  0.005, 0.0,  3000.0, 1.0,  20.0,
+                                     100.0, 300.0, 84.0, 1.0,    0.010};
+  for (int index : {9, 11}) {
+    SCOPED_TRACE(index);
+    std::vector<double> inputs = spray;
+    inputs[index - 1] = std::nan("");
+    const int unit = addHumidifier(1, spray);
+    kernel.compute(unit, inputs);
+    ASSERT_FALSE(kernel.errorFound());
+    EXPECT_EQ(kernel.output(unit, 1), 35.0);
+    EXPECT_EQ(kernel.output(unit, 2), 0.005);
+    EXPECT_EQ(kernel.output(unit, 7), 100.0);
+    EXPECT_EQ(kernel.output(unit, 10), 0.0);
+    EXPECT_EQ(kernel.output(unit, 13), 101.0);
+    kernel.endOfStep(unit);
+    ASSERT_EQ(kernel.messages(unit).size(), 1u);
+    EXPECT_EQ(kernel.messages(unit)[0].text, kNoSolution);
+  }
+}
+
 // Air at 101 °C and 100 % has its vapour pressure above 1 atm: no humidity ratio. A warning, and
 // the outputs stay.
 TEST_F(Type624Test, AirAtItsBoilingPointIsNotComputed) {
