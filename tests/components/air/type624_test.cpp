@@ -30,6 +30,10 @@ constexpr const char* kNoSolution =
 const std::vector<double> kSteam = {20.0,  0.0, 30.0,   5000.0, 1.0, 110.0,
                                     100.0, 143, 2691.0, 1.0,    50.0};
 
+// Water at 20 °C sprayed into warm, dry air to a humidity ratio of 0.010 (humidity mode 1).
+const std::vector<double> kSpray = {35.0,  0.005, 0.0,  3000.0, 1.0,  20.0,
+                                    100.0, 300.0, 84.0, 1.0,    0.010};
+
 class Type624Test : public ::testing::Test {
  protected:
   int addHumidifier(double mode, const std::vector<double>& inputs = kSteam) {
@@ -92,13 +96,7 @@ TEST_F(Type624Test, InjectsToTheDesiredHumidityOrAsMuchAsTheSupplyGives) {
       {"steam to 50 %", 2, kSteam, 20.474308983025175, 0.007489924286808453, 50.0,
        15.759925559720244, 15.759925559720244},
       // Water spray into warm, dry air: the outlet is cooler than the inlet.
-      {"water spray to w = 0.010",
-       1,
-       {35.0, 0.005, 0.0, 3000.0, 1.0, 20.0, 100.0, 300.0, 84.0, 1.0, 0.010},
-       22.899063260790705,
-       0.01,
-       57.329222206620955,
-       15.0,
+      {"water spray to w = 0.010", 1, kSpray, 22.899063260790705, 0.01, 57.329222206620955, 15.0,
        15.0},
       {"steam, supply short",
        2,
@@ -218,13 +216,11 @@ TEST_F(Type624Test, ASearchWithoutSolutionWarnsAtTheEndOfTheStep) {
 // (inlet air, no injection, 101 passes and the warning), not below the range of the steam
 // service.
 TEST_F(Type624Test, AValueThatIsNotANumberEndsAsASearchWithoutSolution) {
-  const std::vector<double> spray = {35.0,  0.005, 0.0,  3000.0, 1.0,  20.0,
-                                     100.0, 300.0, 84.0, 1.0,    0.010};
   for (int index : {9, 11}) {
     SCOPED_TRACE(index);
-    std::vector<double> inputs = spray;
+    std::vector<double> inputs = kSpray;
     inputs[index - 1] = std::nan("");
-    const int unit = addHumidifier(1, spray);
+    const int unit = addHumidifier(1, kSpray);
     kernel.compute(unit, inputs);
     ASSERT_FALSE(kernel.errorFound());
     EXPECT_EQ(kernel.output(unit, 1), 35.0);
@@ -257,12 +253,10 @@ TEST_F(Type624Test, AirAtItsBoilingPointIsNotComputed) {
 
 // Two units share the component's storage: each computes in its own humidity mode.
 TEST_F(Type624Test, TwoUnitsKeepTheirOwnHumidityModes) {
-  const std::vector<double> spray = {35.0,  0.005, 0.0,  3000.0, 1.0,  20.0,
-                                     100.0, 300.0, 84.0, 1.0,    0.010};
-  const int byRatio = addHumidifier(1, spray);
+  const int byRatio = addHumidifier(1, kSpray);
   const int byHumidity = addHumidifier(2);
   for (int round = 0; round < 2; ++round) {
-    kernel.compute(byRatio, spray);
+    kernel.compute(byRatio, kSpray);
     kernel.compute(byHumidity, kSteam);
     EXPECT_NEAR(kernel.output(byRatio, 1), 22.899063260790705, kTolTemperature_C);
     EXPECT_NEAR(kernel.output(byHumidity, 3), 50.0, 1e-9);
