@@ -1,0 +1,68 @@
+#!/usr/bin/python3
+"""Independent values for the tests of the water and steam injection humidifier (type 624).
+
+Saturation pressure and saturated-vapour enthalpy from python3-iapws (IAPWS-IF97); the dry-air
+specific heat is the fit of the dry-air routine at the inlet (result 5: 0.81764 + 0.0017855 T -
+5.6517E-6 T^2 + 6.0054E-9 T^3, T in K, up to 400 K). The outlet temperature is the root, by
+bisection, of the balance per unit mass of dry air
+
+  cp (T_in - T_out) + w_in h_g(T_in) - w_out h_g(T_out) + (w_out - w_in) h_inj = 0,
+
+with w_out = 0.622 pv / (P_out - pv) from the desired relative humidity (pv = phi p_sat(T_out)),
+the desired humidity ratio, or, when the supply is short, w_in + supply / air flow.
+Prints one line per case: name, outlet temperature, humidity ratio, relative humidity (%),
+injection delivered, injection needed.
+Usage: humidifier_reference.py
+"""
+
+from air_reference_values import bisect, saturated_vapour
+
+KPA_PER_ATM = 101.325
+
+
+def cp_dry_air(t_c):
+    t = t_c + 273.15
+    return 0.81764 + 0.0017855 * t - 5.6517e-6 * t ** 2 + 6.0054e-9 * t ** 3
+
+
+def humidifier(c):
+    p_in = c["p"] * KPA_PER_ATM
+    p_out = p_in - c["dp"]
+    p_sat_in, h_g_in = saturated_vapour(c["t"])
+    if c["mode"] == 1:
+        w_in = c["w"]
+    else:
+        pv = p_sat_in * c["rh"] / 100.0
+        w_in = 0.622 * pv / (p_in - pv)
+    cp = cp_dry_air(c["t"])
+
+    def w_desired(t):
+        if c["mode"] == 1:
+            return c["desired"]
+        pv = saturated_vapour(t)[0] * c["desired"] / 100.0
+        return 0.622 * pv / (p_out - pv)
+
+    def balance(t, w_of_t):
+        w = w_of_t(t)
+        return cp * (c["t"] - t) + w_in * h_g_in - w * saturated_vapour(t)[1] + (w - w_in) * c["h"]
+
+    t_out = bisect(lambda t: balance(t, w_desired), 0.5, 90.0)
+    w_out = w_desired(t_out)
+    needed = c["m"] * (w_out - w_in)
+    if needed > c["supply"]:
+        w_out = w_in + c["supply"] / c["m"]
+        t_out = bisect(lambda t: balance(t, lambda _: w_out), 0.5, 90.0)
+    pv = w_out * p_out / (w_out + 0.622)
+    return [t_out, w_out, 100 * pv / saturated_vapour(t_out)[0], c["m"] * (w_out - w_in), needed]
+
+
+STEAM = dict(mode=2, t=20.0, w=0.0, rh=30.0, m=5000.0, p=1.0, dp=0.1, supply=100.0, h=2691.0,
+             desired=50.0)
+CASES = [
+    ("steam to 50 %", STEAM),
+    ("water spray to w = 0.010", dict(STEAM, mode=1, t=35.0, w=0.005, m=3000.0, h=84.0,
+                                      desired=0.010)),
+    ("steam, supply short", dict(STEAM, supply=5.0)),
+]
+for name, case in CASES:
+    print(name, " ".join(repr(v) for v in humidifier(case)))
