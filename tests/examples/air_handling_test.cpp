@@ -12,10 +12,10 @@
 #include <sstream>
 #include <string>
 
+#include "examples/example_support.h"
 #include "kernel/platform.h"
 #include "kernel/sim/component_source.h"
 #include "kernel/sim/simulation.h"
-#include "reference_script.h"
 
 namespace {
 

@@ -2,10 +2,12 @@
 // and every failure a kernel error naming the unit, the type, the request and the valid range, with
 // ERRORFOUND true afterwards.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <string>
 
 #include "framework/kernel_api.h"
 #include "kernel/kernel.h"
@@ -74,7 +76,9 @@ TEST_F(Services, ValuesThatAreNotNumbersAreErrorsNeverResults) {
 class DataService : public Services {
  protected:
   void SetUp() override {
-    path = std::filesystem::path(::testing::TempDir()) / "services_test_map.dat";
+    // One file per test process: CTest runs the cases of this fixture at the same time.
+    path = std::filesystem::path(::testing::TempDir()) /
+           ("services_test_map_" + std::to_string(getpid()) + ".dat");
     std::ofstream(path) << "variables 1\ndependents 1\nx1 load: 0 1\n10\n20\n";
     kernel.dataFiles().assign(12, path.string());
   }
