@@ -278,8 +278,9 @@ class Loader {
             "add 'simulation: {start: 0, stop: 24, step: 1}' (hours)");
       return;
     }
-    checkKeys(node, {"start", "stop", "step", "tolerance", "max_iterations"}, "",
+    checkKeys(node, {"start", "stop", "step", "tolerance", "max_iterations", "acceleration"}, "",
               "the simulation section");
+    readAcceleration(node["acceleration"]);
     SimulationSettings& s = model_.simulation;
     bool ok = true;
     if (node["start"]) ok &= number(node["start"], "", "the start time", s.start_h);
@@ -327,6 +328,19 @@ class Loader {
             fmt::format("the time step {} h does not divide the run from {} to {} h ({} steps)",
                         s.step_h, s.start_h, s.stop_h, steps),
             fmt::format("use a step that divides the run, such as {} h", suggestion));
+    }
+  }
+
+  void readAcceleration(const YAML::Node& node) {
+    if (!node) return;
+    const std::string text = node.IsScalar() ? node.Scalar() : "";
+    if (text == "none") {
+      model_.simulation.acceleration = Acceleration::None;
+    } else if (text == "wegstein") {
+      model_.simulation.acceleration = Acceleration::Wegstein;
+    } else {
+      error(node, "", fmt::format("acceleration is none or wegstein, not '{}'", text),
+            "write 'acceleration: wegstein' to speed up smooth loops, or leave it out");
     }
   }
 
@@ -815,7 +829,15 @@ class Loader {
               "write 'outputs: {record: [valve1.outlet_pressure], file: results.csv}'");
         return;
       }
-      checkKeys(node, {"record", "file", "log"}, "", "the outputs section");
+      checkKeys(node, {"record", "file", "log", "residual"}, "", "the outputs section");
+      if (const YAML::Node residual = node["residual"]) {
+        try {
+          model_.recordResidual = residual.as<bool>();
+        } catch (const YAML::Exception&) {
+          error(residual, "", "residual is true or false",
+                "write 'residual: true' to record each step's accepted residual");
+        }
+      }
       if (node["file"]) model_.resultsFile = absolutePath(node["file"].Scalar());
       if (node["log"]) model_.logFile = absolutePath(node["log"].Scalar());
       if (const YAML::Node record = node["record"]) {
