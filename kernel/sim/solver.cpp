@@ -270,12 +270,15 @@ class Simulator {
     const int givenInputs = static_cast<int>(std::count_if(
         m.inputs.begin(), m.inputs.end(), [](const InputSource& in) { return in.number > 0; }));
     std::string missing;
+    int notGiven = 0;
     for (int number = 1; number <= d.inputs; ++number) {
       const auto at = static_cast<std::size_t>(number - 1);
-      if (at >= m.inputs.size() || m.inputs[at].number == 0) {
+      if (at < m.inputs.size() && m.inputs[at].number != 0) continue;
+      if (++notGiven <= kMoversListed) {
         missing += (missing.empty() ? "; not given: " : ", ") + inputLabel(m, number);
       }
     }
+    if (notGiven > kMoversListed) missing += fmt::format(" and {} more", notGiven - kMoversListed);
     if (d.inputs != givenInputs || !missing.empty()) {
       errors.push_back(
           {m.inputsWhere, m.name,
@@ -646,8 +649,9 @@ class Simulator {
   // The residual the step is accepted at: over the connected inputs, the largest relative
   // difference between the value the unit used in the last pass and what its source holds now.
   void measureResidual() {
-    stepResidual_ = 0.0;
-    const Connection* largest = nullptr;
+    if (connections_.empty()) return;
+    const Connection* largest = &connections_.front();
+    stepResidual_ = relativeDifference(*largest->used, *largest->held);
     for (const Connection& c : connections_) {
       const double r = relativeDifference(*c.used, *c.held);
       if (r > stepResidual_) {
@@ -655,7 +659,7 @@ class Simulator {
         largest = &c;
       }
     }
-    if (!largest || (residual_.unit > 0 && !(stepResidual_ > residual_.value))) return;
+    if (residual_.unit > 0 && !(stepResidual_ > residual_.value)) return;
     const UnitModel& unit = model_.units[largest->unit];
     residual_.value = stepResidual_;
     residual_.time_h = time_;
