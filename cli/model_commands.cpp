@@ -131,6 +131,7 @@ void runModel(const RunSettings& settings, const std::string& libraryPath) {
   if (!settings.quiet) {
     std::fputs(sim::formatSummary(result, model).c_str(), stdout);
     std::printf("results: %s\nrun log: %s\n", options.resultsFile.c_str(), options.logFile.c_str());
+    std::fflush(stdout);  // before the reason of a failure, which goes to standard error
   }
   if (result.interrupted) {
     std::fprintf(stderr, "vornax: %s\n", result.stopReason.c_str());

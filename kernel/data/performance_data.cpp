@@ -216,7 +216,7 @@ class Parser {
       fail("expected a number as " + what + ", found '" + std::string(token) + "'");
     }
     if (fault != NumberFault::None) {
-      fail("expected a number as " + what + ", found " + describeNumberFault(fault, token));
+      fail("expected a number as " + what + ": " + describeNumberFault(fault, token));
     }
     return value;
   }

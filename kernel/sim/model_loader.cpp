@@ -157,9 +157,6 @@ bool parseBoundedNumber(const std::string& text, int& value) {
   return ec == std::errc() && ptr == end && value >= 1 && value <= kMaxDeclaredCount;
 }
 
-// Nesting of YAML beyond this is refused by the YAML reader.
-constexpr int kYamlDepthLimit = 2000;
-
 std::string listNames(const std::vector<NamedVariable>& variables) {
   std::string text;
   const int shown = std::min(static_cast<int>(variables.size()), kMaxNamesListed);
@@ -193,11 +190,9 @@ class Loader {
     try {
       root = YAML::Load(text);
     } catch (const YAML::DeepRecursion& e) {
-      problems_.push_back(
-          {at(e.mark), "",
-           fmt::format("the YAML is nested more than {} levels deep here", kYamlDepthLimit),
-           "a model needs only a few levels; look for unbalanced brackets or "
-           "indentation that runs away"});
+      problems_.push_back({at(e.mark), "", "the YAML is nested too deeply for its reader (by here)",
+                           "a model needs only a few levels; look for unbalanced brackets or "
+                           "indentation that runs away"});
       throw ModelError(problems_);
     } catch (const YAML::Exception& e) {
       problems_.push_back({at(e.mark), "", e.msg, "correct the YAML syntax"});

@@ -4,10 +4,12 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <stdexcept>
+#include <string_view>
 
 namespace vornax::sim {
 
@@ -62,13 +64,19 @@ bool OutputFile::open() {
   return true;
 }
 
-void OutputFile::fail(int error) {
+// `reached` bytes of the buffer may have reached the file: the whole lines among them are kept, a
+// torn last line is cut off. Files that cannot be cut (a terminal, a pipe) keep what they got.
+void OutputFile::fail(int error, std::size_t reached) {
   failure_ = fmt::format("writing the {} '{}' failed: {}", what_, path_, std::strerror(error));
-  // Part of the last write may have reached the file: cut it back to the last whole row. Files
-  // that cannot be cut (a terminal, a pipe) keep what they got.
+  const std::string_view written(buffer_.data(), reached);
+  const std::size_t lastNewline = written.rfind('\n');
+  const std::size_t kept = lastNewline == std::string_view::npos ? 0 : lastNewline + 1;
+  const auto lines = static_cast<long>(std::count(written.begin(), written.begin() + kept, '\n'));
+  rowsWritten_ += std::max(0L, lines - otherLinesBuffered_);
+  bytesWritten_ += static_cast<long long>(kept);
   if (::ftruncate(fd_, static_cast<off_t>(bytesWritten_)) != 0) errno = 0;
   buffer_.clear();
-  rowsBuffered_ = 0;
+  rowsBuffered_ = otherLinesBuffered_ = 0;
 }
 
 bool OutputFile::write() {
@@ -87,7 +95,7 @@ bool OutputFile::write() {
     const ssize_t n = ::write(fd_, data, left);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) {
-      fail(n < 0 ? errno : ENOSPC);
+      fail(n < 0 ? errno : ENOSPC, buffer_.size() - left);
       return false;
     }
     data += n;
@@ -95,7 +103,7 @@ bool OutputFile::write() {
   }
   bytesWritten_ += static_cast<long long>(buffer_.size());
   rowsWritten_ += rowsBuffered_;
-  rowsBuffered_ = 0;
+  rowsBuffered_ = otherLinesBuffered_ = 0;
   buffer_.clear();
   lastWrite_ = std::chrono::steady_clock::now();
   return true;
@@ -119,14 +127,14 @@ bool OutputFile::flush() {
 
 void OutputFile::discard() {
   buffer_.clear();
-  rowsBuffered_ = 0;
+  rowsBuffered_ = otherLinesBuffered_ = 0;
 }
 
 bool OutputFile::close() {
   const bool ok = flush();
   if (fd_ >= 0) {
     if (::close(fd_) != 0 && ok) {
-      fail(errno);
+      failure_ = fmt::format("writing the {} '{}' failed: {}", what_, path_, std::strerror(errno));
       fd_ = -1;
       return false;
     }

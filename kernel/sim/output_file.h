@@ -29,7 +29,7 @@ class OutputFile {
 
   // Text of the rows being gathered; end each row with endRow.
   fmt::memory_buffer& buffer() { return buffer_; }
-  void endRow(bool dataRow) { rowsBuffered_ += dataRow ? 1 : 0; }
+  void endRow(bool dataRow) { (dataRow ? rowsBuffered_ : otherLinesBuffered_) += 1; }
   // Writes the gathered rows when a second has passed since the last write or the buffer is
   // large; false once a write has failed.
   bool commit();
@@ -47,13 +47,14 @@ class OutputFile {
  private:
   bool open();
   bool write();
-  void fail(int error);
+  void fail(int error, std::size_t reached);
 
   std::string path_;
   const char* what_ = "";
   int fd_ = -1;
   fmt::memory_buffer buffer_;
   long rowsBuffered_ = 0;
+  long otherLinesBuffered_ = 0;  // the header, ahead of the rows
   long rowsWritten_ = 0;
   long long bytesWritten_ = 0;  // of complete rows
   std::string failure_;

@@ -57,11 +57,11 @@ void Recorder::build(const Network& network, const double* residual) {
     column.statistics = RunningStatistics(model_.simulation.step_h);
     columns_.push_back(std::move(column));
   }
+  if (file_.isPrepared()) writeHeader();
 }
 
 void Recorder::prepareFile(const std::string& path) {
   file_.prepare(path, "results file", true);
-  if (file_.isPrepared()) writeHeader();
 }
 
 void Recorder::writeHeader() {

@@ -28,10 +28,10 @@ class Recorder {
 
   Recorder(const Model& model, bool keepValues);
 
+  // The results file: checked now (before the units are called), created with the first row.
+  void prepareFile(const std::string& path);
   // The columns of the model's records, then the residual column when the model asks for it.
   void build(const Network& network, const double* residual);
-  // The results file: checked now, created with the first row.
-  void prepareFile(const std::string& path);
   // Appends one row; false when writing the results file failed.
   bool record(double time);
   OutputFile& file() { return file_; }

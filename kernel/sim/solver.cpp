@@ -152,6 +152,7 @@ class Simulator {
     // results file is replaced only once the run writes its first row.
     logFile_.prepare(options_.logFile, "run log", false);
     writeLogHeader();
+    recorder_.prepareFile(options_.resultsFile);
     createUnits();
     round(CallKind::VersionSigning);
     round(CallKind::FirstCall);
@@ -470,7 +471,10 @@ class Simulator {
         fmt::format("unit {} '{}' {}: the expression '{}' gives {} at t = {} h; the "
                     "unit receives it as it is (warned once per input)",
                     owner.unit + 1, unit.name, inputLabel(unit, static_cast<int>(owner.input) + 1),
-                    expressions_[static_cast<std::size_t>(expression)].text(), formatNumber(value),
+                    expressions_[static_cast<std::size_t>(expression)].text(),
+                    std::isnan(value) ? "not a number"
+                    : value > 0       ? "infinity"
+                                      : "minus infinity",
                     formatNumber(time_)),
         CallKind::Iteration);
   }
@@ -557,7 +561,6 @@ class Simulator {
   void simulate() {
     buildNetwork();
     recorder_.build(recorderNetwork(), model_.recordResidual ? &stepResidual_ : nullptr);
-    recorder_.prepareFile(options_.resultsFile);
     if (options_.keepValues) {
       // Room for every row of ordinary runs; very long ones grow as they go.
       iterations_.reserve(std::min<std::size_t>(

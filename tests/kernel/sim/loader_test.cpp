@@ -32,6 +32,9 @@ class ModelFolder {
     fs::create_directories(dir_);
     write("load.csv", "# hourly load\ntime,flow,pressure\n0,100,500\n12,200,600\n24,300,700\n");
     write("boiler.dat", "table\n");
+    write("nan.csv", "time,flow\n0,1\n24,nan\n");
+    write("twice.csv", "time,flow,flow\n0,1,2\n24,1,2\n");
+    fs::create_directories(dir_ / "folder.csv");
   }
   ~ModelFolder() { fs::remove_all(dir_); }
   void write(const std::string& name, const std::string& text) const {
@@ -251,7 +254,58 @@ INSTANTIATE_TEST_SUITE_P(
                     "simulation: {stop: 24}\nunits: [{name: v, type: 9003, inputs: [1]}]\n"
                     "summary: {ratio: \"mean(power) / 2\"}\n",
                     "'power' is neither unit.output nor a recorded expression", 3, 18, "",
-                    "record the expression"}),
+                    "record the expression"},
+        BrokenModel{
+            "NotANumberParameter",
+            "simulation: {stop: 24}\nunits:\n  - {name: v, type: 9001, parameters: [nan, 1], "
+            "inputs: [1]}\n",
+            "parameter 1: 'nan' is not a finite number", 3, 40, "v", "finite number"},
+        BrokenModel{"InfiniteInput",
+                    "simulation: {stop: 24}\nunits:\n  - {name: v, type: 9003, inputs: [-.inf]}\n",
+                    "input 1: '-.inf' is not a finite number", 3, 36, "v", "finite number"},
+        BrokenModel{"OverflowingInput",
+                    "simulation: {stop: 24}\nunits:\n  - {name: v, type: 9003, inputs: [1e999]}\n",
+                    "input 1: '1e999' is too large for a number", 3, 36, "v", "finite number"},
+        BrokenModel{"SubnormalTolerance",
+                    "simulation: {stop: 24, tolerance: 1e-310}\n"
+                    "units: [{name: v, type: 9003, inputs: [1]}]\n",
+                    "the tolerance: '1e-310' is below the smallest normal number", 1, 35, "",
+                    "write 0 or a number of larger magnitude"},
+        BrokenModel{
+            "NestedTooDeep",
+            "simulation: {stop: 24}\nunits: [[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[["
+            "[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[["
+            "[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[["
+            "[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[\n",
+            "the YAML is nested too deeply", 3, 1, "", "unbalanced brackets"},
+        BrokenModel{"TypeThatIsNotANumber",
+                    "simulation: {stop: 24}\nunits:\n  - name: v\n    type: valve\n"
+                    "    inputs: {inlet: 1, outlet: 2, flow: 3}\n",
+                    "the type must be a number, not 'valve'", 4, 11, "v", "a number"},
+        BrokenModel{
+            "InputNumberThatWouldWrap",
+            "simulation: {stop: 24}\nunits:\n  - {name: v, type: 9003, inputs: {4294967297: "
+            "1}}\n",
+            "input 4294967297 does not exist: inputs count from 1 to at most 100000", 3, 36, "v",
+            "number the inputs from 1"},
+        BrokenModel{"OutputNumberOutOfRange",
+                    "simulation: {stop: 24}\nunits:\n  - {name: s, type: 9003, inputs: [1]}\n"
+                    "  - {name: v, type: 9003, inputs: [s.99999999999]}\n",
+                    "output 99999999999 does not exist", 4, 36, "v", "number the outputs from 1"},
+        BrokenModel{"NotANumberInATimeSeries",
+                    "simulation: {stop: 24}\nunits:\n"
+                    "  - {name: v, type: 9003, inputs: [{file: nan.csv, column: flow}]}\n",
+                    "nan.csv:3: in column 'flow': 'nan' is not a finite number", 3, 43, "v",
+                    "correct the CSV file"},
+        BrokenModel{"ColumnNameGivenTwice",
+                    "simulation: {stop: 24}\nunits:\n"
+                    "  - {name: v, type: 9003, inputs: [{file: twice.csv, column: flow}]}\n",
+                    "twice.csv:1: the column name 'flow' is given twice", 3, 43, "v",
+                    "correct the CSV file"},
+        BrokenModel{"TimeSeriesThatIsAFolder",
+                    "simulation: {stop: 24}\nunits:\n"
+                    "  - {name: v, type: 9003, inputs: [{file: folder.csv, column: flow}]}\n",
+                    "folder.csv' is not a regular file", 3, 43, "v", "correct the path"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
