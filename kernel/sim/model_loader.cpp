@@ -1093,7 +1093,7 @@ Model loadModel(const std::string& path, const ComponentSource& components) {
   const bool regular = fs::is_regular_file(path, ec);
   std::ifstream in;
   if (regular) in.open(path);
-  if (!in) {
+  if (!in.is_open() || !in) {
     std::vector<Problem> problems(1);
     problems[0].where.file = path;
     problems[0].message = regular || !fs::exists(path, ec)

@@ -2,6 +2,7 @@
 // ports expanded, paths relative to the model file), and a table of broken models, each with the
 // message, the place in the file and the fix that the user must be shown.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -115,6 +116,23 @@ outputs:
   EXPECT_EQ(inputs[3].constant, 30.0);
   ASSERT_EQ(model.records.size(), 1u);
   EXPECT_EQ(model.records[0].name, "header.total");
+}
+
+TEST(ModelLoader, AModelPathThatIsNotARegularFileIsRefused) {
+  ModelFolder folder;
+  const std::string fifo = folder.path("model.pipe");
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  for (const std::string& path : {fifo, folder.path("folder.csv")}) {
+    try {
+      vornax::sim::loadModel(path, probes::components());  // a pipe would wait for ever
+      ADD_FAILURE() << path << " was read";
+    } catch (const ModelError& e) {
+      ASSERT_EQ(e.problems().size(), 1u);
+      EXPECT_EQ(e.problems()[0].where.file, path);
+      EXPECT_NE(e.problems()[0].message.find("is not a regular file"), std::string::npos)
+          << e.what();
+    }
+  }
 }
 
 TEST(ModelLoader, ReportsEveryProblemAtOnce) {
