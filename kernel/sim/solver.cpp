@@ -153,7 +153,13 @@ class Simulator {
     // results file is replaced only once the run writes its first row.
     logFile_.prepare(options_.logFile, "run log", false);
     writeLogHeader();
-    recorder_.prepareFile(options_.resultsFile);
+    try {
+      recorder_.prepareFile(options_.resultsFile);
+    } catch (const std::runtime_error& e) {
+      fmt::format_to(std::back_inserter(logFile_.buffer()), "# nothing was run: {}\n", e.what());
+      logFile_.close();
+      throw;
+    }
     createUnits();
     round(CallKind::VersionSigning);
     round(CallKind::FirstCall);
@@ -611,10 +617,15 @@ class Simulator {
   }
 
   void stopOnWriteFailure(const OutputFile& file) {
-    if (stopped_) return;
+    const std::string failure = fmt::format("{}; the results file holds {} complete rows",
+                                            file.failure(), recorder_.file().rowsWritten());
+    if (stopped_) {
+      // A run that stopped for another reason may still fail to write its last rows.
+      if (stopReason_.find(file.failure()) == std::string::npos) stopReason_ += "; then " + failure;
+      return;
+    }
     stopped_ = true;
-    stopReason_ = fmt::format("the run stopped because {}; the results file holds {} complete rows",
-                              file.failure(), recorder_.file().rowsWritten());
+    stopReason_ = "the run stopped because " + failure;
   }
 
   RunResult finish() {

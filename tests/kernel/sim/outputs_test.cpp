@@ -135,6 +135,11 @@ TEST_F(Outputs, AFolderThatCannotBeMadeGivesTheRealReason) {
         << e.what();
     EXPECT_NE(std::string(e.what()).find("Not a directory"), std::string::npos) << e.what();
   }
+  // The log, opened first, says so too.
+  options.logFile = path("run.log");
+  EXPECT_THROW(run(kTimeModel, options), std::runtime_error);
+  EXPECT_NE(read("run.log").find("# nothing was run: cannot make the folder"), std::string::npos)
+      << read("run.log");
 }
 
 TEST_F(Outputs, ARunThatKeepsNoValuesGivesTheSameStatisticsAndSummary) {
