@@ -12,13 +12,11 @@
 #include <fmt/format.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <deque>
-#include <filesystem>
 #include <stdexcept>
 
 #include "kernel/sim/convergence.h"
