@@ -1,7 +1,8 @@
 // Speed of the example Rankine plant (examples/rankine): a year of hourly steps (8,760) of the
-// plant, its daily load profile repeated, with a goal of at most 1.5 s in a Release build; and one
+// plant, its daily load profile repeated, with a goal of at most 0.15 s in a Release build; and one
 // computing call of the load-following turbine with two extraction ports, the heaviest unit of such
-// a plant. Both report the steam property calls they make; the year also its passes per step.
+// a plant. Both report the steam property calls they make; the year also its passes per step and
+// the share of the property calls that the kernel's cache answered.
 #include <benchmark/benchmark.h>
 #include <fmt/format.h>
 #include <unistd.h>
@@ -107,11 +108,16 @@ class YearOfThePlant {
 constexpr std::size_t kWrapped = 4;
 std::array<VornaxEntryPoint, kWrapped> wrappedEntries{};
 long steamCallsOfRun = 0;
+long cacheLookupsOfRun = 0;
+long cacheHitsOfRun = 0;
 
 template <std::size_t kSlot>
 void countingEntry() {
   wrappedEntries[kSlot]();
-  steamCallsOfRun = vornax::Kernel::active()->serviceCalls(vornax::Service::Steam);
+  const vornax::Kernel* kernel = vornax::Kernel::active();
+  steamCallsOfRun = kernel->serviceCalls(vornax::Service::Steam);
+  cacheLookupsOfRun = kernel->steamPropertyCache().lookups();
+  cacheHitsOfRun = kernel->steamPropertyCache().hits();
 }
 constexpr std::array<VornaxEntryPoint, kWrapped> kCountingEntries = {
     &countingEntry<0>, &countingEntry<1>, &countingEntry<2>, &countingEntry<3>};
@@ -170,6 +176,10 @@ void RankinePlantYear(benchmark::State& state) {
   state.counters["steps"] = steps;
   state.counters["iterations_per_step"] = passes / steps;
   state.counters["steam_calls_per_step"] = static_cast<double>(steamCallsOfRun) / steps;
+  state.counters["steam_cache_hit_rate"] =
+      cacheLookupsOfRun > 0
+          ? static_cast<double>(cacheHitsOfRun) / static_cast<double>(cacheLookupsOfRun)
+          : 0.0;
   state.counters["net_efficiency"] = result.summaryValue("net_efficiency");
 }
 BENCHMARK(RankinePlantYear)->Unit(benchmark::kMillisecond)->MinTime(3.0);

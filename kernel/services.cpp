@@ -537,7 +537,7 @@ void STEAM_PROPERTIES(const char* unitSystem, double* properties, const int* fla
           if (status) *status = 1;
           return 0;
         }
-        const auto result = kernel.steamEvaluator(*flag, properties);
+        const auto result = kernel.evaluateSteam(*flag, properties);
         if (status) *status = static_cast<int>(result);
         if (result != vornax::steam::Status::Ok) {
           kernel.kernelError(fmt::format("steam properties (flag {}) with {}: {}; valid: {}", *flag,

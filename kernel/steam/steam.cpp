@@ -534,36 +534,11 @@ void fill(double slots[7], const Answer& answer, Slot givenA, Slot givenB) noexc
 }  // namespace
 
 Status evaluate(int flag, double slots[7]) noexcept {
-  Slot givenA = kTemperature;
-  Slot givenB = kPressure;
-  switch (static_cast<Flag>(flag)) {
-    case Flag::TemperaturePressure:
-      givenA = kTemperature;
-      givenB = kPressure;
-      break;
-    case Flag::TemperatureQuality:
-      givenA = kTemperature;
-      givenB = kQuality;
-      break;
-    case Flag::PressureEnthalpy:
-      givenA = kPressure;
-      givenB = kEnthalpy;
-      break;
-    case Flag::PressureEntropy:
-      givenA = kPressure;
-      givenB = kEntropy;
-      break;
-    case Flag::PressureQuality:
-      givenA = kPressure;
-      givenB = kQuality;
-      break;
-    case Flag::EnthalpyQuality:
-      givenA = kEnthalpy;
-      givenB = kQuality;
-      break;
-    default:
-      return Status::UnknownFlag;
-  }
+  int first = 0;
+  int second = 0;
+  if (!givenSlots(flag, first, second)) return Status::UnknownFlag;
+  const auto givenA = static_cast<Slot>(first);
+  const auto givenB = static_cast<Slot>(second);
   const double a = slots[givenA];
   const double b = slots[givenB];
   if (!finite(a, b)) return Status::NotANumber;
