@@ -18,7 +18,7 @@ namespace vornax::steam {
 
 class PropertyCache {
  public:
-  static constexpr int kIndexBits = 10;
+  static constexpr int kIndexBits = 12;
   static constexpr std::size_t kEntries = std::size_t{1} << kIndexBits;
 
   PropertyCache();
