@@ -35,6 +35,11 @@ struct Declarations {
   int dynamicValues = 0;
   std::vector<std::string> inputUnits;  // "" where no code was declared
   std::vector<std::string> outputUnits;
+  // Every declaration in the order the unit made it: "type version 17", "parameters 1",
+  // "inputs 7", "derivatives 0", "outputs 12", "iteration mode 1", "static stored values 0",
+  // "dynamic stored values 0", "input 5 DM1", "output 1 TE1". Some components interleave their
+  // unit codes.
+  std::vector<std::string> order;
 };
 
 struct Unit {

@@ -89,22 +89,29 @@ auto guarded(const char* operation, Body body, decltype(body()) fallback) noexce
   return fallback;
 }
 
+// Keeps a declaration in the unit's record of their order.
+void recordDeclaration(Unit& unit, std::string what) {
+  unit.declared.order.push_back(std::move(what));
+}
+
 bool declareCount(const int* count, const char* what, const char* operation, Unit& unit,
                   int& declared) {
   if (!count) return false;
+  recordDeclaration(unit, fmt::format("{}s {}", what, *count));
   if (*count < 0 || *count > kMaxDeclaredCount) {
     Kernel::active()->kernelError(
         fmt::format("{}: the unit declared {} {}s; a count must be between 0 and {}", operation,
                     *count, what, kMaxDeclaredCount));
     return false;
   }
-  (void)unit;
   declared = *count;
   return true;
 }
 
-void setUnitCode(std::vector<std::string>& codes, const int* index, const char* code, size_t length,
-                 const char* what, const char* operation) {
+void setUnitCode(Unit& unit, std::vector<std::string>& codes, const int* index, const char* code,
+                 size_t length, const char* what, const char* operation) {
+  recordDeclaration(unit,
+                    fmt::format("{} {} {}", what, index ? *index : 0, trimmedText(code, length)));
   if (!index || *index < 1 || static_cast<size_t>(*index) > codes.size()) {
     Kernel::active()->kernelError(fmt::format("{}: {} {} does not exist; the unit declared {} {}s",
                                               operation, what, index ? *index : 0, codes.size(),
@@ -299,13 +306,27 @@ double GETCONVERGENCETOLERANCE(void) {
 void SETTYPEVERSION(const int* version) {
   if (Unit* unit = currentUnit("SETTYPEVERSION"); unit && version) {
     unit->declared.typeVersion = *version;
+    guarded(
+        "SETTYPEVERSION",
+        [&] {
+          recordDeclaration(*unit, fmt::format("type version {}", *version));
+          return 0;
+        },
+        0);
   }
 }
 
 void SETNUMBEROFPARAMETERS(const int* count) {
-  if (Unit* unit = currentUnit("SETNUMBEROFPARAMETERS")) {
-    declareCount(count, "parameter", "SETNUMBEROFPARAMETERS", *unit, unit->declared.parameters);
-  }
+  guarded(
+      "SETNUMBEROFPARAMETERS",
+      [&] {
+        if (Unit* unit = currentUnit("SETNUMBEROFPARAMETERS")) {
+          declareCount(count, "parameter", "SETNUMBEROFPARAMETERS", *unit,
+                       unit->declared.parameters);
+        }
+        return 0;
+      },
+      0);
 }
 
 void SETNUMBEROFINPUTS(const int* count) {
@@ -324,9 +345,16 @@ void SETNUMBEROFINPUTS(const int* count) {
 }
 
 void SETNUMBEROFDERIVATIVES(const int* count) {
-  if (Unit* unit = currentUnit("SETNUMBEROFDERIVATIVES")) {
-    declareCount(count, "derivative", "SETNUMBEROFDERIVATIVES", *unit, unit->declared.derivatives);
-  }
+  guarded(
+      "SETNUMBEROFDERIVATIVES",
+      [&] {
+        if (Unit* unit = currentUnit("SETNUMBEROFDERIVATIVES")) {
+          declareCount(count, "derivative", "SETNUMBEROFDERIVATIVES", *unit,
+                       unit->declared.derivatives);
+        }
+        return 0;
+      },
+      0);
 }
 
 void SETNUMBEROFOUTPUTS(const int* count) {
@@ -347,6 +375,13 @@ void SETNUMBEROFOUTPUTS(const int* count) {
 void SETITERATIONMODE(const int* mode) {
   if (Unit* unit = currentUnit("SETITERATIONMODE"); unit && mode) {
     unit->declared.iterationMode = *mode;
+    guarded(
+        "SETITERATIONMODE",
+        [&] {
+          recordDeclaration(*unit, fmt::format("iteration mode {}", *mode));
+          return 0;
+        },
+        0);
   }
 }
 
@@ -372,7 +407,8 @@ void SETINPUTUNITS(const int* index, const char* code, size_t codeLength) {
       "SETINPUTUNITS",
       [&] {
         if (Unit* unit = currentUnit("SETINPUTUNITS")) {
-          setUnitCode(unit->declared.inputUnits, index, code, codeLength, "input", "SETINPUTUNITS");
+          setUnitCode(*unit, unit->declared.inputUnits, index, code, codeLength, "input",
+                      "SETINPUTUNITS");
         }
         return 0;
       },
@@ -384,7 +420,7 @@ void SETOUTPUTUNITS(const int* index, const char* code, size_t codeLength) {
       "SETOUTPUTUNITS",
       [&] {
         if (Unit* unit = currentUnit("SETOUTPUTUNITS")) {
-          setUnitCode(unit->declared.outputUnits, index, code, codeLength, "output",
+          setUnitCode(*unit, unit->declared.outputUnits, index, code, codeLength, "output",
                       "SETOUTPUTUNITS");
         }
         return 0;

@@ -62,7 +62,7 @@ class Type591Test : public ::testing::Test {
     return unit;
   }
   void expectOutputs(int unit, const std::vector<double>& expected, const std::string& name) {
-    ASSERT_FALSE(kernel.errorFound()) << name << ": " << kernel.texts(unit).front();
+    ASSERT_FALSE(kernel.errorFound()) << name << ": " << kernel.firstText(unit);
     const auto& out = kernel.outputs(unit);
     ASSERT_EQ(out.size(), expected.size()) << name;
     for (std::size_t i = 0; i < expected.size(); ++i) {
@@ -413,7 +413,7 @@ TEST_F(Type591Test, CountsBeyondTheTablesStayWithinThem) {
   EXPECT_EQ(kernel.declarations(turbine).outputs, 9 + 4 * 5);
   kernel.clearErrors();
   kernel.compute(turbine, in);
-  ASSERT_FALSE(kernel.errorFound()) << kernel.texts(turbine).front();
+  ASSERT_FALSE(kernel.errorFound()) << kernel.firstText(turbine);
   EXPECT_LT(std::abs(kernel.output(turbine, 6) - 1.0e6), 0.005 * 1.0e6);
   kernel.endOfStep(turbine);
 }

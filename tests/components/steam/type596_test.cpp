@@ -48,7 +48,7 @@ TEST_F(Type596Test, ThrottlesSuperheatedSteamAtConstantEnthalpy) {
   // The inlet at 1 MPa with h(0.5 MPa, 250 °C) throttled to 0.5 MPa leaves at exactly 250 °C;
   // the same enthalpy at 1 MPa is hotter (inlet above 250 °C), so throttling cools the steam.
   kernel.compute(valve, {270.0, 3600.0, 1000.0, kH_500kPa_250C, 500.0});
-  ASSERT_FALSE(kernel.errorFound()) << kernel.texts(valve).front();
+  ASSERT_FALSE(kernel.errorFound()) << kernel.firstText(valve);
   EXPECT_NEAR(kernel.output(valve, 1), 250.0, kTolTemperature_C);
   EXPECT_EQ(kernel.output(valve, 2), 3600.0);
   EXPECT_NEAR(kernel.output(valve, 3), 500.0, 1e-9);

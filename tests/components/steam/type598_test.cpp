@@ -61,7 +61,7 @@ class Type598Test : public ::testing::Test {
     return unit;
   }
   void expectOutputs(int unit, const Expected& e, const std::string& name) {
-    ASSERT_FALSE(kernel.errorFound()) << name << ": " << kernel.texts(unit).front();
+    ASSERT_FALSE(kernel.errorFound()) << name << ": " << kernel.firstText(unit);
     EXPECT_NEAR(kernel.output(unit, 1), e.tCoolingOut_C, kTolTemperature_C) << name;
     EXPECT_EQ(kernel.output(unit, 2), e.coolingFlow_kgh) << name;
     EXPECT_NEAR(kernel.output(unit, 3), e.tCondensate_C, kTolTemperature_C) << name;

@@ -191,7 +191,7 @@ TEST_P(Type619Mixing, MatchesTheReferenceAndBalances) {
   const int heater = addHeater(kernel, c.maximumSteam, c.mode);
   kernel.setOutput(heater, 8, 4.0);
   kernel.compute(heater, c.inputs);
-  ASSERT_FALSE(kernel.errorFound()) << kernel.texts(heater).front();
+  ASSERT_FALSE(kernel.errorFound()) << kernel.firstText(heater);
   const double waterFlow = c.inputs[5], hWater = c.inputs[7], hSteam = c.inputs[3];
   expectClose(kernel.output(heater, 1), c.tOut, "outlet temperature");
   expectClose(kernel.output(heater, 3), c.pOut, "outlet pressure");

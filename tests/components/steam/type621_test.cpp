@@ -205,7 +205,7 @@ TEST_P(Type621Heating, MatchesTheReferenceAndBalances) {
   const int heater = kernel.addUnit(621, {c.maximumSteam});
   kernel.initialize(heater, kStartInputs);
   kernel.compute(heater, c.inputs);
-  ASSERT_FALSE(kernel.errorFound()) << kernel.texts(heater).front();
+  ASSERT_FALSE(kernel.errorFound()) << kernel.firstText(heater);
   for (int i = 1; i <= 13; ++i) {
     expectClose(kernel.output(heater, i), c.expected[i - 1], "output " + std::to_string(i));
   }
@@ -262,7 +262,7 @@ TEST_P(Type621Idle, PassesTheStatesWithoutHeat) {
   const int heater = kernel.addUnit(621, {c.maximumSteam});
   kernel.initialize(heater, kStartInputs);
   kernel.compute(heater, c.inputs);
-  ASSERT_FALSE(kernel.errorFound()) << kernel.texts(heater).front();
+  ASSERT_FALSE(kernel.errorFound()) << kernel.firstText(heater);
   const double expected[] = {c.tSteam,      0.0,         c.inputs[2], c.inputs[3], c.tFeed,
                              c.feedFlowOut, c.inputs[6], c.inputs[7], 0.0,         0.0,
                              0.0,           0.0,         0.0,         c.inputs[1]};
