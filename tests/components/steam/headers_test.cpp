@@ -213,6 +213,36 @@ TEST(Type594, EveryOneOfAHundredPortsCarriesTheInletState) {
   EXPECT_NEAR(total, 5000.0, kTolFlow_kgh);
 }
 
+// The outlet temperature is the property service's T(p, h), not input 1: here input 1 says 100 °C
+// for steam at 250 °C.
+TEST(Type594, OutletTemperatureComesFromPressureAndEnthalpyNotInput1) {
+  ScriptedKernel kernel(VORNAX_COMPONENT_LIBRARY);
+  const int header = addDistributor(kernel, 2);
+  std::vector<double> inputs = distributorInputs(1000.0, 1000.0, kH_1MPa_250C, {0.5, 0.5});
+  inputs[0] = 100.0;
+  kernel.compute(header, inputs);
+  ASSERT_FALSE(kernel.errorFound()) << kernel.firstText(header);
+  expectClose(kernel.output(header, 1), 250.0, "port 1 temperature");
+  expectClose(kernel.output(header, 5), 250.0, "port 2 temperature");
+}
+
+// Two distributing headers with different port counts, called in turn: each keeps its own count
+// (the kernel asks for a re-read whenever the other unit was called last).
+TEST(Type594, TwoUnitsKeepTheirOwnPortCounts) {
+  ScriptedKernel kernel(VORNAX_COMPONENT_LIBRARY);
+  const int two = addDistributor(kernel, 2);
+  const int three = addDistributor(kernel, 3);
+  for (int round = 0; round < 2; ++round) {
+    kernel.compute(two, distributorInputs(1000.0, 1000.0, kH_1MPa_250C, {0.3, 0.3}));
+    kernel.compute(three, distributorInputs(600.0, 1000.0, kH_1MPa_250C, {0.2, 0.2, 0.2}));
+    ASSERT_FALSE(kernel.errorFound()) << kernel.firstText(two);
+    EXPECT_NEAR(kernel.output(two, 2), 300.0, kTolFlow_kgh);
+    EXPECT_NEAR(kernel.output(two, 6), 700.0, kTolFlow_kgh) << "the last of two ports";
+    EXPECT_NEAR(kernel.output(three, 6), 120.0, kTolFlow_kgh);
+    EXPECT_NEAR(kernel.output(three, 10), 360.0, kTolFlow_kgh) << "the last of three ports";
+  }
+}
+
 TEST(Type594, BadInletValuesAreReportedAndNoOutputChanges) {
   ScriptedKernel kernel(VORNAX_COMPONENT_LIBRARY);
   const int header = addDistributor(kernel, 2);
@@ -287,6 +317,26 @@ TEST(Type595, MixesAtTheLowestFlowingPressure) {
   expectClose(kernel.output(header, 3), 1000.0, "outlet pressure");
   expectClose(kernel.output(header, 4) * kernel.output(header, 2),
               1000.0 * 2900.0 + 3000.0 * 2800.0, "enthalpy flow is conserved");
+}
+
+// Two collecting headers with different port counts, called in turn: each mixes its own ports.
+TEST(Type595, TwoUnitsKeepTheirOwnPortCounts) {
+  const std::vector<Inlet> two = {{1000.0, 1200.0, 2900.0}, {3000.0, 1000.0, 2800.0}};
+  const std::vector<Inlet> three = {
+      {1000.0, 1200.0, 2900.0}, {3000.0, 1000.0, 2800.0}, {4000.0, 1000.0, 2825.0}};
+  ScriptedKernel kernel(VORNAX_COMPONENT_LIBRARY);
+  const int first = addCollector(kernel, two);
+  const int second = addCollector(kernel, three);
+  for (int round = 0; round < 2; ++round) {
+    kernel.compute(first, collectorInputs(two));
+    kernel.compute(second, collectorInputs(three));
+    ASSERT_FALSE(kernel.errorFound()) << kernel.firstText(first);
+    EXPECT_EQ(kernel.output(first, 2), 4000.0);
+    EXPECT_EQ(kernel.output(second, 2), 8000.0);
+    // h = (1000·2900 + 3000·2800 + 4000·2825)/8000 = 2825 kJ/kg at 1 MPa for both.
+    expectClose(kernel.output(first, 1), kT_1MPa_2825, "first outlet temperature");
+    expectClose(kernel.output(second, 1), kT_1MPa_2825, "second outlet temperature");
+  }
 }
 
 TEST(Type595, WithNoFlowTheOutletShowsPort1) {
