@@ -185,7 +185,9 @@ void RankinePlantYear(benchmark::State& state) {
 BENCHMARK(RankinePlantYear)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 
 // Live steam of the example (9 MPa, 520 °C) expanding to 8 kPa at a load of 45 MW, with 15 t/h
-// taken out at 1.5 MPa and 10 t/h at 0.3 MPa.
+// taken out at 1.5 MPa and 10 t/h at 0.3 MPa. The same call over and over: with the kernel's
+// steam property cache (argument 1) every property call after the first repeats one, as in the
+// later passes of a converging step; without it (argument 0) the call computes its expansions.
 const std::vector<double> kTurbineInputs = {520.0, 150000.0, 9000.0,  3437.55, 8.0,     1.62e8,
                                             1.0,   0.85,     15000.0, 1500.0,  10000.0, 300.0};
 
@@ -194,6 +196,7 @@ void TurbineTwoExtractionsComputingCall(benchmark::State& state) {
   const int turbine = kernel.addUnit(591, {2.16e8, 0.0, 2.0});
   kernel.initialize(turbine, kTurbineInputs);
   kernel.kernel().setKeepReports(false);
+  kernel.kernel().setSteamPropertyCache(state.range(0) != 0);
   vornax::Unit& unit = kernel.kernel().unit(turbine);
   const long before = kernel.serviceCalls(vornax::Service::Steam);
   for (auto _ : state) {
@@ -209,6 +212,10 @@ void TurbineTwoExtractionsComputingCall(benchmark::State& state) {
       static_cast<double>(state.iterations());
   state.counters["inlet_flow_kgh"] = kernel.output(turbine, 5);
 }
-BENCHMARK(TurbineTwoExtractionsComputingCall)->Unit(benchmark::kMicrosecond);
+BENCHMARK(TurbineTwoExtractionsComputingCall)
+    ->ArgName("cache")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace

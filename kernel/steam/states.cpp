@@ -207,8 +207,8 @@ double tabulated(
 }
 
 // A saturated phase of region 3. From the table its density is close enough for one evaluation
-// of the equation to finish it; above the table, or should that step be larger than expected,
-// the iteration runs from the backward equation's volume.
+// of the equation to finish it (should that step be larger than expected, the Newton iteration
+// goes on from there); above the table the iteration starts from the backward equation's volume.
 Status region3SaturatedState(double T_K, double p_MPa, SaturationSide side,
                              PhaseState& state) noexcept {
   namespace table = region3_saturation_table;
@@ -417,6 +417,9 @@ namespace {
 // Critical enthalpy and entropy of IAPWS-IF97: h_f and s_f rise to them, h_g and s_g fall to them.
 constexpr double kCriticalEnthalpy = 2087.546845;      // kJ/kg
 constexpr double kCriticalEntropy = 4.41202148223476;  // kJ/(kg·K)
+// h_g(p) peaks at 2803.2853 kJ/kg near 3.08 MPa: steam richer than that is superheated whatever
+// its pressure, and its quality needs only the two enthalpies.
+constexpr double kEnthalpyAboveEverySaturatedVapour = 2803.3;
 
 // Only the enthalpy of a saturated phase, for the quality of a state that it does not classify:
 // in region 3 from the table when there is one, otherwise from the equation.
@@ -443,6 +446,9 @@ Status saturationForState(double p_MPa, GivenProperty given, double value, doubl
                           SaturationStates& states) noexcept {
   Ts_K = saturationTemperature(p_MPa);
   const bool entropy = given == GivenProperty::Entropy;
+  if (!entropy && value > kEnthalpyAboveEverySaturatedVapour) {
+    return saturationEnthalpiesForQuality(Ts_K, p_MPa, states.liquid.h, states.vapour.h);
+  }
   const bool liquidFirst = value < (entropy ? kCriticalEntropy : kCriticalEnthalpy);
   const auto of = [entropy](const PhaseState& phase) { return entropy ? phase.s : phase.h; };
   Status status = saturationStates(Ts_K, p_MPa, states,
