@@ -442,12 +442,40 @@ Status enthalpyForQuality(double Ts_K, double p_MPa, SaturationSide side, double
 
 }  // namespace
 
+// In region 3 a given value farther than this (relative) from the tabulated saturated one lies on
+// the same side of the saturated value of the equation: the tables are good to 1e-11.
+constexpr double kClearlyOffTheLine = 1e-9;
+
+// A single-phase state of region 3 that lies clearly beyond one of the tabulated saturated phases:
+// its h_f, s_f, h_g and s_g from the tables, which then decide nothing but its side and quality.
+bool clearlySinglePhaseInRegion3(double p_MPa, GivenProperty given, double value,
+                                 SaturationStates& states) noexcept {
+  namespace table = region3_saturation_table;
+  TablePosition at{};
+  if (!region3TablePosition(p_MPa, at)) return false;
+  const bool entropy = given == GivenProperty::Entropy;
+  const double liquid = tabulated(entropy ? table::kLiquidEntropy : table::kLiquidEnthalpy, at);
+  const double vapour = tabulated(entropy ? table::kVapourEntropy : table::kVapourEnthalpy, at);
+  if (!(value < liquid * (1.0 - kClearlyOffTheLine) ||
+        value > vapour * (1.0 + kClearlyOffTheLine))) {
+    return false;
+  }
+  states.liquid.h = tabulated(table::kLiquidEnthalpy, at);
+  states.liquid.s = tabulated(table::kLiquidEntropy, at);
+  states.vapour.h = tabulated(table::kVapourEnthalpy, at);
+  states.vapour.s = tabulated(table::kVapourEntropy, at);
+  return true;
+}
+
 Status saturationForState(double p_MPa, GivenProperty given, double value, double& Ts_K,
                           SaturationStates& states) noexcept {
   Ts_K = saturationTemperature(p_MPa);
   const bool entropy = given == GivenProperty::Entropy;
   if (!entropy && value > kEnthalpyAboveEverySaturatedVapour) {
     return saturationEnthalpiesForQuality(Ts_K, p_MPa, states.liquid.h, states.vapour.h);
+  }
+  if (!saturationInRegions12(Ts_K) && clearlySinglePhaseInRegion3(p_MPa, given, value, states)) {
+    return Status::Ok;
   }
   const bool liquidFirst = value < (entropy ? kCriticalEntropy : kCriticalEnthalpy);
   const auto of = [entropy](const PhaseState& phase) { return entropy ? phase.s : phase.h; };

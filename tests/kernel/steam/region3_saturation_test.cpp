@@ -108,6 +108,54 @@ TEST(Region3Saturation, QualityOfSingleStatesIsTheOneOfTheSaturatedEnthalpies) {
   EXPECT_LT(largest, 1e-9);
 }
 
+// Values a hair off the saturated liquid or vapour of region 3, on either side of the band in which
+// the service stops trusting its tables for the side (1e-9 relative): the side is always the one
+// the saturated value of flag 25 gives, with the quality just beyond 0 or 1, or exact on the line.
+TEST(Region3Saturation, AHairOffTheLineLandsOnItsSideForEnthalpyAndEntropy) {
+  for (double p : {16.6, 18.0, 20.0, 21.5, 22.0, 22.05}) {
+    const State liquid = saturated(p, 0.0);
+    const State vapour = saturated(p, 1.0);
+    for (double offset : {0.0, 1e-13, 1e-10, 1e-9, 2e-9, 1e-6}) {
+      SCOPED_TRACE(::testing::Message() << "p " << p << " MPa, relative offset " << offset);
+      const State belowLiquidH = at(23, 1, p, 2, liquid.h * (1.0 - offset));
+      const State aboveVapourH = at(23, 1, p, 2, vapour.h * (1.0 + offset));
+      const State belowLiquidS = at(24, 1, p, 3, liquid.s * (1.0 - offset));
+      const State aboveVapourS = at(24, 1, p, 3, vapour.s * (1.0 + offset));
+      if (offset == 0.0) {
+        EXPECT_EQ(belowLiquidH.x, 0.0);
+        EXPECT_EQ(aboveVapourH.x, 1.0);
+        EXPECT_EQ(belowLiquidS.x, 0.0);
+        EXPECT_EQ(aboveVapourS.x, 1.0);
+        continue;
+      }
+      EXPECT_LT(belowLiquidH.x, 0.0);
+      EXPECT_GT(aboveVapourH.x, 1.0);
+      EXPECT_LT(belowLiquidS.x, 0.0);
+      EXPECT_GT(aboveVapourS.x, 1.0);
+    }
+  }
+}
+
+// Just inside the line (wet steam within 1e-11 of saturation), over the whole table: wet steam,
+// never taken for a single phase on the strength of a tabulated value.
+TEST(Region3Saturation, JustInsideTheLineIsWetSteam) {
+  for (int k = 0; k <= 400; ++k) {
+    const double p = 16.55 + (22.06 - 16.55) * k / 400.0;
+    const State liquid = saturated(p, 0.0);
+    const State vapour = saturated(p, 1.0);
+    for (double offset : {1e-13, 1e-12, 1e-11}) {
+      SCOPED_TRACE(::testing::Message() << "p " << p << " MPa, relative offset " << offset);
+      for (const State& s :
+           {at(23, 1, p, 2, liquid.h * (1.0 + offset)), at(23, 1, p, 2, vapour.h * (1.0 - offset)),
+            at(24, 1, p, 3, liquid.s * (1.0 + offset)),
+            at(24, 1, p, 3, vapour.s * (1.0 - offset))}) {
+        EXPECT_GE(s.x, 0.0);
+        EXPECT_LE(s.x, 1.0);
+      }
+    }
+  }
+}
+
 // 623.15 K on the line: flag 15 at 350 °C computes p_s one unit in the last place above the
 // published 16.529164252604478 MPa; flag 25 at either pressure and flag 15 must give one state
 // (before, the published pressure led to regions 1 and 2 and the computed one to region 3, 0.03
