@@ -1,7 +1,8 @@
 // Kernel overhead of one computing call of a component: the pressure-reducing valve called through
 // the kernel (call-kind queries, identity, inputs, checks, one flag-23 property call, outputs),
-// with the real property evaluation and with a trivial one in its place. The second is what the
-// kernel and the component framework add around the physics.
+// with a trivial property evaluation in place of the real one (argument 0: what the kernel and the
+// component framework add around the physics), with the real one (1), and with the real one behind
+// the kernel's steam property cache (2), which answers every call after the first.
 #include <benchmark/benchmark.h>
 
 #include "kernel/steam/steam.h"
@@ -24,6 +25,7 @@ vornax::steam::Status fixedState(int, double slots[7]) noexcept {
 void ValveComputingCall(benchmark::State& state) {
   vornax::testing::ScriptedKernel kernel(VORNAX_COMPONENT_LIBRARY);
   if (state.range(0) == 0) kernel.kernel().steamEvaluator = &fixedState;
+  kernel.kernel().setSteamPropertyCache(state.range(0) == 2);
   const int valve = kernel.addUnit(596);
   const std::vector<double> inputs(std::begin(kInlet), std::end(kInlet));
   kernel.initialize(valve, inputs);
@@ -35,7 +37,7 @@ void ValveComputingCall(benchmark::State& state) {
   }
   if (kernel.errorFound()) state.SkipWithError("the valve reported an error");
 }
-BENCHMARK(ValveComputingCall)->ArgName("with_properties")->Arg(0)->Arg(1);
+BENCHMARK(ValveComputingCall)->ArgName("properties")->Arg(0)->Arg(1)->Arg(2);
 
 void PropertyCallAlone(benchmark::State& state) {
   double v[7] = {};

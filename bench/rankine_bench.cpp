@@ -1,7 +1,8 @@
 // Speed of the example Rankine plant (examples/rankine): a year of hourly steps (8,760) of the
-// plant, its daily load profile repeated, with a goal of at most 1.5 s in a Release build; and one
+// plant, its daily load profile repeated, with a goal of at most 0.15 s in a Release build; and one
 // computing call of the load-following turbine with two extraction ports, the heaviest unit of such
-// a plant. Both report the steam property calls they make; the year also its passes per step.
+// a plant. Both report the steam property calls they make; the year also its passes per step and
+// the share of the property calls that the kernel's cache answered.
 #include <benchmark/benchmark.h>
 #include <fmt/format.h>
 #include <unistd.h>
@@ -107,11 +108,16 @@ class YearOfThePlant {
 constexpr std::size_t kWrapped = 4;
 std::array<VornaxEntryPoint, kWrapped> wrappedEntries{};
 long steamCallsOfRun = 0;
+long cacheLookupsOfRun = 0;
+long cacheHitsOfRun = 0;
 
 template <std::size_t kSlot>
 void countingEntry() {
   wrappedEntries[kSlot]();
-  steamCallsOfRun = vornax::Kernel::active()->serviceCalls(vornax::Service::Steam);
+  const vornax::Kernel* kernel = vornax::Kernel::active();
+  steamCallsOfRun = kernel->serviceCalls(vornax::Service::Steam);
+  cacheLookupsOfRun = kernel->steamPropertyCache().lookups();
+  cacheHitsOfRun = kernel->steamPropertyCache().hits();
 }
 constexpr std::array<VornaxEntryPoint, kWrapped> kCountingEntries = {
     &countingEntry<0>, &countingEntry<1>, &countingEntry<2>, &countingEntry<3>};
@@ -170,12 +176,18 @@ void RankinePlantYear(benchmark::State& state) {
   state.counters["steps"] = steps;
   state.counters["iterations_per_step"] = passes / steps;
   state.counters["steam_calls_per_step"] = static_cast<double>(steamCallsOfRun) / steps;
+  state.counters["steam_cache_hit_rate"] =
+      cacheLookupsOfRun > 0
+          ? static_cast<double>(cacheHitsOfRun) / static_cast<double>(cacheLookupsOfRun)
+          : 0.0;
   state.counters["net_efficiency"] = result.summaryValue("net_efficiency");
 }
 BENCHMARK(RankinePlantYear)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 
 // Live steam of the example (9 MPa, 520 °C) expanding to 8 kPa at a load of 45 MW, with 15 t/h
-// taken out at 1.5 MPa and 10 t/h at 0.3 MPa.
+// taken out at 1.5 MPa and 10 t/h at 0.3 MPa. The same call over and over: with the kernel's
+// steam property cache (argument 1) every property call after the first repeats one, as in the
+// later passes of a converging step; without it (argument 0) the call computes its expansions.
 const std::vector<double> kTurbineInputs = {520.0, 150000.0, 9000.0,  3437.55, 8.0,     1.62e8,
                                             1.0,   0.85,     15000.0, 1500.0,  10000.0, 300.0};
 
@@ -184,6 +196,7 @@ void TurbineTwoExtractionsComputingCall(benchmark::State& state) {
   const int turbine = kernel.addUnit(591, {2.16e8, 0.0, 2.0});
   kernel.initialize(turbine, kTurbineInputs);
   kernel.kernel().setKeepReports(false);
+  kernel.kernel().setSteamPropertyCache(state.range(0) != 0);
   vornax::Unit& unit = kernel.kernel().unit(turbine);
   const long before = kernel.serviceCalls(vornax::Service::Steam);
   for (auto _ : state) {
@@ -199,6 +212,10 @@ void TurbineTwoExtractionsComputingCall(benchmark::State& state) {
       static_cast<double>(state.iterations());
   state.counters["inlet_flow_kgh"] = kernel.output(turbine, 5);
 }
-BENCHMARK(TurbineTwoExtractionsComputingCall)->Unit(benchmark::kMicrosecond);
+BENCHMARK(TurbineTwoExtractionsComputingCall)
+    ->ArgName("cache")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace

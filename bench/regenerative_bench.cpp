@@ -1,10 +1,11 @@
 // Speed of the solver on the example regenerative plant (examples/regenerative) over a year of
-// hourly steps (8,760): the day's load profile repeated, with a seasonal swing of the demand and
-// of the cooling-water temperature, written to a temporary folder beside a copy of the model.
-// Reports the time of one run, the iterations per step, the steam property calls per step and per
-// unit call (in all and by component type), and the steps that did not converge. The property
-// calls are counted by wrapping each component's entry point: around the component's call, the
-// wrapper reads the running kernel's count of steam service calls.
+// hourly steps (8,760), with a goal of at most 0.3 s in a Release build: the day's load profile
+// repeated, with a seasonal swing of the demand and of the cooling-water temperature, written to a
+// temporary folder beside a copy of the model. Reports the time of one run, the iterations per
+// step, the steam property calls per step and per unit call (in all and by component type), the
+// share of them that the kernel's cache answered (of the last run), and the steps that did not
+// converge. The property calls are counted by wrapping each component's entry point: around the
+// component's call, the wrapper reads the running kernel's count of steam service calls.
 #include <benchmark/benchmark.h>
 #include <fmt/format.h>
 #include <unistd.h>
@@ -37,6 +38,9 @@ constexpr std::size_t kTypeCount = std::size(kTypes);
 long steamCalls = 0;
 std::array<long, kTypeCount> steamCallsOfType{};
 std::array<VornaxEntryPoint, kTypeCount> realEntries{};
+// The kernel's steam property cache in the run in progress.
+long cacheLookups = 0;
+long cacheHits = 0;
 
 template <std::size_t Index>
 void countingEntry() {
@@ -45,6 +49,8 @@ void countingEntry() {
   realEntries[Index]();
   steamCalls = kernel->serviceCalls(vornax::Service::Steam);
   steamCallsOfType[Index] += steamCalls - before;
+  cacheLookups = kernel->steamPropertyCache().lookups();
+  cacheHits = kernel->steamPropertyCache().hits();
 }
 
 template <std::size_t... Index>
@@ -159,6 +165,8 @@ void BM_YearOfRegenerativePlant(benchmark::State& state) {
     state.counters[fmt::format("steam_per_step_{}", kTypes[i])] =
         static_cast<double>(steamCallsOfType[i]) * perStep;
   }
+  state.counters["steam_cache_hit_rate"] =
+      cacheLookups > 0 ? static_cast<double>(cacheHits) / static_cast<double>(cacheLookups) : 0.0;
   state.counters["steam_calls_per_unit_call"] =
       static_cast<double>(calls) / (static_cast<double>(passes) * units);
   state.counters["nonconverged_steps_per_run"] =

@@ -1,6 +1,7 @@
 // Speed of the steam property service per flag, over sets of realistic plant states: compressed
 // feedwater and condensate, wet steam at condenser (5–10 kPa) and extraction pressures, superheated
-// steam from extraction to boiler pressure, and states just off the saturation line. Each
+// steam from extraction to boiler pressure, states just off the saturation line, and region-3
+// states below the critical pressure (liquid, wet steam and vapour at 16.6–22 MPa). Each
 // benchmark cycles through 1,200 or more states and reports the time of one call; the `mix` runs
 // blend the classes as a turbine–heater plant calls them, the others isolate one class.
 #include <benchmark/benchmark.h>
@@ -10,6 +11,7 @@
 #include <random>
 #include <vector>
 
+#include "kernel/steam/boundaries.h"
 #include "kernel/steam/steam.h"
 
 namespace {
@@ -21,7 +23,7 @@ struct Request {
   double slots[7];
 };
 
-enum StateClass { kMix = 0, kLiquid, kWet, kSuperheated, kNearSaturation };
+enum StateClass { kMix = 0, kLiquid, kWet, kSuperheated, kNearSaturation, kRegion3Subcritical };
 
 constexpr int kStatesPerClass = 1200;
 
@@ -65,6 +67,21 @@ std::vector<Request> states(StateClass kind, unsigned seed) {
         const double p = std::exp(uniform(std::log(0.1), std::log(20.0)));
         const double Ts = saturated(p, 1.0).slots[0];
         out.push_back(stateAt(uniform(Ts + 5.0, 600.0), p));
+        break;
+      }
+      case kRegion3Subcritical: {
+        // Region 3 below the critical pressure, as in a boiler at 17–22 MPa: liquid above
+        // 350 °C, wet steam, and vapour between the saturation line and the B23 line.
+        const double p = uniform(16.6, 22.0);
+        const double Ts = saturated(p, 0.0).slots[0];
+        if (k % 3 == 0) {
+          out.push_back(stateAt(uniform(350.05, Ts - 0.05), p));
+        } else if (k % 3 == 1) {
+          out.push_back(saturated(p, uniform(0.05, 0.95)));
+        } else {
+          const double Tb23 = vornax::steam::detail::b23Temperature(p) - 273.15;
+          out.push_back(stateAt(uniform(Ts + 0.05, Tb23 - 0.05), p));
+        }
         break;
       }
       case kNearSaturation:
@@ -156,8 +173,10 @@ void BM_EnthalpyQuality35(benchmark::State& state) {
 }
 
 void stateClasses(benchmark::internal::Benchmark* b) {
-  b->ArgName("class");  // 0 mix, 1 liquid, 2 wet, 3 superheated, 4 near saturation
-  for (int kind = kMix; kind <= kNearSaturation; ++kind) b->Arg(kind);
+  // 0 mix, 1 liquid, 2 wet, 3 superheated, 4 near saturation, 5 region 3 below the critical
+  // pressure
+  b->ArgName("class");
+  for (int kind = kMix; kind <= kRegion3Subcritical; ++kind) b->Arg(kind);
 }
 
 BENCHMARK(BM_TemperaturePressure12)->Apply(stateClasses)->Repetitions(5);

@@ -126,6 +126,14 @@ bool Kernel::takeInjectedFailure(Service service) {
   return true;
 }
 
+steam::Status Kernel::evaluateSteam(int flag, double slots[7]) noexcept {
+  const bool cached = steamCacheOn_ && steamEvaluator == &steam::evaluate;
+  if (cached && steamCache_.find(flag, slots)) return steam::Status::Ok;
+  const steam::Status status = steamEvaluator(flag, slots);
+  if (cached && status == steam::Status::Ok) steamCache_.keep(flag, slots);
+  return status;
+}
+
 const std::vector<std::string>& knownUnitCodes() {
   static const std::vector<std::string> codes = {"TE1", "MF1", "PR2", "SE1", "PW1",
                                                  "CF1", "DM1", "PC1", "PR4", "PE2",

@@ -15,6 +15,7 @@
 
 #include "framework/catalogue.h"
 #include "kernel/data/performance_data.h"
+#include "kernel/steam/property_cache.h"
 #include "kernel/steam/steam.h"
 
 namespace vornax {
@@ -41,6 +42,11 @@ struct Declarations {
   // A refused count was reported once; the unit codes declared for it are then not reported again.
   bool inputCountRefused = false;
   bool outputCountRefused = false;
+  // Every declaration in the order the unit made it: "type version 17", "parameters 1",
+  // "inputs 7", "derivatives 0", "outputs 12", "iteration mode 1", "static stored values 0",
+  // "dynamic stored values 0", "input 5 DM1", "output 1 TE1". Some components interleave their
+  // unit codes.
+  std::vector<std::string> order;
 };
 
 struct Unit {
@@ -124,6 +130,15 @@ class Kernel {
   using SteamEvaluator = steam::Status (*)(int flag, double slots[7]) noexcept;
   SteamEvaluator steamEvaluator = &steam::evaluate;
 
+  // The answer to one STEAM_PROPERTIES request: from the kernel's cache of earlier answers when
+  // the same request was answered before, from the evaluator otherwise. Only the IF97 evaluator's
+  // answers are cached (a replaced evaluator need not fill the vector from the given slots alone).
+  // The cache is on by default; a run with it off gives bit for bit the same results.
+  steam::Status evaluateSteam(int flag, double slots[7]) noexcept;
+  void setSteamPropertyCache(bool on) { steamCacheOn_ = on; }
+  bool steamPropertyCacheOn() const { return steamCacheOn_; }
+  const steam::PropertyCache& steamPropertyCache() const { return steamCache_; }
+
   // --- used by the kernel operations ---
   static Kernel* active() { return activeKernel; }
   Unit* current() { return current_; }
@@ -151,6 +166,8 @@ class Kernel {
   data::Registry dataFiles_;
   std::array<int, 3> pendingFailures_{};
   std::array<long, 3> serviceCalls_{};
+  steam::PropertyCache steamCache_;
+  bool steamCacheOn_ = true;
 };
 
 // The three-character unit codes that components may declare.

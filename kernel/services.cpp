@@ -88,22 +88,29 @@ auto guarded(const char* operation, Body body, decltype(body()) fallback) noexce
   return fallback;
 }
 
+// Keeps a declaration in the unit's record of their order.
+void recordDeclaration(Unit& unit, std::string what) {
+  unit.declared.order.push_back(std::move(what));
+}
+
 bool declareCount(const int* count, const char* what, const char* operation, Unit& unit,
                   int& declared) {
   if (!count) return false;
+  recordDeclaration(unit, fmt::format("{}s {}", what, *count));
   if (*count < 0 || *count > kMaxDeclaredCount) {
     Kernel::active()->kernelError(
         fmt::format("{}: the unit declared {} {}s; a count must be between 0 and {}", operation,
                     *count, what, kMaxDeclaredCount));
     return false;
   }
-  (void)unit;
   declared = *count;
   return true;
 }
 
-void setUnitCode(std::vector<std::string>& codes, bool countRefused, const int* index,
+void setUnitCode(Unit& unit, std::vector<std::string>& codes, bool countRefused, const int* index,
                  const char* code, size_t length, const char* what, const char* operation) {
+  recordDeclaration(unit,
+                    fmt::format("{} {} {}", what, index ? *index : 0, trimmedText(code, length)));
   if (!index || *index < 1 || static_cast<size_t>(*index) > codes.size()) {
     if (countRefused) return;  // one report for the count, not one per code
     Kernel::active()->kernelError(fmt::format("{}: {} {} does not exist; the unit declared {} {}s",
@@ -299,13 +306,27 @@ double GETCONVERGENCETOLERANCE(void) {
 void SETTYPEVERSION(const int* version) {
   if (Unit* unit = currentUnit("SETTYPEVERSION"); unit && version) {
     unit->declared.typeVersion = *version;
+    guarded(
+        "SETTYPEVERSION",
+        [&] {
+          recordDeclaration(*unit, fmt::format("type version {}", *version));
+          return 0;
+        },
+        0);
   }
 }
 
 void SETNUMBEROFPARAMETERS(const int* count) {
-  if (Unit* unit = currentUnit("SETNUMBEROFPARAMETERS")) {
-    declareCount(count, "parameter", "SETNUMBEROFPARAMETERS", *unit, unit->declared.parameters);
-  }
+  guarded(
+      "SETNUMBEROFPARAMETERS",
+      [&] {
+        if (Unit* unit = currentUnit("SETNUMBEROFPARAMETERS")) {
+          declareCount(count, "parameter", "SETNUMBEROFPARAMETERS", *unit,
+                       unit->declared.parameters);
+        }
+        return 0;
+      },
+      0);
 }
 
 void SETNUMBEROFINPUTS(const int* count) {
@@ -326,9 +347,16 @@ void SETNUMBEROFINPUTS(const int* count) {
 }
 
 void SETNUMBEROFDERIVATIVES(const int* count) {
-  if (Unit* unit = currentUnit("SETNUMBEROFDERIVATIVES")) {
-    declareCount(count, "derivative", "SETNUMBEROFDERIVATIVES", *unit, unit->declared.derivatives);
-  }
+  guarded(
+      "SETNUMBEROFDERIVATIVES",
+      [&] {
+        if (Unit* unit = currentUnit("SETNUMBEROFDERIVATIVES")) {
+          declareCount(count, "derivative", "SETNUMBEROFDERIVATIVES", *unit,
+                       unit->declared.derivatives);
+        }
+        return 0;
+      },
+      0);
 }
 
 void SETNUMBEROFOUTPUTS(const int* count) {
@@ -351,6 +379,13 @@ void SETNUMBEROFOUTPUTS(const int* count) {
 void SETITERATIONMODE(const int* mode) {
   if (Unit* unit = currentUnit("SETITERATIONMODE"); unit && mode) {
     unit->declared.iterationMode = *mode;
+    guarded(
+        "SETITERATIONMODE",
+        [&] {
+          recordDeclaration(*unit, fmt::format("iteration mode {}", *mode));
+          return 0;
+        },
+        0);
   }
 }
 
@@ -376,8 +411,8 @@ void SETINPUTUNITS(const int* index, const char* code, size_t codeLength) {
       "SETINPUTUNITS",
       [&] {
         if (Unit* unit = currentUnit("SETINPUTUNITS")) {
-          setUnitCode(unit->declared.inputUnits, unit->declared.inputCountRefused, index, code,
-                      codeLength, "input", "SETINPUTUNITS");
+          setUnitCode(*unit, unit->declared.inputUnits, unit->declared.inputCountRefused, index,
+                      code, codeLength, "input", "SETINPUTUNITS");
         }
         return 0;
       },
@@ -389,8 +424,8 @@ void SETOUTPUTUNITS(const int* index, const char* code, size_t codeLength) {
       "SETOUTPUTUNITS",
       [&] {
         if (Unit* unit = currentUnit("SETOUTPUTUNITS")) {
-          setUnitCode(unit->declared.outputUnits, unit->declared.outputCountRefused, index, code,
-                      codeLength, "output", "SETOUTPUTUNITS");
+          setUnitCode(*unit, unit->declared.outputUnits, unit->declared.outputCountRefused, index,
+                      code, codeLength, "output", "SETOUTPUTUNITS");
         }
         return 0;
       },
@@ -542,7 +577,7 @@ void STEAM_PROPERTIES(const char* unitSystem, double* properties, const int* fla
           if (status) *status = 1;
           return 0;
         }
-        const auto result = kernel.steamEvaluator(*flag, properties);
+        const auto result = kernel.evaluateSteam(*flag, properties);
         if (status) *status = static_cast<int>(result);
         if (result != vornax::steam::Status::Ok) {
           kernel.kernelError(fmt::format("steam properties (flag {}) with {}: {}; valid: {}", *flag,

@@ -22,6 +22,8 @@ struct RunOptions {
   std::string resultsFile;  // CSV written row by row as steps complete; "" writes none
   std::string logFile;      // the run log; "" writes none
   bool progress = false;    // a progress bar on standard error once a run takes over a second
+  // Repeated steam property requests answered from the kernel's cache; off gives the same results.
+  bool steamPropertyCache = true;
   // Called with every log entry as it is made (reports of the units and messages of the solver).
   std::function<void(const LogEntry&)> onLog;
   // Whether the result keeps every recorded value, time, pass count and log entry. Without, a run

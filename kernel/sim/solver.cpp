@@ -215,6 +215,7 @@ class Simulator {
     kernel_.timeStep = s.step_h;
     kernel_.tolerance = s.tolerance;
     kernel_.setKeepReports(false);
+    kernel_.setSteamPropertyCache(options_.steamPropertyCache);
     kernel_.onReport = [this](const Report& report) { logReport(report); };
     for (const auto& [lu, path] : model_.dataFiles) kernel_.dataFiles().assign(lu, path);
     for (const UnitModel& m : model_.units) {

@@ -34,9 +34,12 @@ using TauPowers = PowersJ<kRegion3>;
 }  // namespace
 
 Region3State region3(double rho, double T_K) noexcept {
+  return region3(rho, T_K, std::log(rho / kRhoc));
+}
+
+Region3State region3(double rho, double T_K, double logDelta) noexcept {
   const double delta = rho / kRhoc;
   const double tau = kTc_K / T_K;
-  const double logDelta = std::log(delta);
   const TermSums f = termSums<kRegion3, kSum | kSumI | kSumII | kSumJ | kSumJJ | kSumIJ>(
       DeltaPowers(delta), TauPowers(tau, T_K / kTc_K));
   const double n1 = kLogCoefficient;

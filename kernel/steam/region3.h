@@ -20,6 +20,9 @@ struct Region3State {
 };
 
 Region3State region3(double rho, double T_K) noexcept;
+// The same with ln(ρ/322 kg/m³) given: Newton steps that move ρ by little carry the logarithm
+// along instead of forming it anew.
+Region3State region3(double rho, double T_K, double logDelta) noexcept;
 
 // Only p and (∂p/∂ρ)_T, all that the iteration for the density at given (T, p) needs.
 struct Region3Pressure {

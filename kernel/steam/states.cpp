@@ -1,12 +1,14 @@
 // Newton refinement of states on the IAPWS-IF97 forward equations. In regions 1, 2 and 5 the
 // unknown is T at fixed p (slope c_p, or c_p/T for entropy); in region 3 it is ρ at fixed T for
-// given (T, p), and (ρ, T) for given (p, h) or (p, s). An iteration stops once its last step is
-// below kStepTolerance relative. In regions 1, 2, 5 and for region 3 at (p, h) or (p, s) that
-// last step is then applied to the other properties with the first-order slopes at hand, which
-// leaves an error of the order of the step squared (about 1e-14) without another evaluation; the
-// density iteration at (T, p) evaluates h and s once at the density found.
+// given (T, p), and (ρ, T) for given (p, h) or (p, s). Each iteration ends with a step applied to
+// the other properties with the first-order slopes at hand, which leaves an error of the order of
+// the step squared without another evaluation: in regions 1, 2 and 5 once the step is below
+// kStepTolerance, in region 3 once it is below kFirstOrderStep (about 1e-16 left). The saturated
+// phases of region 3 start from tabulated densities (region3_saturation_table.h) close enough for
+// one evaluation of the equation to finish them.
 #include "kernel/steam/states.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "kernel/steam/backward12.h"
@@ -14,6 +16,7 @@
 #include "kernel/steam/region1.h"
 #include "kernel/steam/region2.h"
 #include "kernel/steam/region3.h"
+#include "kernel/steam/region3_saturation_table.h"
 #include "kernel/steam/region4.h"
 #include "kernel/steam/region5.h"
 
@@ -109,14 +112,30 @@ Status closestOnBranch(double T_K, double p_MPa, double rhoOnBranch, double rhoB
   return Status::Ok;
 }
 
-// Newton steps on p(ρ, T) = p need only p and its slope; h and s are evaluated once, at the
-// density found.
-Status region3StateFromDensity(double T_K, double p_MPa, double rho, PhaseState& state) noexcept {
+// Newton steps on p(ρ, T) = p. While the steps are large they need only p and its slope. Once a
+// step has come below kCloseIn, the next one is expected below kFirstOrderStep (the convergence
+// is quadratic), so the equation is then evaluated in full: if its step is that small, it is
+// applied to h and s with the first-order slopes at hand, which leaves an error of the order of
+// the step squared, and the iteration ends with no further evaluation. A start known to be that
+// close (`closeStart`) goes straight to the full evaluation.
+constexpr double kCloseIn = 1e-5;
+constexpr double kFirstOrderStep = 1e-8;
+
+Status region3StateFromDensity(double T_K, double p_MPa, double rho, PhaseState& state,
+                               bool closeStart = false) noexcept {
   double rhoOnBranch = 0.0;  // last density with (∂p/∂ρ)_T > 0
   double previousStep = 0.0;
   double previousResidual = 0.0;
+  bool closeIn = closeStart;
   for (int step = 0; step < kMaxDensitySteps; ++step) {
-    const Region3Pressure r = region3Pressure(rho, T_K);
+    Region3State full{};
+    Region3Pressure r{};
+    if (closeIn) {
+      full = region3(rho, T_K);
+      r = {full.p, full.dpdrho};
+    } else {
+      r = region3Pressure(rho, T_K);
+    }
     if (!(r.dpdrho > 0.0)) {
       // Inside the spinodal: the iteration has left the branch it started on.
       if (!(rhoOnBranch > 0.0)) return Status::NoConvergence;
@@ -126,6 +145,10 @@ Status region3StateFromDensity(double T_K, double p_MPa, double rho, PhaseState&
     const double residual = p_MPa - r.p;
     const double dRho = residual / r.dpdrho;
     if (!std::isfinite(dRho)) return Status::NoConvergence;
+    if (closeIn && std::fabs(dRho) <= kFirstOrderStep * rho) {
+      state = {T_K, full.h + full.dhdrho * dRho, full.s + full.dsdrho * dRho, 1.0 / (rho + dRho)};
+      return Status::Ok;
+    }
     // Near the critical point (∂p/∂ρ)_T → 0 and the steps stall at the rounding noise of p
     // before they fall below the tolerance: once the residual is down to 1e-12·p and it changes
     // sign or the step no longer shrinks (where a slow but steady approach does neither), the
@@ -140,10 +163,69 @@ Status region3StateFromDensity(double T_K, double p_MPa, double rho, PhaseState&
       state = {T_K, final.h, final.s, 1.0 / rho};
       return Status::Ok;
     }
+    closeIn = std::fabs(dRho) <= kCloseIn * rho;
     previousStep = dRho;
     previousResidual = residual;
   }
   return Status::NoConvergence;
+}
+
+// Estrin's scheme for a polynomial of degree 10.
+double polynomial10(const double* c, double t) noexcept {
+  const double t2 = t * t;
+  const double t4 = t2 * t2;
+  const double t8 = t4 * t4;
+  const double low = (c[0] + c[1] * t) + (c[2] + c[3] * t) * t2;
+  const double middle = (c[4] + c[5] * t) + (c[6] + c[7] * t) * t2;
+  const double high = (c[8] + c[9] * t) + c[10] * t2;
+  return low + middle * t4 + high * t8;
+}
+
+// Where a pressure lies in the tables of the saturated phases of region 3 (polynomials in
+// w = √(22.064 MPa − p)): false above their range.
+struct TablePosition {
+  int part;
+  double t;
+};
+bool region3TablePosition(double p_MPa, TablePosition& at) noexcept {
+  namespace table = region3_saturation_table;
+  if (!(p_MPa <= table::kHighestPressure_MPa)) return false;
+  const double w = std::sqrt(table::kCriticalPressure_MPa - p_MPa);
+  const double position = (table::kHighestW - w) / table::kPartWidth;
+  // Rounding at the two ends may put the position a hair outside the parts.
+  at.part = std::clamp(static_cast<int>(position), 0, table::kParts - 1);
+  at.t = 1.0 - 2.0 * (position - at.part);
+  return true;
+}
+
+// A tabulated value of one saturated phase, to about 1e-11.
+double tabulated(
+    const double (&rows)[region3_saturation_table::kParts][region3_saturation_table::kDegree + 1],
+    const TablePosition& at) noexcept {
+  static_assert(region3_saturation_table::kDegree == 10);
+  return polynomial10(rows[at.part], at.t);
+}
+
+// A saturated phase of region 3. From the table its density is close enough for one evaluation
+// of the equation to finish it (should that step be larger than expected, the Newton iteration
+// goes on from there); above the table the iteration starts from the backward equation's volume.
+Status region3SaturatedState(double T_K, double p_MPa, SaturationSide side,
+                             PhaseState& state) noexcept {
+  namespace table = region3_saturation_table;
+  if (TablePosition at{}; region3TablePosition(p_MPa, at)) {
+    const double rho = tabulated(
+        side == SaturationSide::Liquid ? table::kLiquidDensity : table::kVapourDensity, at);
+    return region3StateFromDensity(T_K, p_MPa, rho, state, true);
+  }
+  return region3StateFromDensity(T_K, p_MPa, 1.0 / region3SaturatedVolume(p_MPa, T_K, side), state);
+}
+
+// ln((ρ + Δρ)/ρc) from ln(ρ/ρc): for |Δρ/ρ| up to 1e-4 the series of ln(1 + r) to r³ is exact to
+// 3e-17, for larger steps the logarithm is formed anew.
+double nextLogarithm(double logDelta, double rho, double dRho) noexcept {
+  const double r = dRho / rho;
+  if (!(std::fabs(r) <= 1e-4)) return std::log((rho + dRho) / kRhoc);
+  return logDelta + r * (1.0 - r * (0.5 - r * (1.0 / 3.0)));
 }
 
 // Two-dimensional Newton on (ρ, T) for given p and a second property y (h or s); `pick` takes y
@@ -153,8 +235,9 @@ Status region3StateFrom(double p_MPa, double y, Region3Guess guess, Pick pick,
                         PhaseState& state) noexcept {
   double rho = 1.0 / guess.v;
   double T = guess.T_K;
+  double logDelta = std::log(rho / kRhoc);
   for (int step = 0; step < kMaxSteps; ++step) {
-    const Region3State r = region3(rho, T);
+    const Region3State r = region3(rho, T, logDelta);
     double value = 0.0;
     double dValueDrho = 0.0;
     double dValueDT = 0.0;
@@ -164,7 +247,7 @@ Status region3StateFrom(double p_MPa, double y, Region3Guess guess, Pick pick,
     if (!solve2x2(r.dpdrho, r.dpdT, dValueDrho, dValueDT, p_MPa - r.p, y - value, dRho, dT)) {
       return Status::NoConvergence;
     }
-    if (converged(dRho, rho) && converged(dT, T)) {
+    if (std::fabs(dRho) <= kFirstOrderStep * rho && std::fabs(dT) <= kFirstOrderStep * T) {
       rho += dRho;
       T += dT;
       // The given property is exact by construction; the other one gets the first-order step.
@@ -174,6 +257,7 @@ Status region3StateFrom(double p_MPa, double y, Region3Guess guess, Pick pick,
       state.s = r.s + r.dsdrho * dRho + r.dsdT * dT;
       return Status::Ok;
     }
+    logDelta = nextLogarithm(logDelta, rho, dRho);
     rho += dRho;
     T += dT;
     if (!(rho > 0.0) || !(T > 0.0)) return Status::NoConvergence;
@@ -293,7 +377,7 @@ Status saturationStates(double T_K, double p_MPa, SaturationStates& states,
   const bool liquid = phases != SaturatedPhases::Vapour;
   const bool vapour = phases != SaturatedPhases::Liquid;
   states = {};
-  if (p_MPa <= kPsat623_MPa) {
+  if (saturationInRegions12(T_K)) {
     if (liquid) {
       const IsobaricState g = region1<kProperties>(T_K, p_MPa);
       states.liquid = {T_K, g.h, g.s, g.v};
@@ -305,21 +389,17 @@ Status saturationStates(double T_K, double p_MPa, SaturationStates& states,
     return Status::Ok;
   }
   // Region 3: p_s and T_s from region 4, the densities from the region-3 equation on the branch
-  // where the backward volume puts them.
+  // of each phase.
   if (liquid) {
-    const double v = region3SaturatedVolume(p_MPa, T_K, SaturationSide::Liquid);
-    const Status status = region3StateFromDensity(T_K, p_MPa, 1.0 / v, states.liquid);
+    const Status status = region3SaturatedState(T_K, p_MPa, SaturationSide::Liquid, states.liquid);
     if (status != Status::Ok) return status;
   }
-  if (vapour) {
-    const double v = region3SaturatedVolume(p_MPa, T_K, SaturationSide::Vapour);
-    return region3StateFromDensity(T_K, p_MPa, 1.0 / v, states.vapour);
-  }
+  if (vapour) return region3SaturatedState(T_K, p_MPa, SaturationSide::Vapour, states.vapour);
   return Status::Ok;
 }
 
 Status saturationEnthalpies(double T_K, double p_MPa, double& hLiquid, double& hVapour) noexcept {
-  if (p_MPa <= kPsat623_MPa) {
+  if (saturationInRegions12(T_K)) {
     hLiquid = region1<kEnthalpy>(T_K, p_MPa).h;
     hVapour = region2<kEnthalpy>(T_K, p_MPa).h;
     return Status::Ok;
@@ -330,6 +410,95 @@ Status saturationEnthalpies(double T_K, double p_MPa, double& hLiquid, double& h
   hLiquid = states.liquid.h;
   hVapour = states.vapour.h;
   return Status::Ok;
+}
+
+namespace {
+
+// Critical enthalpy and entropy of IAPWS-IF97: h_f and s_f rise to them, h_g and s_g fall to them.
+constexpr double kCriticalEnthalpy = 2087.546845;      // kJ/kg
+constexpr double kCriticalEntropy = 4.41202148223476;  // kJ/(kg·K)
+// h_g(p) peaks at 2803.2853 kJ/kg near 3.08 MPa: steam richer than that is superheated whatever
+// its pressure, and its quality needs only the two enthalpies.
+constexpr double kEnthalpyAboveEverySaturatedVapour = 2803.3;
+
+// Only the enthalpy of a saturated phase, for the quality of a state that it does not classify:
+// in region 3 from the table when there is one, otherwise from the equation.
+Status enthalpyForQuality(double Ts_K, double p_MPa, SaturationSide side, double& h) noexcept {
+  const bool liquid = side == SaturationSide::Liquid;
+  if (saturationInRegions12(Ts_K)) {
+    h = liquid ? region1<kEnthalpy>(Ts_K, p_MPa).h : region2<kEnthalpy>(Ts_K, p_MPa).h;
+    return Status::Ok;
+  }
+  namespace table = region3_saturation_table;
+  if (TablePosition at{}; region3TablePosition(p_MPa, at)) {
+    h = tabulated(liquid ? table::kLiquidEnthalpy : table::kVapourEnthalpy, at);
+    return Status::Ok;
+  }
+  PhaseState state{};
+  const Status status = region3SaturatedState(Ts_K, p_MPa, side, state);
+  h = state.h;
+  return status;
+}
+
+}  // namespace
+
+// In region 3 a given value farther than this (relative) from the tabulated saturated one lies on
+// the same side of the saturated value of the equation: the tables are good to 1e-11.
+constexpr double kClearlyOffTheLine = 1e-9;
+
+// A single-phase state of region 3 that lies clearly beyond one of the tabulated saturated phases:
+// its h_f, s_f, h_g and s_g from the tables, which then decide nothing but its side and quality.
+bool clearlySinglePhaseInRegion3(double p_MPa, GivenProperty given, double value,
+                                 SaturationStates& states) noexcept {
+  namespace table = region3_saturation_table;
+  TablePosition at{};
+  if (!region3TablePosition(p_MPa, at)) return false;
+  const bool entropy = given == GivenProperty::Entropy;
+  const double liquid = tabulated(entropy ? table::kLiquidEntropy : table::kLiquidEnthalpy, at);
+  const double vapour = tabulated(entropy ? table::kVapourEntropy : table::kVapourEnthalpy, at);
+  if (!(value < liquid * (1.0 - kClearlyOffTheLine) ||
+        value > vapour * (1.0 + kClearlyOffTheLine))) {
+    return false;
+  }
+  states.liquid.h = tabulated(table::kLiquidEnthalpy, at);
+  states.liquid.s = tabulated(table::kLiquidEntropy, at);
+  states.vapour.h = tabulated(table::kVapourEnthalpy, at);
+  states.vapour.s = tabulated(table::kVapourEntropy, at);
+  return true;
+}
+
+Status saturationForState(double p_MPa, GivenProperty given, double value, double& Ts_K,
+                          SaturationStates& states) noexcept {
+  Ts_K = saturationTemperature(p_MPa);
+  const bool entropy = given == GivenProperty::Entropy;
+  if (!entropy && value > kEnthalpyAboveEverySaturatedVapour) {
+    return saturationEnthalpiesForQuality(Ts_K, p_MPa, states.liquid.h, states.vapour.h);
+  }
+  if (!saturationInRegions12(Ts_K) && clearlySinglePhaseInRegion3(p_MPa, given, value, states)) {
+    return Status::Ok;
+  }
+  const bool liquidFirst = value < (entropy ? kCriticalEntropy : kCriticalEnthalpy);
+  const auto of = [entropy](const PhaseState& phase) { return entropy ? phase.s : phase.h; };
+  Status status = saturationStates(Ts_K, p_MPa, states,
+                                   liquidFirst ? SaturatedPhases::Liquid : SaturatedPhases::Vapour);
+  if (status != Status::Ok) return status;
+  if (liquidFirst ? value < of(states.liquid) : value > of(states.vapour)) {
+    return liquidFirst ? enthalpyForQuality(Ts_K, p_MPa, SaturationSide::Vapour, states.vapour.h)
+                       : enthalpyForQuality(Ts_K, p_MPa, SaturationSide::Liquid, states.liquid.h);
+  }
+  // Wet steam or the phase beyond the one formed: the other phase in full.
+  SaturationStates other{};
+  status = saturationStates(Ts_K, p_MPa, other,
+                            liquidFirst ? SaturatedPhases::Vapour : SaturatedPhases::Liquid);
+  (liquidFirst ? states.vapour : states.liquid) = liquidFirst ? other.vapour : other.liquid;
+  return status;
+}
+
+Status saturationEnthalpiesForQuality(double Ts_K, double p_MPa, double& hLiquid,
+                                      double& hVapour) noexcept {
+  const Status status = enthalpyForQuality(Ts_K, p_MPa, SaturationSide::Liquid, hLiquid);
+  if (status != Status::Ok) return status;
+  return enthalpyForQuality(Ts_K, p_MPa, SaturationSide::Vapour, hVapour);
 }
 
 Status saturationAtPressure(double p_MPa, double& Ts_K, SaturationStates& states,

@@ -49,8 +49,17 @@ Status region3StateFromEntropy(double p_MPa, double s, PhaseState& state) noexce
 // ask for x = 0 or x = 1, and then one phase is all the answer needs.
 enum class SaturatedPhases { Both, Liquid, Vapour };
 
-// The saturated liquid and vapour at (T, p) on the saturation line (regions 1 and 2 at or below
-// p_s(623.15 K), region 3 above, up to the critical point exclusive).
+// Whether a saturated state at temperature T (on the line) comes from regions 1 and 2 (up to
+// 623.15 K) or from region 3. Decided on the temperature, not the pressure: p_s(623.15 K) comes
+// out of Eq. (30) one unit in the last place above the published 16.529164252604478 MPa, and T_s
+// of both is a rounding below 623.15 K, so a test on the pressure sends flag 15 at 350 °C and
+// flag 25 at the published pressure to different regions, 0.03 kJ/kg apart.
+inline bool saturationInRegions12(double T_K) noexcept {
+  return T_K <= kT13_K;
+}
+
+// The saturated liquid and vapour at (T, p) on the saturation line (regions 1 and 2 up to
+// 623.15 K, region 3 above, up to the critical point exclusive).
 Status saturationStates(double T_K, double p_MPa, SaturationStates& states,
                         SaturatedPhases phases = SaturatedPhases::Both) noexcept;
 // Only the two enthalpies, which the extended quality needs.
@@ -59,6 +68,19 @@ Status saturationEnthalpies(double T_K, double p_MPa, double& hLiquid, double& h
 Status saturationAtPressure(double p_MPa, double& Ts_K, SaturationStates& states,
                             SaturatedPhases phases = SaturatedPhases::Both) noexcept;
 Status saturationEnthalpiesAtPressure(double p_MPa, double& Ts_K, double& hLiquid,
+                                      double& hVapour) noexcept;
+// The saturated liquid and vapour that a state given by (p, h) or (p, s) below the saturation
+// limit needs: h_f and h_g (or s_f and s_g) to decide its side, h_f and h_g for its quality, and
+// all of both phases for wet steam. The phase on the side of the given value (liquid below the
+// critical value, vapour above) is formed in full first; when the value lies beyond it, the other
+// phase gets only its enthalpy, which then serves the quality alone. So no phase is formed twice,
+// and a phase that decides the side is formed as flag 25 forms it.
+enum class GivenProperty { Enthalpy, Entropy };
+Status saturationForState(double p_MPa, GivenProperty given, double value, double& Ts_K,
+                          SaturationStates& states) noexcept;
+// h_f and h_g at (T_s(p), p) for the quality of a single-phase state whose side is already known
+// (in region 3 from a table, to about 1e-11 relative).
+Status saturationEnthalpiesForQuality(double Ts_K, double p_MPa, double& hLiquid,
                                       double& hVapour) noexcept;
 
 }  // namespace vornax::steam::detail

@@ -166,7 +166,7 @@ Status temperaturePressure(double T_C, double p_MPa, Answer& answer) noexcept {
     return status;
   }
   const bool liquid = T_C < Ts_C;
-  if (p_MPa <= detail::kPsat623_MPa && !region5 && (liquid || !region3Fluid(T_K, p_MPa))) {
+  if (detail::saturationInRegions12(Ts_K) && !region5 && (liquid || !region3Fluid(T_K, p_MPa))) {
     answer = gibbsStateWithQuality(T_K, Ts_K, p_MPa, liquid);
     return Status::Ok;
   }
@@ -174,7 +174,7 @@ Status temperaturePressure(double T_C, double p_MPa, Answer& answer) noexcept {
   if (status != Status::Ok) return status;
   double hLiquid = 0.0;
   double hVapour = 0.0;
-  status = detail::saturationEnthalpies(Ts_K, p_MPa, hLiquid, hVapour);
+  status = detail::saturationEnthalpiesForQuality(Ts_K, p_MPa, hLiquid, hVapour);
   const double x = (state.h - hLiquid) / (hVapour - hLiquid);
   // The side is decided by T against T_s; the clamp keeps rounding at a region boundary from
   // contradicting it.
@@ -246,10 +246,25 @@ Status region2Or5(double p_MPa, double y, Solve solve, PhaseState& state) noexce
   return solve(GibbsRegion::Five, p_MPa, y, state);
 }
 
+// Cheap screens before the boundaries of region 3 are evaluated: above p_s(623.15 K), h_1 and s_1
+// at 623.15 K never exceed 1670.8583 kJ/kg and 3.778282 kJ/(kg·K) (their values at that pressure),
+// and on the B23 line h_2 never falls below 2563.592 kJ/kg, s_2 below 5.0480968 kJ/(kg·K) (nor
+// below 5.2108878 kJ/(kg·K) up to the critical pressure).
+constexpr double kEnthalpyAlwaysAboveRegion1 = 1671.0;
+constexpr double kEntropyAlwaysAboveRegion1 = 3.779;
+constexpr double kEnthalpyAlwaysBelowB23 = 2563.0;
+constexpr double kEntropyAlwaysBelowB23 = 5.048;
+constexpr double kEntropyAlwaysBelowSubcriticalB23 = 5.2108;
+
+double entropyAlwaysBelowB23(double p_MPa) noexcept {
+  return p_MPa < detail::kPc_MPa ? kEntropyAlwaysBelowSubcriticalB23 : kEntropyAlwaysBelowB23;
+}
+
 // Liquid below h_f(p), or supercritical up to h_1(623.15 K, p) and above.
 Status liquidFromEnthalpy(double p_MPa, double h, PhaseState& state) noexcept {
   if (p_MPa <= detail::kPsat623_MPa ||
-      h <= detail::region1<detail::kEnthalpy>(detail::kT13_K, p_MPa).h) {
+      (h <= kEnthalpyAlwaysAboveRegion1 &&
+       h <= detail::region1<detail::kEnthalpy>(detail::kT13_K, p_MPa).h)) {
     return detail::gibbsStateFromEnthalpy(GibbsRegion::One, p_MPa, h, state);
   }
   return detail::region3StateFromEnthalpy(p_MPa, h, state);
@@ -258,7 +273,8 @@ Status liquidFromEnthalpy(double p_MPa, double h, PhaseState& state) noexcept {
 // Vapour above h_g(p), or supercritical fluid above h_1(623.15 K, p).
 Status fluidFromEnthalpy(double p_MPa, double h, PhaseState& state) noexcept {
   if (p_MPa > detail::kPsat623_MPa &&
-      h < detail::region2<detail::kEnthalpy>(detail::b23Temperature(p_MPa), p_MPa).h) {
+      (h < kEnthalpyAlwaysBelowB23 ||
+       h < detail::region2<detail::kEnthalpy>(detail::b23Temperature(p_MPa), p_MPa).h)) {
     return detail::region3StateFromEnthalpy(p_MPa, h, state);
   }
   return region2Or5(p_MPa, h, detail::gibbsStateFromEnthalpy, state);
@@ -266,7 +282,8 @@ Status fluidFromEnthalpy(double p_MPa, double h, PhaseState& state) noexcept {
 
 Status liquidFromEntropy(double p_MPa, double s, PhaseState& state) noexcept {
   if (p_MPa <= detail::kPsat623_MPa ||
-      s <= detail::region1<detail::kProperties>(detail::kT13_K, p_MPa).s) {
+      (s <= kEntropyAlwaysAboveRegion1 &&
+       s <= detail::region1<detail::kProperties>(detail::kT13_K, p_MPa).s)) {
     return detail::gibbsStateFromEntropy(GibbsRegion::One, p_MPa, s, state);
   }
   return detail::region3StateFromEntropy(p_MPa, s, state);
@@ -274,7 +291,8 @@ Status liquidFromEntropy(double p_MPa, double s, PhaseState& state) noexcept {
 
 Status fluidFromEntropy(double p_MPa, double s, PhaseState& state) noexcept {
   if (p_MPa > detail::kPsat623_MPa &&
-      s < detail::region2<detail::kProperties>(detail::b23Temperature(p_MPa), p_MPa).s) {
+      (s < entropyAlwaysBelowB23(p_MPa) ||
+       s < detail::region2<detail::kProperties>(detail::b23Temperature(p_MPa), p_MPa).s)) {
     return detail::region3StateFromEntropy(p_MPa, s, state);
   }
   return region2Or5(p_MPa, s, detail::gibbsStateFromEntropy, state);
@@ -290,18 +308,16 @@ Status pressureEnthalpy(double p_MPa, double h, Answer& answer) noexcept {
     answer = answerFrom(state, p_MPa, supercriticalQuality(state.T_K));
     return status;
   }
-  // The phase needs only h_f and h_g; the other saturated properties only for wet steam.
   double Ts_K = 0.0;
-  double hLiquid = 0.0;
-  double hVapour = 0.0;
-  Status status = detail::saturationEnthalpiesAtPressure(p_MPa, Ts_K, hLiquid, hVapour);
+  SaturationStates sat{};
+  Status status = detail::saturationForState(p_MPa, detail::GivenProperty::Enthalpy, h, Ts_K, sat);
   if (status != Status::Ok) return status;
+  const double hLiquid = sat.liquid.h;
+  const double hVapour = sat.vapour.h;
   const double x = (h - hLiquid) / (hVapour - hLiquid);
   if (h >= hLiquid && h <= hVapour) {
-    SaturationStates sat{};
-    status = detail::saturationStates(Ts_K, p_MPa, sat);
     answer = mixture(sat, Ts_K, p_MPa, x);
-    return status;
+    return Status::Ok;
   }
   status = h < hLiquid ? liquidFromEnthalpy(p_MPa, h, state) : fluidFromEnthalpy(p_MPa, h, state);
   answer = answerFrom(state, p_MPa, x);
@@ -320,7 +336,7 @@ Status pressureEntropy(double p_MPa, double s, Answer& answer) noexcept {
   }
   double Ts_K = 0.0;
   SaturationStates sat{};
-  Status status = detail::saturationAtPressure(p_MPa, Ts_K, sat);
+  Status status = detail::saturationForState(p_MPa, detail::GivenProperty::Entropy, s, Ts_K, sat);
   if (status != Status::Ok) return status;
   if (s >= sat.liquid.s && s <= sat.vapour.s) {
     answer = mixture(sat, Ts_K, p_MPa, (s - sat.liquid.s) / (sat.vapour.s - sat.liquid.s));
@@ -534,36 +550,11 @@ void fill(double slots[7], const Answer& answer, Slot givenA, Slot givenB) noexc
 }  // namespace
 
 Status evaluate(int flag, double slots[7]) noexcept {
-  Slot givenA = kTemperature;
-  Slot givenB = kPressure;
-  switch (static_cast<Flag>(flag)) {
-    case Flag::TemperaturePressure:
-      givenA = kTemperature;
-      givenB = kPressure;
-      break;
-    case Flag::TemperatureQuality:
-      givenA = kTemperature;
-      givenB = kQuality;
-      break;
-    case Flag::PressureEnthalpy:
-      givenA = kPressure;
-      givenB = kEnthalpy;
-      break;
-    case Flag::PressureEntropy:
-      givenA = kPressure;
-      givenB = kEntropy;
-      break;
-    case Flag::PressureQuality:
-      givenA = kPressure;
-      givenB = kQuality;
-      break;
-    case Flag::EnthalpyQuality:
-      givenA = kEnthalpy;
-      givenB = kQuality;
-      break;
-    default:
-      return Status::UnknownFlag;
-  }
+  int first = 0;
+  int second = 0;
+  if (!givenSlots(flag, first, second)) return Status::UnknownFlag;
+  const auto givenA = static_cast<Slot>(first);
+  const auto givenB = static_cast<Slot>(second);
   const double a = slots[givenA];
   const double b = slots[givenB];
   if (!finite(a, b)) return Status::NotANumber;

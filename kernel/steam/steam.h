@@ -28,6 +28,31 @@ enum class Status {
   NoConvergence,  // an inner iteration failed (never expected inside the range)
 };
 
+// The two slots (from 0) that a flag gives; false for an unknown flag.
+constexpr bool givenSlots(int flag, int& first, int& second) noexcept {
+  switch (static_cast<Flag>(flag)) {
+    case Flag::TemperaturePressure:
+      first = 0, second = 1;
+      return true;
+    case Flag::TemperatureQuality:
+      first = 0, second = 4;
+      return true;
+    case Flag::PressureEnthalpy:
+      first = 1, second = 2;
+      return true;
+    case Flag::PressureEntropy:
+      first = 1, second = 3;
+      return true;
+    case Flag::PressureQuality:
+      first = 1, second = 4;
+      return true;
+    case Flag::EnthalpyQuality:
+      first = 2, second = 4;
+      return true;
+  }
+  return false;
+}
+
 // Fills slots 1..7 of `slots` from the two given by `flag`. On any status but Ok the vector may be
 // partly written except for the given slots, which are never changed.
 Status evaluate(int flag, double slots[7]) noexcept;
@@ -44,7 +69,7 @@ const char* phaseName(Phase phase) noexcept;
 // Constants of IAPWS-IF97.
 inline constexpr double kCriticalTemperature_K = 647.096;
 inline constexpr double kCriticalPressure_MPa = 22.064;
-inline constexpr double kCriticalDensity = 322.0;  // kg/m³
+inline constexpr double kCriticalDensity = 322.0;         // kg/m³
 inline constexpr double kSpecificGasConstant = 0.461526;  // kJ/(kg·K)
 
 }  // namespace vornax::steam

@@ -104,6 +104,16 @@ std::vector<std::string> ScriptedKernel::texts(int unit) const {
   return found;
 }
 
+std::string ScriptedKernel::firstText(int unit) const {
+  const std::vector<std::string> own = texts(unit);
+  if (!own.empty()) return own.front();
+  std::string text = fmt::format("unit {} made no report", unit);
+  for (const Report& r : kernel_.reports()) {
+    text += fmt::format("; unit {} ({}): {}", r.unit, reportKindName(r.kind), r.text);
+  }
+  return text;
+}
+
 void ScriptedKernel::clearErrors() {
   kernel_.clearError();
   kernel_.clearReports();

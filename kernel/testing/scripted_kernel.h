@@ -55,11 +55,18 @@ class ScriptedKernel {
   const std::vector<double>& outputs(int unit) const { return kernel_.unit(unit).outputs; }
   double staticValue(int unit, int index) const;
   const Declarations& declarations(int unit) const { return kernel_.unit(unit).declared; }
+  // The unit's declarations in the order it made them (see Declarations::order).
+  const std::vector<std::string>& declarationOrder(int unit) const {
+    return declarations(unit).order;
+  }
 
   // Reports of one unit (all kinds), its messages only, and the texts of its reports.
   std::vector<Report> reports(int unit) const;
   std::vector<Report> messages(int unit) const;
   std::vector<std::string> texts(int unit) const;
+  // The text of the unit's first report, for the message of a failed assertion; when the unit made
+  // none, says so and gives the other units' reports (the error may be theirs or the kernel's).
+  std::string firstText(int unit) const;
   bool errorFound() const { return kernel_.errorFound(); }
   // Clears the pending error and every report, for the next scenario.
   void clearErrors();

@@ -122,6 +122,36 @@ TEST(Type594, DeclaresAFractionAndAStreamPerPortAndStartsWithNoFlow) {
                                  250.0, 0.0, 1000.0, kH_1MPa_250C}));
 }
 
+// The distributing header declares the codes of its inlet first, then per port the code of its
+// fraction input together with the codes of its four outputs.
+TEST(Type594, DeclaresTheFractionOfEachPortTogetherWithItsOutputs) {
+  ScriptedKernel kernel(VORNAX_COMPONENT_LIBRARY);
+  const int header = addDistributor(kernel, 2);
+  const std::vector<std::string> expected = {"type version 17",
+                                             "parameters 1",
+                                             "inputs 6",
+                                             "derivatives 0",
+                                             "outputs 8",
+                                             "iteration mode 1",
+                                             "static stored values 0",
+                                             "dynamic stored values 0",
+                                             "input 1 TE1",
+                                             "input 2 MF1",
+                                             "input 3 PR2",
+                                             "input 4 SE1",
+                                             "input 5 DM1",
+                                             "output 1 TE1",
+                                             "output 2 MF1",
+                                             "output 3 PR2",
+                                             "output 4 SE1",
+                                             "input 6 DM1",
+                                             "output 5 TE1",
+                                             "output 6 MF1",
+                                             "output 7 PR2",
+                                             "output 8 SE1"};
+  EXPECT_EQ(kernel.declarationOrder(header), expected);
+}
+
 struct FractionCase {
   const char* name;
   std::vector<double> requested;
@@ -150,7 +180,7 @@ TEST_P(Type594Fractions, AreLimitedAndAddUpToOne) {
   ScriptedKernel kernel(VORNAX_COMPONENT_LIBRARY);
   const int header = addDistributor(kernel, ports);
   kernel.compute(header, distributorInputs(1000.0, 1000.0, kH_1MPa_250C, c.requested));
-  ASSERT_FALSE(kernel.errorFound()) << kernel.texts(header).front();
+  ASSERT_FALSE(kernel.errorFound()) << kernel.firstText(header);
   double total = 0.0;
   for (int port = 1; port <= ports; ++port) {
     const double flow = kernel.output(header, 4 * port - 2);
@@ -170,7 +200,7 @@ TEST(Type594, EveryOneOfAHundredPortsCarriesTheInletState) {
   const int header = addDistributor(kernel, 100);
   kernel.compute(header,
                  distributorInputs(5000.0, 1000.0, kH_1MPa_250C, std::vector<double>(100, 0.01)));
-  ASSERT_FALSE(kernel.errorFound()) << kernel.texts(header).front();
+  ASSERT_FALSE(kernel.errorFound()) << kernel.firstText(header);
   double total = 0.0;
   for (int port = 1; port <= 100; ++port) {
     const std::string at = "port " + std::to_string(port);
@@ -181,6 +211,36 @@ TEST(Type594, EveryOneOfAHundredPortsCarriesTheInletState) {
   }
   EXPECT_NEAR(kernel.output(header, 2), 50.0, kTolFlow_kgh);
   EXPECT_NEAR(total, 5000.0, kTolFlow_kgh);
+}
+
+// The outlet temperature is the property service's T(p, h), not input 1: here input 1 says 100 °C
+// for steam at 250 °C.
+TEST(Type594, OutletTemperatureComesFromPressureAndEnthalpyNotInput1) {
+  ScriptedKernel kernel(VORNAX_COMPONENT_LIBRARY);
+  const int header = addDistributor(kernel, 2);
+  std::vector<double> inputs = distributorInputs(1000.0, 1000.0, kH_1MPa_250C, {0.5, 0.5});
+  inputs[0] = 100.0;
+  kernel.compute(header, inputs);
+  ASSERT_FALSE(kernel.errorFound()) << kernel.firstText(header);
+  expectClose(kernel.output(header, 1), 250.0, "port 1 temperature");
+  expectClose(kernel.output(header, 5), 250.0, "port 2 temperature");
+}
+
+// Two distributing headers with different port counts, called in turn: each keeps its own count
+// (the kernel asks for a re-read whenever the other unit was called last).
+TEST(Type594, TwoUnitsKeepTheirOwnPortCounts) {
+  ScriptedKernel kernel(VORNAX_COMPONENT_LIBRARY);
+  const int two = addDistributor(kernel, 2);
+  const int three = addDistributor(kernel, 3);
+  for (int round = 0; round < 2; ++round) {
+    kernel.compute(two, distributorInputs(1000.0, 1000.0, kH_1MPa_250C, {0.3, 0.3}));
+    kernel.compute(three, distributorInputs(600.0, 1000.0, kH_1MPa_250C, {0.2, 0.2, 0.2}));
+    ASSERT_FALSE(kernel.errorFound()) << kernel.firstText(two);
+    EXPECT_NEAR(kernel.output(two, 2), 300.0, kTolFlow_kgh);
+    EXPECT_NEAR(kernel.output(two, 6), 700.0, kTolFlow_kgh) << "the last of two ports";
+    EXPECT_NEAR(kernel.output(three, 6), 120.0, kTolFlow_kgh);
+    EXPECT_NEAR(kernel.output(three, 10), 360.0, kTolFlow_kgh) << "the last of three ports";
+  }
 }
 
 TEST(Type594, BadInletValuesAreReportedAndNoOutputChanges) {
@@ -231,6 +291,18 @@ TEST(Type595, DeclaresAStreamPerPortAndStartsAtThePort1State) {
   EXPECT_EQ(kernel.outputs(header), (std::vector<double>{300.0, 0.0, 1200.0, 2900.0}));
 }
 
+// The collecting header declares the four inputs of each port in turn, then its outputs.
+TEST(Type595, DeclaresPortByPortThenTheOutlet) {
+  ScriptedKernel kernel(VORNAX_COMPONENT_LIBRARY);
+  const int header = addCollector(kernel, {{10.0, 1200.0, 2900.0}, {20.0, 800.0, 2800.0}});
+  const std::vector<std::string>& order = kernel.declarationOrder(header);
+  const std::vector<std::string> codes(order.end() - 12, order.end());
+  EXPECT_EQ(codes, (std::vector<std::string>{"input 1 TE1", "input 2 MF1", "input 3 PR2",
+                                             "input 4 SE1", "input 5 TE1", "input 6 MF1",
+                                             "input 7 PR2", "input 8 SE1", "output 1 TE1",
+                                             "output 2 MF1", "output 3 PR2", "output 4 SE1"}));
+}
+
 TEST(Type595, MixesAtTheLowestFlowingPressure) {
   // Port 3 has the lowest pressure but no flow, so the outlet is at port 2's 1 MPa with
   // h = (1000 * 2900 + 3000 * 2800) / 4000 = 2825 kJ/kg.
@@ -239,7 +311,7 @@ TEST(Type595, MixesAtTheLowestFlowingPressure) {
   ScriptedKernel kernel(VORNAX_COMPONENT_LIBRARY);
   const int header = addCollector(kernel, inlets);
   kernel.compute(header, collectorInputs(inlets));
-  ASSERT_FALSE(kernel.errorFound()) << kernel.texts(header).front();
+  ASSERT_FALSE(kernel.errorFound()) << kernel.firstText(header);
   expectClose(kernel.output(header, 1), kT_1MPa_2825, "outlet temperature");
   EXPECT_EQ(kernel.output(header, 2), 4000.0);
   expectClose(kernel.output(header, 3), 1000.0, "outlet pressure");
@@ -247,12 +319,32 @@ TEST(Type595, MixesAtTheLowestFlowingPressure) {
               1000.0 * 2900.0 + 3000.0 * 2800.0, "enthalpy flow is conserved");
 }
 
+// Two collecting headers with different port counts, called in turn: each mixes its own ports.
+TEST(Type595, TwoUnitsKeepTheirOwnPortCounts) {
+  const std::vector<Inlet> two = {{1000.0, 1200.0, 2900.0}, {3000.0, 1000.0, 2800.0}};
+  const std::vector<Inlet> three = {
+      {1000.0, 1200.0, 2900.0}, {3000.0, 1000.0, 2800.0}, {4000.0, 1000.0, 2825.0}};
+  ScriptedKernel kernel(VORNAX_COMPONENT_LIBRARY);
+  const int first = addCollector(kernel, two);
+  const int second = addCollector(kernel, three);
+  for (int round = 0; round < 2; ++round) {
+    kernel.compute(first, collectorInputs(two));
+    kernel.compute(second, collectorInputs(three));
+    ASSERT_FALSE(kernel.errorFound()) << kernel.firstText(first);
+    EXPECT_EQ(kernel.output(first, 2), 4000.0);
+    EXPECT_EQ(kernel.output(second, 2), 8000.0);
+    // h = (1000·2900 + 3000·2800 + 4000·2825)/8000 = 2825 kJ/kg at 1 MPa for both.
+    expectClose(kernel.output(first, 1), kT_1MPa_2825, "first outlet temperature");
+    expectClose(kernel.output(second, 1), kT_1MPa_2825, "second outlet temperature");
+  }
+}
+
 TEST(Type595, WithNoFlowTheOutletShowsPort1) {
   const std::vector<Inlet> inlets = {{0.0, 1200.0, 2900.0}, {0.0, 500.0, 2800.0}};
   ScriptedKernel kernel(VORNAX_COMPONENT_LIBRARY);
   const int header = addCollector(kernel, inlets);
   kernel.compute(header, collectorInputs(inlets));
-  ASSERT_FALSE(kernel.errorFound()) << kernel.texts(header).front();
+  ASSERT_FALSE(kernel.errorFound()) << kernel.firstText(header);
   expectClose(kernel.output(header, 1), kT_1200kPa_2900, "outlet temperature");
   EXPECT_EQ(kernel.output(header, 2), 0.0);
   expectClose(kernel.output(header, 3), 1200.0, "outlet pressure");

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "kernel/steam/steam.h"
 #include "kernel/testing/scripted_kernel.h"
 
 namespace {
@@ -62,7 +63,7 @@ class Type591Test : public ::testing::Test {
     return unit;
   }
   void expectOutputs(int unit, const std::vector<double>& expected, const std::string& name) {
-    ASSERT_FALSE(kernel.errorFound()) << name << ": " << kernel.texts(unit).front();
+    ASSERT_FALSE(kernel.errorFound()) << name << ": " << kernel.firstText(unit);
     const auto& out = kernel.outputs(unit);
     ASSERT_EQ(out.size(), expected.size()) << name;
     for (std::size_t i = 0; i < expected.size(); ++i) {
@@ -413,9 +414,140 @@ TEST_F(Type591Test, CountsBeyondTheTablesStayWithinThem) {
   EXPECT_EQ(kernel.declarations(turbine).outputs, 9 + 4 * 5);
   kernel.clearErrors();
   kernel.compute(turbine, in);
-  ASSERT_FALSE(kernel.errorFound()) << kernel.texts(turbine).front();
+  ASSERT_FALSE(kernel.errorFound()) << kernel.firstText(turbine);
   EXPECT_LT(std::abs(kernel.output(turbine, 6) - 1.0e6), 0.005 * 1.0e6);
   kernel.endOfStep(turbine);
+}
+
+// ---- the boundaries of the call and the branches of the flow search
+// ------------------------------
+
+namespace more {
+
+// h_f at 4 MPa as the property service has it: flag 23 at exactly this enthalpy gives quality 0.
+double saturatedLiquidEnthalpy(double p_kPa) {
+  double slots[7] = {0, p_kPa / 1000.0, 0, 0, 0.0, 0, 0};
+  EXPECT_EQ(vornax::steam::evaluate(25, slots), vornax::steam::Status::Ok);
+  return slots[2];
+}
+
+}  // namespace more
+
+TEST_F(Type591Test, SaturatedLiquidAtTheInletIsFatalToo) {
+  // Quality exactly 0 ("0 or below"), not only subcooled water.
+  const int turbine = addTurbine(0, 0);
+  const auto before = kernel.outputs(turbine);
+  std::vector<double> in = turbineInputs(3.0e6, 0.85);
+  in[3] = more::saturatedLiquidEnthalpy(4000.0);
+  kernel.compute(turbine, in);
+  EXPECT_TRUE(kernel.errorFound());
+  EXPECT_EQ(kernel.outputs(turbine), before);
+  const auto messages = kernel.messages(turbine);
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_EQ(messages[0].severity, "FATAL");
+  EXPECT_NE(messages[0].text.find("liquid water (and not steam)"), std::string::npos);
+}
+
+TEST_F(Type591Test, AControlSignalOfExactlyHalfRunsTheTurbine) {
+  const int turbine = addTurbine(0, 0);
+  kernel.compute(turbine, turbineInputs(3.0e6, 0.85, {}, {}, 0.5));
+  ASSERT_FALSE(kernel.errorFound()) << kernel.firstText(turbine);
+  EXPECT_LT(std::abs(kernel.output(turbine, 6) - 3.0e6), 0.005 * 3.0e6) << "runs at 0.5";
+  kernel.compute(turbine, turbineInputs(3.0e6, 0.85, {}, {}, std::nextafter(0.5, 0.0)));
+  EXPECT_EQ(kernel.output(turbine, 6), 0.0) << "off just below 0.5";
+  EXPECT_EQ(kernel.output(turbine, 7), 3.0e6);
+}
+
+// 30 kg/h extracted at 2 MPa ahead of 5 kg/h injected at 1 MPa and 5 kg/h at 0.5 MPa: the first
+// pass runs the least flow 30 - 10 = 20 kg/h, so -10 kg/h reach the first injection, where the
+// mixing denominator F + MDOT is -5 (and 0 at the second). The expanded enthalpy is kept at both.
+// A load of 1000 is below the power of that pass, so the search ends there and its states are the
+// outputs. Reference: the chain h_(n+1) = h_n - 0.85 (h_n - h_s(p_(n+1), s_n)) through 2, 1, 0.5
+// MPa and 10 kPa with python3-iapws, and P = 20 (h1 - h2) - 10 (h2 - h3) - 5 (h3 - h4).
+TEST_F(Type591Test, ANegativeMixingDenominatorKeepsTheExpandedState) {
+  constexpr double kH_500kPa_300C = 3064.5962196258733;  // python3-iapws IAPWS97(P=0.5, T=573.15)
+  const int turbine = addTurbine(2, 1);
+  kernel.compute(
+      turbine, turbineInputs(1000.0, 0.85,
+                             {{0.0, 5.0, 1000.0, kH_1MPa_300C}, {0.0, 5.0, 500.0, kH_500kPa_300C}},
+                             {{30.0, 2000.0}}));
+  const double power = 1186.1527917887884;
+  expectOutputs(turbine,
+                {kTSat_10kPa, 0.0, 10.0, 2281.351052336765, 20.0, power, 1000.0 - power, 0.85, 1e-4,
+                 312.9481450396877, 30.0, 2000.0, 3054.074884862942},
+                "negative mixing denominator");
+}
+
+// Hot steam injected just above the back pressure leaves the exhaust richer than the inlet: no
+// enthalpy drop over the turbine, so the off outputs with the inlet state as the property service
+// returned it (400 °C, not input 1's 390 °C). Run after a normal call, so that any output the
+// branch left alone would show that call's value.
+TEST_F(Type591Test, NoEnthalpyDropGivesTheOffOutputsWithTheReturnedInletState) {
+  constexpr double kH_20kPa_800C = 4160.573316873138;  // python3-iapws IAPWS97(P=0.02, T=1073.15)
+  const int turbine = addTurbine(1, 1);
+  kernel.compute(turbine,
+                 turbineInputs(3.0e6, 0.85, {{0.0, 0.0, 1000.0, kH_1MPa_300C}}, {{100.0, 2000.0}}));
+  ASSERT_FALSE(kernel.errorFound()) << kernel.firstText(turbine);
+  ASSERT_GT(kernel.output(turbine, 6), 0.0);
+  std::vector<double> in =
+      turbineInputs(1000.0, 0.85, {{0.0, 5000.0, 20.0, kH_20kPa_800C}}, {{0.0, 2000.0}});
+  in[0] = 390.0;
+  kernel.compute(turbine, in);
+  expectOutputs(turbine,
+                {400.0, 0.0, 4000.0, kHInlet_4MPa_400C, 0.0, 0.0, 1000.0, 0.0, 0.0, 400.0, 0.0,
+                 4000.0, kHInlet_4MPa_400C},
+                "no enthalpy drop");
+}
+
+// The flow search on a made-up steam table whose power does not grow with the flow, so that the
+// branches a real turbine never reaches are taken: the step reversed when the error grows, and the
+// flow raised back to the least flow when a step takes it below. With efficiency 1 each section
+// drops the enthalpy by the amount the table gives for that pass; one extraction of 100 kg/h makes
+// the least flow 100 kg/h, the load 10000 makes the step 100 kg/h.
+//   pass 1 at 100 kg/h: power 100·50 = 5000, error -5000;
+//   pass 2 at 200 kg/h: power 200·10 = 2000, error -8000, larger: the step turns to -100;
+//   pass 3 at 100 kg/h: power 100·40 = 4000, error -6000: the step stays, 0 kg/h, raised to 100;
+//   pass 4 at 100 kg/h: power 100·100 = 10000: converged at the least flow.
+namespace scripted {
+
+int calls = 0;
+// Enthalpy drop of the first section in passes 1 to 4; the second section drops nothing.
+constexpr double kFirstSectionDrop[] = {50.0, 10.0, 40.0, 100.0};
+
+vornax::steam::Status table(int flag, double slots[7]) noexcept {
+  const int call = calls++;
+  if (flag == 23) {  // T, s, x and v of (p, h): s carries h along for the next flag 24
+    slots[0] = 100.0;
+    slots[3] = slots[2] / 1000.0;
+    slots[4] = 0.5;
+    slots[5] = 1.0;
+  } else {  // flag 24: the isentropic enthalpy
+    const int pass = (call - 1) / 4;
+    const bool firstSection = (call - 1) % 4 == 0;
+    const double drop = firstSection && pass < 4 ? kFirstSectionDrop[pass] : 0.0;
+    slots[2] = slots[3] * 1000.0 - drop;
+    slots[0] = 100.0;
+    slots[4] = 0.5;
+    slots[5] = 1.0;
+  }
+  slots[6] = 0.0;
+  return vornax::steam::Status::Ok;
+}
+
+}  // namespace scripted
+
+TEST_F(Type591Test, TheSearchReversesAGrowingErrorAndNeverGoesBelowTheLeastFlow) {
+  const int turbine = addTurbine(0, 1);
+  kernel.kernel().steamEvaluator = &scripted::table;
+  scripted::calls = 0;
+  std::vector<double> in = turbineInputs(1.0e4, 1.0, {}, {{100.0, 2000.0}});
+  in[3] = 3000.0;
+  kernel.compute(turbine, in);
+  ASSERT_FALSE(kernel.errorFound()) << kernel.firstText(turbine);
+  EXPECT_EQ(kernel.output(turbine, 5), 100.0) << "converged at the least flow";
+  EXPECT_EQ(kernel.output(turbine, 6), 1.0e4);
+  EXPECT_EQ(kernel.output(turbine, 4), 2900.0);
+  EXPECT_EQ(scripted::calls, 1 + 4 * 4) << "the inlet state and four passes";
 }
 
 }  // namespace

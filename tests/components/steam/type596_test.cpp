@@ -16,6 +16,8 @@ constexpr double kTolEnthalpy_kJkg = 1e-9;
 // h(0.5 MPa, 250 °C) and h(1 MPa, 250 °C), from python3-iapws IAPWS97(P=, T=).
 constexpr double kH_500kPa_250C = 2961.1298434151713;
 constexpr double kH_1000kPa_250C = 2943.2221652336634;
+// h(0.5 MPa, 300 °C), python3-iapws IAPWS97(P=0.5, T=573.15).
+constexpr double kH_500kPa_300C = 3064.5962196258733;
 
 class Type596Test : public ::testing::Test {
  protected:
@@ -48,7 +50,7 @@ TEST_F(Type596Test, ThrottlesSuperheatedSteamAtConstantEnthalpy) {
   // The inlet at 1 MPa with h(0.5 MPa, 250 °C) throttled to 0.5 MPa leaves at exactly 250 °C;
   // the same enthalpy at 1 MPa is hotter (inlet above 250 °C), so throttling cools the steam.
   kernel.compute(valve, {270.0, 3600.0, 1000.0, kH_500kPa_250C, 500.0});
-  ASSERT_FALSE(kernel.errorFound()) << kernel.texts(valve).front();
+  ASSERT_FALSE(kernel.errorFound()) << kernel.firstText(valve);
   EXPECT_NEAR(kernel.output(valve, 1), 250.0, kTolTemperature_C);
   EXPECT_EQ(kernel.output(valve, 2), 3600.0);
   EXPECT_NEAR(kernel.output(valve, 3), 500.0, 1e-9);
@@ -67,6 +69,28 @@ TEST_F(Type596Test, NoFlowStillComputesTheState) {
   kernel.compute(valve, {0.0, 0.0, 1000.0, kH_500kPa_250C, 500.0});
   EXPECT_NEAR(kernel.output(valve, 1), 250.0, kTolTemperature_C);
   EXPECT_EQ(kernel.output(valve, 2), 0.0);
+}
+
+// With no flow the outlet state is still computed: every output moves away from the start state
+// (250 °C, 1000 kPa), so a valve that skipped the computation would show.
+TEST_F(Type596Test, NoFlowComputesAStateUnlikeTheStartState) {
+  kernel.compute(valve, {0.0, 0.0, 1000.0, kH_500kPa_300C, 500.0});
+  ASSERT_FALSE(kernel.errorFound()) << kernel.firstText(valve);
+  EXPECT_NEAR(kernel.output(valve, 1), 300.0, kTolTemperature_C);
+  EXPECT_EQ(kernel.output(valve, 2), 0.0);
+  EXPECT_NEAR(kernel.output(valve, 3), 500.0, 1e-9);
+  EXPECT_NEAR(kernel.output(valve, 4), kH_500kPa_300C, kTolEnthalpy_kJkg);
+}
+
+// The enthalpy check fails at 0 itself ("0 or below"), on its own.
+TEST_F(Type596Test, AnEnthalpyOfExactlyZeroIsReported) {
+  const auto before = kernel.outputs(valve);
+  kernel.compute(valve, {0.0, 10.0, 1000.0, 0.0, 500.0});
+  EXPECT_EQ(kernel.outputs(valve), before);
+  const auto reports = kernel.reports(valve);
+  ASSERT_EQ(reports.size(), 1u);
+  EXPECT_EQ(reports[0].index, 4);
+  EXPECT_EQ(reports[0].text, "The inlet steam enthalpy must be greater than 0.");
 }
 
 TEST_F(Type596Test, AllInputChecksReportInOneCallAndNoOutputChanges) {

@@ -97,6 +97,21 @@ TEST_F(Type597Test, ModeOneTakesTheInletFromTemperatureAndPressure) {
   EXPECT_NEAR(kernel.output(pump, 7), hydraulic / 0.8, kTolPower_kJh);
 }
 
+// The mode is the truncation of parameter 4 + 0.5: from 0.5 on (0.7 included) the inlet comes from
+// (T, p), below it from (p, h). With the enthalpy input at 5 kJ/kg, far from h(40 °C), the outlet
+// enthalpy tells which.
+TEST_F(Type597Test, ModeRoundsHalfAndAboveToTemperatureAndPressure) {
+  const std::pair<double, bool> cases[] = {{0.49, false}, {0.5, true}, {0.7, true}, {0.99, true}};
+  for (const auto& [mode, fromTemperature] : cases) {
+    SCOPED_TRACE(::testing::Message() << "parameter 4 = " << mode);
+    const int pump = addPump({0.8, 0.8, kRatedFlow_kgh, mode});
+    kernel.compute(pump, pumpInputs(3600.0, 2000.0, 1.0, 5.0));
+    ASSERT_FALSE(kernel.errorFound()) << kernel.firstText(pump);
+    EXPECT_NEAR(kernel.output(pump, 4), fromTemperature ? kH_100kPa_40C : 5.0,
+                fromTemperature ? kTolEnthalpy_kJkg : 1e-6);
+  }
+}
+
 TEST_F(Type597Test, StandsWithoutControlOrPressureRise) {
   const std::pair<const char*, std::vector<double>> cases[] = {
       {"control 0", pumpInputs(3600.0, 1000.0, 0.0)},

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "kernel/steam/steam.h"
 #include "kernel/testing/scripted_kernel.h"
 
 namespace {
@@ -61,7 +62,7 @@ class Type598Test : public ::testing::Test {
     return unit;
   }
   void expectOutputs(int unit, const Expected& e, const std::string& name) {
-    ASSERT_FALSE(kernel.errorFound()) << name << ": " << kernel.texts(unit).front();
+    ASSERT_FALSE(kernel.errorFound()) << name << ": " << kernel.firstText(unit);
     EXPECT_NEAR(kernel.output(unit, 1), e.tCoolingOut_C, kTolTemperature_C) << name;
     EXPECT_EQ(kernel.output(unit, 2), e.coolingFlow_kgh) << name;
     EXPECT_NEAR(kernel.output(unit, 3), e.tCondensate_C, kTolTemperature_C) << name;
@@ -367,6 +368,133 @@ TEST_F(Type598Test, AFailedPropertyCallLeavesTheOutputsAsTheyWere) {
     EXPECT_EQ(kernel.outputs(condenser), before) << configuration;
     kernel.clearErrors();
   }
+}
+
+// ---- the boundaries of the configurations and the ends of their searches -----------------------
+
+// Saturated liquid (x = 0) or vapour (x = 1) at 10 kPa, as the property service has it, so that
+// flag 23 at that enthalpy gives the quality exactly.
+double saturatedAt10kPa(double quality) {
+  double slots[7] = {0, 0.01, 0, 0, quality, 0, 0};
+  EXPECT_EQ(vornax::steam::evaluate(25, slots), vornax::steam::Status::Ok);
+  return slots[2];
+}
+
+// References: configuration 1 carried out with python3-iapws (SatT, SatP and Liq from IAPWS97),
+// the stepped candidate included, as at the top of the file.
+TEST_F(Type598Test, CandidatesAndExitsOfConfigurationOne) {
+  struct Case {
+    const char* name;
+    double subcooling_K, tCoolingIn_C, coolingFlow, hSteam;
+    Expected expected;
+  };
+  const Case cases[] = {
+      // Little cooling water warmed by the subcooling heat: p3 = p_s(25 + 6 + 5 °C) = 5.947 kPa
+      // beats p4 = p_s(32 °C) and the minimum pressure.
+      {"the third candidate wins",
+       2.0,
+       25.0,
+       1000.0,
+       kHWet_10kPa,
+       {1601.763953450093, 1000.0, 34.0, 3000.0, 5.947473657118741, 142.46581799016246,
+        6606640.96495589}},
+      // Plentiful cooling water: the stepped candidate ends on a step below 0.001 K (0.0001 K),
+      // not on the heat balance, and wins.
+      {"the stepped candidate ends on its smallest step",
+       0.0,
+       30.0,
+       5.0e6,
+       kHSuperheated_10kPa_100C,
+       {30.363619009646808, 5.0e6, 35.362100000000034, 3000.0, 5.74263951294627, 148.15818064765853,
+        7617818.252100623}},
+  };
+  for (const Case& c : cases) {
+    const int condenser = addCondenser(parameters(1, c.subcooling_K));
+    kernel.compute(condenser, condenserInputs(c.tCoolingIn_C, c.coolingFlow, c.hSteam));
+    expectOutputs(condenser, c.expected, c.name);
+  }
+}
+
+// Saturated vapour is not superheated (x = 1 is not above 1): no p1, no p2, and the condensate
+// is that of wet steam at the minimum pressure (the values of the case "1, wet steam").
+TEST_F(Type598Test, SaturatedVapourTakesNoSuperheatCandidate) {
+  const double hVapour = saturatedAt10kPa(1.0);
+  const int condenser = addCondenser(parameters(1));
+  kernel.compute(condenser, condenserInputs(25.0, 200000.0, hVapour));
+  const double heat = kSteamFlow_kgh * (hVapour - 129.40553333429366);
+  expectOutputs(condenser,
+                {25.0 + heat / kSpecificHeat / 200000.0, 200000.0, 30.875489523760166, 3000.0, 5.0,
+                 129.40553333429366, heat},
+                "saturated vapour");
+}
+
+// Saturated liquid (x = 0) is not liquid water for configuration 2 ("below 0"): it is condensed
+// (here it still gives up heat to water at 10 °C), with no message.
+TEST_F(Type598Test, SaturatedLiquidIsCondensedInConfigurationTwo) {
+  const double hLiquid = saturatedAt10kPa(0.0);
+  const int condenser = addCondenser(parameters(2));
+  kernel.compute(condenser, condenserInputs(10.0, 200000.0, hLiquid));
+  ASSERT_FALSE(kernel.errorFound()) << kernel.firstText(condenser);
+  EXPECT_TRUE(kernel.messages(condenser).empty());
+  const double heat = kernel.output(condenser, 7);
+  EXPECT_GT(heat, 0.0);
+  EXPECT_DOUBLE_EQ(heat, kSteamFlow_kgh * (hLiquid - kernel.output(condenser, 6)));
+}
+
+// The saturation temperature of configuration 2 is capped at 373: with 1 kg/h of cooling water
+// from 20 °C it steps 357, 367, then 377 °C, which the cap turns into 373 (a saturation state
+// still exists there), so the search ends with the component's own message rather than with
+// the property service's error beyond the critical point.
+TEST_F(Type598Test, ConfigurationTwoCapsTheSaturationTemperatureAt373) {
+  const int condenser = addCondenser(parameters(2));
+  const auto before = kernel.outputs(condenser);
+  kernel.compute(condenser, condenserInputs(20.0, 1.0, kHWet_10kPa));
+  EXPECT_TRUE(kernel.errorFound());
+  EXPECT_EQ(kernel.outputs(condenser), before);
+  const auto reports = kernel.reports(condenser);
+  ASSERT_EQ(reports.size(), 1u) << kernel.firstText(condenser);
+  EXPECT_EQ(reports[0].kind, Report::Kind::Message);
+  EXPECT_EQ(reports[0].severity, "FATAL");
+  EXPECT_EQ(reports[0].text,
+            "The steam condenser routine has calculated a saturated steam temperature above 373.");
+}
+
+// A search that can never balance, on a made-up steam table: the first pass gives up heat, every
+// later one a condensate richer than the steam (Q < 0), so the step is taken back and divided
+// without end. The search stops after 1000 passes with the component's message, no outputs set.
+namespace scripted {
+
+int calls = 0;
+
+vornax::steam::Status table(int flag, double slots[7]) noexcept {
+  const int call = calls++;
+  slots[0] = flag == 23 ? 45.0 : slots[0];
+  slots[1] = flag == 15 ? 0.01 : slots[1];
+  // Flag 23: the inlet, wet. Flag 15: the saturation pressure. Flag 12: the condensate, at 100
+  // kJ/kg on the first pass (call 2) and above the steam from then on.
+  slots[2] = flag == 23 ? slots[2] : flag == 12 && call > 2 ? 1.0e4 : 100.0;
+  slots[3] = 1.0;
+  slots[4] = flag == 23 ? 0.9 : slots[4];
+  slots[5] = 1.0;
+  slots[6] = 0.0;
+  return vornax::steam::Status::Ok;
+}
+
+}  // namespace scripted
+
+TEST_F(Type598Test, ASearchThatCannotBalanceStopsAfterAThousandPasses) {
+  const int condenser = addCondenser(parameters(2));
+  const auto before = kernel.outputs(condenser);
+  kernel.kernel().steamEvaluator = &scripted::table;
+  scripted::calls = 0;
+  kernel.compute(condenser, condenserInputs(25.0, 200000.0, kHWet_10kPa));
+  EXPECT_TRUE(kernel.errorFound());
+  EXPECT_EQ(kernel.outputs(condenser), before);
+  const auto messages = kernel.messages(condenser);
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_EQ(messages[0].severity, "FATAL");
+  EXPECT_EQ(messages[0].text, "The steam condenser routine failed to converge.");
+  EXPECT_EQ(scripted::calls, 1 + 2 * 1000) << "the inlet, then two calls in each of 1000 passes";
 }
 
 }  // namespace

@@ -191,7 +191,7 @@ TEST_P(Type619Mixing, MatchesTheReferenceAndBalances) {
   const int heater = addHeater(kernel, c.maximumSteam, c.mode);
   kernel.setOutput(heater, 8, 4.0);
   kernel.compute(heater, c.inputs);
-  ASSERT_FALSE(kernel.errorFound()) << kernel.texts(heater).front();
+  ASSERT_FALSE(kernel.errorFound()) << kernel.firstText(heater);
   const double waterFlow = c.inputs[5], hWater = c.inputs[7], hSteam = c.inputs[3];
   expectClose(kernel.output(heater, 1), c.tOut, "outlet temperature");
   expectClose(kernel.output(heater, 3), c.pOut, "outlet pressure");
@@ -225,6 +225,58 @@ TEST(Type619, NoSteamIsTakenWhenItCannotHeat) {
     EXPECT_EQ(kernel.outputs(heater),
               (std::vector<double>{80.0, kWaterFlow, 600.0, kHWater_600kPa_80C, 0.0, 0.0,
                                    30.0 + kWaterFlow, 0.0}));
+  }
+}
+
+// The two branches that take no steam, right after a call that heated: every output the heating
+// call set (steam taken, heat, the mixing pressure) must be replaced, output 8 excepted.
+TEST(Type619, BranchesWithoutSteamReplaceTheResultsOfAHeatingCall) {
+  struct Case {
+    const char* name;
+    std::vector<double> inputs;
+    std::vector<double> expected;
+  };
+  const Case cases[] = {
+      {"water already at the target",
+       mixerInputs(30.0, 500.0, kHSteam_500kPa_200C, 80.0, kWaterFlow, 600.0, kHWater_600kPa_80C,
+                   kHWater_600kPa_80C),
+       {80.0, kWaterFlow, 600.0, kHWater_600kPa_80C, 0.0, 0.0, 30.0 + kWaterFlow, 0.0}},
+      {"no water flow",
+       mixerInputs(25.0, 500.0, kHSteam_500kPa_200C, 80.0, 0.0, 600.0, kHWater_600kPa_80C, 5.0),
+       {80.0, 0.0, 600.0, kHWater_600kPa_80C, 0.0, 0.0, 25.0, 0.0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScriptedKernel kernel(VORNAX_COMPONENT_LIBRARY);
+    const int heater = addHeater(kernel, 1e5, 2.0);
+    kernel.compute(heater, mixerInputs(0.0, 500.0, kHSteam_500kPa_200C, 80.0, kWaterFlow, 600.0,
+                                       kHWater_600kPa_80C, 500.0));
+    ASSERT_FALSE(kernel.errorFound()) << kernel.firstText(heater);
+    ASSERT_GT(kernel.output(heater, 5), 0.0) << "the first call takes steam";
+    kernel.compute(heater, c.inputs);
+    ASSERT_FALSE(kernel.errorFound()) << kernel.firstText(heater);
+    EXPECT_EQ(kernel.outputs(heater), c.expected);
+  }
+}
+
+// Two heaters with different parameters, called in turn: each computes from its own (the kernel
+// asks for a re-read whenever the other unit was called last).
+TEST(Type619, TwoUnitsComputeFromTheirOwnParameters) {
+  ScriptedKernel kernel(VORNAX_COMPONENT_LIBRARY);
+  const int limited = addHeater(kernel, 500.0, 1.0);
+  const int free = addHeater(kernel, 1e5, 2.0);
+  const auto subcooled = usualInputs(5.0, 500.0);
+  const auto enthalpyTarget = mixerInputs(0.0, 800.0, kHSteam_800kPa_200C, 80.0, kWaterFlow, 400.0,
+                                          kHWater_400kPa_80C, 500.0);
+  for (int round = 0; round < 2; ++round) {
+    kernel.compute(limited, subcooled);
+    kernel.compute(free, enthalpyTarget);
+    ASSERT_FALSE(kernel.errorFound()) << kernel.firstText(limited);
+    // The values of the cases DemandAboveTheMaximum and EnthalpyTargetAtTheWaterPressure.
+    expectClose(kernel.output(limited, 5), 500.0, "steam taken by the limited heater");
+    expectClose(kernel.output(limited, 4), 455.41264751049744, "its outlet enthalpy");
+    expectClose(kernel.output(free, 5), 704.2173980704173, "steam taken by the other");
+    expectClose(kernel.output(free, 4), 500.0, "its outlet enthalpy");
   }
 }
 

@@ -205,7 +205,7 @@ TEST_P(Type621Heating, MatchesTheReferenceAndBalances) {
   const int heater = kernel.addUnit(621, {c.maximumSteam});
   kernel.initialize(heater, kStartInputs);
   kernel.compute(heater, c.inputs);
-  ASSERT_FALSE(kernel.errorFound()) << kernel.texts(heater).front();
+  ASSERT_FALSE(kernel.errorFound()) << kernel.firstText(heater);
   for (int i = 1; i <= 13; ++i) {
     expectClose(kernel.output(heater, i), c.expected[i - 1], "output " + std::to_string(i));
   }
@@ -262,12 +262,38 @@ TEST_P(Type621Idle, PassesTheStatesWithoutHeat) {
   const int heater = kernel.addUnit(621, {c.maximumSteam});
   kernel.initialize(heater, kStartInputs);
   kernel.compute(heater, c.inputs);
-  ASSERT_FALSE(kernel.errorFound()) << kernel.texts(heater).front();
+  ASSERT_FALSE(kernel.errorFound()) << kernel.firstText(heater);
   const double expected[] = {c.tSteam,      0.0,         c.inputs[2], c.inputs[3], c.tFeed,
                              c.feedFlowOut, c.inputs[6], c.inputs[7], 0.0,         0.0,
                              0.0,           0.0,         0.0,         c.inputs[1]};
   for (int i = 1; i <= 14; ++i) {
     expectClose(kernel.output(heater, i), expected[i - 1], "output " + std::to_string(i));
+  }
+}
+
+// The same idle states right after a heating call whose three pinches were negative: the idle call
+// must clear the heat, the pinches and the effectiveness that call set, so the end of the step
+// gives no pinch warning.
+TEST_P(Type621Idle, AfterAHeatingCallClearsItsResultsAndWarnsOfNoPinch) {
+  const IdleCase& c = GetParam();
+  ScriptedKernel kernel(VORNAX_COMPONENT_LIBRARY);
+  const int heater = kernel.addUnit(621, {c.maximumSteam});
+  kernel.initialize(heater, kStartInputs);
+  kernel.compute(heater, heaterInputs(107.13334085481807, 1000.0, kHg_1MPa, 10000.0, 5000.0,
+                                      787.2067374135098, -10.0));
+  ASSERT_FALSE(kernel.errorFound()) << kernel.firstText(heater);
+  ASSERT_LT(kernel.output(heater, 12), 0.0) << "the heating call leaves a negative pinch";
+  kernel.compute(heater, c.inputs);
+  ASSERT_FALSE(kernel.errorFound()) << kernel.firstText(heater);
+  const double expected[] = {c.tSteam,      0.0,         c.inputs[2], c.inputs[3], c.tFeed,
+                             c.feedFlowOut, c.inputs[6], c.inputs[7], 0.0,         0.0,
+                             0.0,           0.0,         0.0,         c.inputs[1]};
+  for (int i = 1; i <= 14; ++i) {
+    expectClose(kernel.output(heater, i), expected[i - 1], "output " + std::to_string(i));
+  }
+  kernel.endOfStep(heater);
+  for (const Report& m : kernel.messages(heater)) {
+    EXPECT_EQ(m.text.find("pinchpoint"), std::string::npos) << m.text;
   }
 }
 

@@ -1,0 +1,76 @@
+// The kernel's cache of steam property answers changes nothing but the time a run takes: each
+// example plant, run over its day with the cache off and on, writes byte for byte the same results
+// file (numbers are written in their shortest exact form, so equal bytes mean equal bits) and
+// reports the same count of steam service calls, since the count is of the calls the components
+// make, answered from the cache or not.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "kernel/platform.h"
+#include "kernel/sim/simulation.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string readFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+struct CachedRun {
+  std::string results;
+  long steamCalls = 0;
+  bool completed = false;
+};
+
+class SteamPropertyCache : public ::testing::TestWithParam<const char*> {
+ protected:
+  static void SetUpTestSuite() {
+    library_ = new vornax::ComponentLibrary(VORNAX_COMPONENT_LIBRARY);
+  }
+  static void TearDownTestSuite() {
+    delete library_;
+    library_ = nullptr;
+  }
+
+  CachedRun runExample(bool cache) const {
+    const std::string name = GetParam();
+    const fs::path model = fs::path(VORNAX_SOURCE_DIR) / "examples" / name / (name + ".yaml");
+    const fs::path results =
+        fs::path(::testing::TempDir()) / (name + (cache ? "_cached.csv" : "_uncached.csv"));
+    vornax::sim::RunOptions options;
+    options.resultsFile = results.string();
+    options.steamPropertyCache = cache;
+    const vornax::sim::RunResult result =
+        vornax::sim::run(vornax::sim::loadModel(model.string(), *library_), options);
+    CachedRun run{readFile(results), result.steamPropertyCalls, result.completed};
+    fs::remove(results);
+    return run;
+  }
+
+  static vornax::ComponentLibrary* library_;
+};
+vornax::ComponentLibrary* SteamPropertyCache::library_ = nullptr;
+
+TEST_P(SteamPropertyCache, ResultsAreByteForByteThoseOfARunWithout) {
+  const CachedRun without = runExample(false);
+  const CachedRun with = runExample(true);
+  ASSERT_TRUE(without.completed && with.completed);
+  ASSERT_GT(without.results.size(), 100u) << "no results were written";
+  EXPECT_EQ(with.results, without.results);
+  EXPECT_GT(without.steamCalls, 0);
+  EXPECT_EQ(with.steamCalls, without.steamCalls);
+}
+
+INSTANTIATE_TEST_SUITE_P(Examples, SteamPropertyCache,
+                         ::testing::Values("rankine", "regenerative", "valves"),
+                         [](const auto& info) { return std::string(info.param); });
+
+}  // namespace
