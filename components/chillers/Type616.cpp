@@ -13,20 +13,19 @@ using namespace chillers;
 
 namespace {
 constexpr VornaxVariable kParameters[] = {
-    {"design_capacity", "PW1", "Rated cooling capacity"},
-    {"design_cop", "DM1", "Design COP: rated capacity over the design heat input"},
+    kDesignCapacityParameter,
+    kDesignCopParameter,
     {"performance_file_unit", "DM1", "Logical unit of the performance map, at least 10"},
     {"steam_pressure_points", "DM1", "Number of steam gauge pressures in the map, at least 2"},
     {"cooling_water_points", "DM1",
      "Number of cooling-water inlet temperatures in the map, at least 2"},
     {"set_point_points", "DM1", "Number of chilled-water set points in the map, at least 2"},
     {"load_fraction_points", "DM1", "Number of load fractions in the map, at least 2"},
-    {"condensate_file_unit", "DM1", "Logical unit of the condensate file, at least 10"},
-    {"condensate_pressure_points", "DM1",
-     "Number of steam gauge pressures in the condensate file, at least 2"},
-    {"chilled_water_specific_heat", "DM1", "Specific heat of the chilled water, kJ/(kg K)"},
-    {"cooling_water_specific_heat", "DM1", "Specific heat of the cooling water, kJ/(kg K)"},
-    {"auxiliary_power", "PW1", "Rated power draw of the auxiliary equipment"},
+    kCondensateFileParameter,
+    kCondensatePointsParameter,
+    kChilledSpecificHeatParameter,
+    kCoolingSpecificHeatParameter,
+    kAuxiliaryPowerParameter,
 };
 
 constexpr const char* kPerformanceFileUnit =
@@ -62,8 +61,7 @@ struct Type616 {
   Design design;
   int mapUnit = 0;
   int mapCounts[kMapVariables] = {};
-  int condensateUnit = 0;
-  int condensateCount = 0;
+  OneVariableFile condensateFile;
   ChillerInputs in;
   double steam[7] = {};
   double mapPoint[kMapVariables] = {};
@@ -77,8 +75,7 @@ struct Type616 {
     design.read(10, 11, 12);
     mapUnit = truncatePlusTenth(parameter(3));
     for (int k = 0; k < kMapVariables; ++k) mapCounts[k] = truncatePlusTenth(parameter(4 + k));
-    condensateUnit = truncatePlusTenth(parameter(8));
-    condensateCount = truncatePlusTenth(parameter(9));
+    condensateFile.read(8, 9);
   }
 
   void startTime() {
@@ -89,8 +86,8 @@ struct Type616 {
     if (mapCounts[1] < 2) badParameter(5, kTooFewCoolingTemperatures);
     if (mapCounts[2] < 2) badParameter(6, kTooFewSetPoints);
     if (mapCounts[3] < 2) badParameter(7, kTooFewLoadFractions);
-    if (condensateUnit < 10) badParameter(8, kCondensateFileUnitBySteamPressure);
-    if (condensateCount < 2) badParameter(9, kTooFewCondensatePressures);
+    if (condensateFile.unit < 10) badParameter(8, kCondensateFileUnitBySteamPressure);
+    if (condensateFile.count < 2) badParameter(9, kTooFewCondensatePressures);
     if (design.cpChilled_kJkgK <= 0.0) badParameter(10, kBadChilledSpecificHeat);
     if (design.cpCooling_kJkgK <= 0.0) badParameter(11, kBadCoolingSpecificHeat);
     if (design.auxiliary_kJh < 0.0) badParameter(12, kAuxiliaryBelowZero);
@@ -109,9 +106,7 @@ struct Type616 {
     run.load_kJh = in.load_kJh(design.cpChilled_kJkgK);
     if (!readPerformanceMap(gauge_kPa, design.loadFraction(run.load_kJh))) return;
     run.available_kJh = design.capacity_kJh * fractions[0];
-    if (!interpolateData(condensateUnit, 1, &condensateCount, 1, &gauge_kPa, &tCondensate_C)) {
-      return;
-    }
+    if (!condensateFile.lookup(gauge_kPa, &tCondensate_C, 1)) return;
     if (!saturatedCondensateAt(steam, tCondensate_C, run.condensate)) return;
     run.heatInput_kJh = design.designHeatInput_kJh() * fractions[1];
     writeRunning(in, design, run, kSingleMapLayout, fractions);

@@ -113,6 +113,24 @@ bool condensateAt(double* steam, double t_C, double p_kPa, Condensate& out) {
   return true;
 }
 
+void OneVariableFile::read(int unitParameter, int countParameter) {
+  unit = truncatePlusTenth(parameter(unitParameter));
+  count = truncatePlusTenth(parameter(countParameter));
+}
+
+bool OneVariableFile::lookup(double x, double* values, int valueCount) const {
+  return interpolateData(unit, 1, &count, valueCount, &x, values);
+}
+
+bool steamAndCondensateFromFile(double* steam, const ChillerInputs& in,
+                                const OneVariableFile& condensateFile, Operation& run) {
+  double temperatureAndGauge[2] = {};
+  if (!condensateFile.lookup(in.gaugePressure_kPa(), temperatureAndGauge, 2)) return false;
+  if (!steamInletState(steam, in, run.steam)) return false;
+  return condensateAt(steam, temperatureAndGauge[0], temperatureAndGauge[1] + in.pAtmosphere_kPa,
+                      run.condensate);
+}
+
 double limitedQuality(double quality) {
   return std::max(-kQualityLimit, std::min(kQualityLimit, quality));
 }

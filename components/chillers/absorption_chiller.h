@@ -80,6 +80,30 @@ constexpr VornaxInterface fixedArray(const std::array<VornaxVariable, N>& variab
   return {variables.data(), static_cast<int>(N), nullptr, 0};
 }
 
+// Parameters that several machines have, each at its own number.
+inline constexpr VornaxVariable kDesignCapacityParameter = {"design_capacity", "PW1",
+                                                            "Rated cooling capacity"};
+inline constexpr VornaxVariable kDesignCopParameter = {
+    "design_cop", "DM1", "Design COP: rated capacity over the design heat input"};
+inline constexpr VornaxVariable kCondensateFileParameter = {
+    "condensate_file_unit", "DM1", "Logical unit of the condensate file, at least 10"};
+inline constexpr VornaxVariable kCondensatePointsParameter = {
+    "condensate_pressure_points", "DM1",
+    "Number of steam gauge pressures in the condensate file, at least 2"};
+inline constexpr VornaxVariable kChilledSpecificHeatParameter = {
+    "chilled_water_specific_heat", "DM1", "Specific heat of the chilled water, kJ/(kg K)"};
+inline constexpr VornaxVariable kCoolingSpecificHeatParameter = {
+    "cooling_water_specific_heat", "DM1", "Specific heat of the cooling water, kJ/(kg K)"};
+// The machines that accept a specific heat of 0 leave that water stream unchanged with it.
+inline constexpr VornaxVariable kChilledSpecificHeatOrZeroParameter = {
+    "chilled_water_specific_heat", "DM1",
+    "Specific heat of the chilled water, kJ/(kg K); 0 leaves the stream unchanged"};
+inline constexpr VornaxVariable kCoolingSpecificHeatOrZeroParameter = {
+    "cooling_water_specific_heat", "DM1",
+    "Specific heat of the cooling water, kJ/(kg K); 0 leaves the stream unchanged"};
+inline constexpr VornaxVariable kAuxiliaryPowerParameter = {
+    "auxiliary_power", "PW1", "Rated power draw of the auxiliary equipment"};
+
 inline constexpr std::array<VornaxVariable, 11> kInputs = {{
     {"chilled_water_inlet_temperature", "TE1", "Chilled-water inlet (return) temperature"},
     {"chilled_water_flow", "MF1", "Chilled-water flow rate"},
@@ -237,6 +261,23 @@ double limitedQuality(double quality);
 // End of a time step: the wet-steam warning when the quality output of this unit is below 1.
 void warnOnWetSteam(const CallInfo& call, MessageField& field, OutputLayout layout,
                     std::string_view text);
+
+// A performance file of one independent variable (a steam gauge pressure in every machine): its
+// logical unit and number of values, both parameters converted with + 0.1.
+struct OneVariableFile {
+  int unit = 0;
+  int count = 0;
+
+  void read(int unitParameter, int countParameter);
+  // Interpolates `valueCount` dependent values at x; false after a failed interpolation.
+  bool lookup(double x, double* values, int valueCount) const;
+};
+
+// The double-effect machines, after their capacity and energy-input files: the condensate file
+// (temperature and gauge pressure) read at the steam gauge pressure, then the steam inlet state,
+// then the condensate at the file's temperature and absolute pressure. False after a failed call.
+bool steamAndCondensateFromFile(double* steam, const ChillerInputs& in,
+                                const OneVariableFile& condensateFile, Operation& run);
 
 // The machines whose maps are read at (cooling-water temperature, chilled-water set point).
 inline void waterTemperaturePoint(const ChillerInputs& in, double* point) {

@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -100,6 +102,66 @@ struct ChillerInputs {
   }
 };
 
+// The design figures of a machine under test.
+struct DesignFigures {
+  double capacity_kJh = 3.6e6;  // 1 MW
+  double cop = 0.7;
+  double cpChilled_kJkgK = 4.19;
+  double cpCooling_kJkgK = 4.18;
+  double auxiliary_kJh = 36000.0;  // 10 kW
+
+  double load_kJh(const ChillerInputs& in) const {
+    return in.chilledFlow_kgh * cpChilled_kJkgK * (in.tChilledIn_C - in.tSetPoint_C);
+  }
+  double loadFraction(const ChillerInputs& in) const {
+    return std::min(1.0, load_kJh(in) / capacity_kJh);
+  }
+};
+
+struct CondensateState {
+  double t_C, p_kPa, h_kJkg;
+};
+
+// The outputs of a running machine, worked from its equations: Q = min(Q_load, Q_available),
+// T_chilled,out = T_in - Q / (m c), Q_rej = Q + Q_in + P_aux, T_cooling,out = T_in + Q_rej / (m c),
+// steam flow Q_in / (h_steam - h_condensate), the fractions as read, COP = Q / (Q_in + P_aux), the
+// quality. Two fractions give the 16 outputs of the one-map machines, three the 17 of the others.
+inline std::vector<double> expectedRunning(const ChillerInputs& in, const DesignFigures& d,
+                                           double available_kJh, double heatIn_kJh,
+                                           const CondensateState& condensate,
+                                           const std::vector<double>& fractions, double quality) {
+  const double cooling = std::min(d.load_kJh(in), available_kJh);
+  const double rejected = cooling + heatIn_kJh + d.auxiliary_kJh;
+  std::vector<double> out = {in.tChilledIn_C - cooling / in.chilledFlow_kgh / d.cpChilled_kJkgK,
+                             in.chilledFlow_kgh,
+                             in.tCoolingIn_C + rejected / in.coolingFlow_kgh / d.cpCooling_kJkgK,
+                             in.coolingFlow_kgh,
+                             condensate.t_C,
+                             heatIn_kJh / (in.hSteam_kJkg - condensate.h_kJkg),
+                             condensate.p_kPa,
+                             condensate.h_kJkg,
+                             cooling,
+                             rejected,
+                             heatIn_kJh,
+                             d.auxiliary_kJh};
+  out.insert(out.end(), fractions.begin(), fractions.end());
+  out.push_back(cooling / (heatIn_kJh + d.auxiliary_kJh));
+  out.push_back(quality);
+  return out;
+}
+
+// The off state: the water passes, the condensate outlet shows `tCondensate_C` with the steam
+// inlet's pressure and enthalpy, every rate and fraction 0, and the quality output `quality`.
+inline std::vector<double> expectedOff(const ChillerInputs& in, double tCondensate_C, int outputs,
+                                       double quality) {
+  std::vector<double> out = {in.tChilledIn_C,    in.chilledFlow_kgh, in.tCoolingIn_C,
+                             in.coolingFlow_kgh, tCondensate_C,      0.0,
+                             in.pSteam_kPa,      in.hSteam_kJkg};
+  out.resize(static_cast<std::size_t>(outputs) - 1, 0.0);
+  out.push_back(quality);
+  return out;
+}
+
 // A scripted kernel and a scratch folder for the files of one test.
 class ChillerTest : public ::testing::Test {
  protected:
@@ -118,17 +180,46 @@ class ChillerTest : public ::testing::Test {
     kernel.assignDataFile(logicalUnit, path);
   }
 
-  // Every output of a unit against the expected values.
+  // Every output of a unit against the expected values; a tolerance of 0 asks for equality, with
+  // a value that is not a number matching one.
   void expectOutputs(int unit, const std::vector<double>& expected, double tolerance) {
     const std::vector<double>& actual = kernel.outputs(unit);
     ASSERT_EQ(actual.size(), expected.size());
     for (std::size_t i = 0; i < expected.size(); ++i) {
-      EXPECT_NEAR(actual[i], expected[i], tolerance) << "output " << i + 1;
+      if (std::isnan(expected[i])) {
+        EXPECT_TRUE(std::isnan(actual[i])) << "output " << i + 1;
+      } else if (tolerance == 0.0) {
+        EXPECT_EQ(actual[i], expected[i]) << "output " << i + 1;
+      } else {
+        EXPECT_NEAR(actual[i], expected[i], tolerance) << "output " << i + 1;
+      }
     }
   }
 
   // Public, so that the table cases of a test can arrange a scenario on them.
  public:
+  // The declarations every machine makes: type version 17, no derivatives, iteration mode 1, no
+  // stored values, the eleven inputs (twelve with the condensate temperature) and the outputs of
+  // its layout, with their unit codes.
+  void expectDeclarations(int unit, int parameters, int inputs, int outputs) {
+    const auto& d = kernel.declarations(unit);
+    EXPECT_EQ(d.typeVersion, 17);
+    EXPECT_EQ(d.parameters, parameters);
+    EXPECT_EQ(d.inputs, inputs);
+    EXPECT_EQ(d.derivatives, 0);
+    EXPECT_EQ(d.outputs, outputs);
+    EXPECT_EQ(d.iterationMode, 1);
+    EXPECT_EQ(d.staticValues, 0);
+    std::vector<std::string> inputUnits = {"TE1", "MF1", "TE1", "MF1", "TE1", "MF1",
+                                           "PR2", "SE1", "TE1", "CF1", "PR2"};
+    if (inputs == 12) inputUnits.push_back("TE1");
+    EXPECT_EQ(d.inputUnits, inputUnits);
+    std::vector<std::string> outputUnits = {"TE1", "MF1", "TE1", "MF1", "TE1", "MF1",
+                                            "PR2", "SE1", "PW1", "PW1", "PW1", "PW1"};
+    outputUnits.resize(static_cast<std::size_t>(outputs), "DM1");
+    EXPECT_EQ(d.outputUnits, outputUnits);
+  }
+
   std::string folder;
   int files = 0;
   ScriptedKernel kernel{VORNAX_COMPONENT_LIBRARY};

@@ -25,11 +25,6 @@ using vornax::testing::FailingSteam;
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr int kMapUnit = 10;
 constexpr int kCondensateUnit = 11;
-constexpr double kCapacity_kJh = 3.6e6;  // 1 MW
-constexpr double kCop = 0.7;
-constexpr double kCpChilled = 4.19;
-constexpr double kCpCooling = 4.18;
-constexpr double kAuxiliary_kJh = 36000.0;  // 10 kW
 
 // The map: a capacity falling with the cooling water, rising with the steam pressure and the set
 // point; a heat input rising with the load, with a cross term in each so that swapped variables
@@ -49,43 +44,35 @@ double condensateTemperature(double p) {
 
 // Saturated liquid at the condensate temperatures the tests reach, python3-iapws
 // IAPWS97(T=T + 273.15, x=0): 104.8675 °C (gauge 98.675 kPa) and 100 °C (the file's lower edge).
-struct CondensateState {
-  double t_C, p_kPa, h_kJkg;
-};
 constexpr CondensateState kCondensateAtRating = {104.8675, 120.34860321307247, 439.6531518921643};
 constexpr CondensateState kCondensateAt100C = {100.0, 101.41797792131013, 419.09915499770307};
 
+const DesignFigures kDesign;
+
 std::vector<double> parameters616() {
-  return {kCapacity_kJh, kCop,       kMapUnit,      2, 2, 2, 3, kCondensateUnit, 2,
-          kCpChilled,    kCpCooling, kAuxiliary_kJh};
+  return {kDesign.capacity_kJh,
+          kDesign.cop,
+          kMapUnit,
+          2,
+          2,
+          2,
+          3,
+          kCondensateUnit,
+          2,
+          kDesign.cpChilled_kJkgK,
+          kDesign.cpCooling_kJkgK,
+          kDesign.auxiliary_kJh};
 }
 
 // The 16 outputs of a running machine whose files are read at gauge pressure `gauge_kPa`.
-std::vector<double> expectedRunning(const ChillerInputs& in, double gauge_kPa,
-                                    const CondensateState& condensate, double quality) {
-  const double load = in.chilledFlow_kgh * kCpChilled * (in.tChilledIn_C - in.tSetPoint_C);
-  const double plr = std::min(1.0, load / kCapacity_kJh);
+std::vector<double> expectedRunning616(const ChillerInputs& in, double gauge_kPa,
+                                       const CondensateState& condensate, double quality) {
+  const double plr = kDesign.loadFraction(in);
   const double fCap = capacityFraction(gauge_kPa, in.tCoolingIn_C, in.tSetPoint_C, plr);
   const double fIn = energyFraction(gauge_kPa, in.tCoolingIn_C, in.tSetPoint_C, plr);
-  const double cooling = std::min(load, kCapacity_kJh * fCap);
-  const double heatIn = kCapacity_kJh / kCop * fIn;
-  const double rejected = cooling + heatIn + kAuxiliary_kJh;
-  return {in.tChilledIn_C - cooling / in.chilledFlow_kgh / kCpChilled,
-          in.chilledFlow_kgh,
-          in.tCoolingIn_C + rejected / in.coolingFlow_kgh / kCpCooling,
-          in.coolingFlow_kgh,
-          condensate.t_C,
-          heatIn / (in.hSteam_kJkg - condensate.h_kJkg),
-          condensate.p_kPa,
-          condensate.h_kJkg,
-          cooling,
-          rejected,
-          heatIn,
-          kAuxiliary_kJh,
-          fCap,
-          fIn,
-          cooling / (heatIn + kAuxiliary_kJh),
-          quality};
+  return expectedRunning(in, kDesign, kDesign.capacity_kJh * fCap,
+                         kDesign.capacity_kJh / kDesign.cop * fIn, condensate, {fCap, fIn},
+                         quality);
 }
 
 class Type616Test : public ChillerTest {
@@ -116,7 +103,7 @@ class Type616Test : public ChillerTest {
   // Expected outputs of a running machine at the default steam (200 kPa, gauge 98.675 kPa).
   void expectRunningAtRating(int unit, const ChillerInputs& in, double quality) {
     EXPECT_NEAR(condensateTemperature(98.675), kCondensateAtRating.t_C, 1e-12);
-    expectOutputs(unit, expectedRunning(in, 98.675, kCondensateAtRating, quality), 1e-6);
+    expectOutputs(unit, expectedRunning616(in, 98.675, kCondensateAtRating, quality), 1e-6);
     EXPECT_NEAR(kernel.output(unit, 5), kCondensateAtRating.t_C, kTolTemperature_C);
     EXPECT_NEAR(kernel.output(unit, 7), kCondensateAtRating.p_kPa, kTolSaturationPressure_kPa);
     EXPECT_NEAR(kernel.output(unit, 8), kCondensateAtRating.h_kJkg, kTolEnthalpy_kJkg);
@@ -125,19 +112,7 @@ class Type616Test : public ChillerTest {
 
 TEST_F(Type616Test, DeclaresItsInterfaceAndStartsWithTheSteamState) {
   const int chiller = addChiller();
-  const auto& d = kernel.declarations(chiller);
-  EXPECT_EQ(d.typeVersion, 17);
-  EXPECT_EQ(d.parameters, 12);
-  EXPECT_EQ(d.inputs, 11);
-  EXPECT_EQ(d.derivatives, 0);
-  EXPECT_EQ(d.outputs, 16);
-  EXPECT_EQ(d.iterationMode, 1);
-  EXPECT_EQ(d.staticValues, 0);
-  EXPECT_EQ(d.inputUnits, (std::vector<std::string>{"TE1", "MF1", "TE1", "MF1", "TE1", "MF1", "PR2",
-                                                    "SE1", "TE1", "CF1", "PR2"}));
-  EXPECT_EQ(d.outputUnits,
-            (std::vector<std::string>{"TE1", "MF1", "TE1", "MF1", "TE1", "MF1", "PR2", "SE1", "PW1",
-                                      "PW1", "PW1", "PW1", "DM1", "DM1", "DM1", "DM1"}));
+  expectDeclarations(chiller, 12, 11, 16);
   EXPECT_EQ(kernel.outputs(chiller),
             (std::vector<double>{12.0, 0.0, 29.0, 0.0, 150.0, 0.0, 200.0, kH_200kPa_150C, 0.0, 0.0,
                                  0.0, 0.0, 0.0, 0.0, 0.0, 0.0}));
@@ -170,7 +145,7 @@ TEST_F(Type616Test, RunsFromItsMapsAtPartLoadAndAtALoadAboveItsCapacity) {
       EXPECT_NEAR(kernel.output(chiller, 1), 7.0, kTolTemperature_C);
     } else {
       EXPECT_GT(kernel.output(chiller, 1), 7.5);
-      EXPECT_NEAR(kernel.output(chiller, 9), kCapacity_kJh * kernel.output(chiller, 13),
+      EXPECT_NEAR(kernel.output(chiller, 9), kDesign.capacity_kJh * kernel.output(chiller, 13),
                   kTolRate_kJh);
       EXPECT_NEAR(kernel.output(chiller, 14), energyFraction(98.675, 29.0, 7.0, 1.0), kTolFraction);
     }
@@ -191,7 +166,7 @@ TEST_F(Type616Test, SteamBelowAtmosphericPressureReadsBothFilesAtTheirLowerEdge)
   ASSERT_FALSE(kernel.errorFound());
   const double quality =
       (kH_200kPa_150C - 405.12775294675794) / (2670.313752101469 - 405.12775294675794);
-  expectOutputs(chiller, expectedRunning(in, 50.0, kCondensateAt100C, quality), 1e-6);
+  expectOutputs(chiller, expectedRunning616(in, 50.0, kCondensateAt100C, quality), 1e-6);
 }
 
 TEST_F(Type616Test, OffAfterRunningRepeatsTheSteamStateAndZeroesEveryRate) {
@@ -224,30 +199,7 @@ TEST_F(Type616Test, OffAfterRunningRepeatsTheSteamStateAndZeroesEveryRate) {
     const long steamBefore = kernel.serviceCalls(Service::Steam);
     const long mapsBefore = kernel.serviceCalls(Service::Interpolation);
     kernel.compute(chiller, in.values());
-    const std::vector<double> expected = {in.tChilledIn_C,
-                                          in.chilledFlow_kgh,
-                                          29.0,
-                                          in.coolingFlow_kgh,
-                                          140.0,
-                                          0.0,
-                                          200.0,
-                                          kH_200kPa_150C,
-                                          0.0,
-                                          0.0,
-                                          0.0,
-                                          0.0,
-                                          0.0,
-                                          0.0,
-                                          0.0,
-                                          1.0};
-    const std::vector<double>& actual = kernel.outputs(chiller);
-    for (std::size_t i = 0; i < expected.size(); ++i) {
-      if (std::isnan(expected[i])) {
-        EXPECT_TRUE(std::isnan(actual[i])) << "output " << i + 1;
-      } else {
-        EXPECT_EQ(actual[i], expected[i]) << "output " << i + 1;
-      }
-    }
+    expectOutputs(chiller, expectedOff(in, 140.0, 16, 1.0), 0.0);
     EXPECT_EQ(kernel.serviceCalls(Service::Steam), steamBefore);
     EXPECT_EQ(kernel.serviceCalls(Service::Interpolation), mapsBefore);
     // Off, the machine draws no wet steam and gives no warning at the end of the step.
