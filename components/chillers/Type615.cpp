@@ -7,7 +7,7 @@
 // pressure. Every file is read at the input pressure before any property call; the condensate is
 // taken at the file's temperature and pressure, or as saturated liquid when that state is not
 // liquid. Off, the condensate outlet shows 100 °C and the steam quality 1.
-#include "components/chillers/absorption_chiller.h"
+#include "components/chillers/double_effect.h"
 
 namespace vx::components {
 
@@ -55,9 +55,6 @@ constexpr const char* kChilledSpecificHeatBelowZero =
     "The specific heat of the chilled water stream cannot be less than 0.";
 constexpr const char* kCoolingSpecificHeatBelowZero =
     "The specific heat of the cooling water stream cannot be less than 0.";
-
-// The fixed condensate temperature the machine reports while off.
-constexpr double kOffCondensateTemperature_C = 100.0;
 }  // namespace
 
 extern const VornaxDescriptor kType615 = {
@@ -73,78 +70,42 @@ extern const VornaxDescriptor kType615 = {
 
 namespace {
 
-struct Type615 {
-  static constexpr bool kHasParameters = true;
-  static constexpr bool kToleranceAtEveryCall = false;
-
-  CallInfo call;
-  Design design;
-  OneVariableFile fullLoadFile;
-  int nominalUnit = 0;
-  int nominalCounts[2] = {};  // cooling-water temperatures, set points
+struct Type615 : DoubleEffectChiller {
   int energyUnit = 0;
   int energyCounts[2] = {};  // load fractions, cooling-water temperatures: the file's order
-  OneVariableFile condensateFile;
-  ChillerInputs in;
-  double steam[7] = {};
-  double waterPoint[2] = {};
   double energyPoint[2] = {};
-  double fractions[3] = {};  // full-load capacity, nominal capacity, energy input
-  MessageField field;
 
   void declare() { vx::declare(kType615); }
 
   void readParameters() {
-    design.read(13, 14, 15);
-    fullLoadFile.read(3, 4);
-    nominalUnit = truncatePlusTenth(parameter(5));
-    nominalCounts[0] = truncatePlusTenth(parameter(6));
-    nominalCounts[1] = truncatePlusTenth(parameter(7));
+    readSharedParameters(11);
     energyUnit = truncatePlusTenth(parameter(8));
     energyCounts[1] = truncatePlusTenth(parameter(9));
     energyCounts[0] = truncatePlusTenth(parameter(10));
-    condensateFile.read(11, 12);
   }
 
   void startTime() {
     readParameters();
-    design.checkCapacityAndCop();
-    if (fullLoadFile.unit < 10) badParameter(3, kFullLoadFileUnit);
-    if (fullLoadFile.count < 2) badParameter(4, kTooFewSteamConditions);
-    if (nominalUnit < 10) badParameter(5, kNominalFileUnit);
-    if (nominalCounts[0] < 2) badParameter(6, kTooFewCoolingTemperatures);
-    if (nominalCounts[1] < 2) badParameter(7, kTooFewSetPoints);
+    checkCapacityParameters({kFullLoadFileUnit, kTooFewSteamConditions, kNominalFileUnit,
+                             kTooFewCoolingTemperatures, kTooFewSetPoints});
     if (energyUnit < 10) badParameter(8, kEnergyFileUnit);
     if (energyCounts[1] < 2) badParameter(9, kTooFewEnergyCoolingTemperatures);
     if (energyCounts[0] < 2) badParameter(10, kTooFewLoadFractions);
-    if (condensateFile.unit < 10) badParameter(11, kCondensateFileUnitBySteamPressure);
-    if (condensateFile.count < 2) badParameter(12, kTooFewCondensatePressures);
-    if (design.cpChilled_kJkgK < 0.0) badParameter(13, kChilledSpecificHeatBelowZero);
-    if (design.cpCooling_kJkgK < 0.0) badParameter(14, kCoolingSpecificHeatBelowZero);
-    if (design.auxiliary_kJh < 0.0) badParameter(15, kAuxiliaryBelowZero);
+    checkCondensateAndDesign({kCondensateFileUnitBySteamPressure, kChilledSpecificHeatBelowZero,
+                              kCoolingSpecificHeatBelowZero, kAuxiliaryBelowZero},
+                             11);
     setStartOutputsAtSteamState(kSplitMapLayout);
   }
 
-  void readInputs() { in.read(); }
-  void checkInputs() const { in.check(); }
-
   void compute() {
-    if (!in.running()) return writeOff(in, kOffCondensateTemperature_C, kSplitMapLayout, 1.0);
-    if (!fullLoadFile.lookup(in.gaugePressure_kPa(), &fractions[0], 1)) return;
-    waterTemperaturePoint(in, waterPoint);
-    if (!interpolateData(nominalUnit, 2, nominalCounts, 1, waterPoint, &fractions[1])) return;
-    Operation run;
-    run.load_kJh = in.load_kJh(design.cpChilled_kJkgK);
-    energyPoint[0] = design.loadFraction(run.load_kJh);
+    if (!in.running()) return writeOffState();
+    if (!readCapacityFiles(1)) return;
+    const double load_kJh = in.load_kJh(design.cpChilled_kJkgK);
+    energyPoint[0] = design.loadFraction(load_kJh);
     energyPoint[1] = in.tCoolingIn_C;
     if (!interpolateData(energyUnit, 2, energyCounts, 1, energyPoint, &fractions[2])) return;
-    if (!steamAndCondensateFromFile(steam, in, condensateFile, run)) return;
-    run.available_kJh = design.capacity_kJh * fractions[0] * fractions[1];
-    run.heatInput_kJh = design.designHeatInput_kJh() * fractions[2];
-    writeRunning(in, design, run, kSplitMapLayout, fractions);
+    finishRunning(load_kJh);
   }
-
-  void endOfStep() { warnOnWetSteam(call, field, kSplitMapLayout, kDoubleEffectWetSteam); }
 };
 
 }  // namespace

@@ -122,6 +122,18 @@ bool OneVariableFile::lookup(double x, double* values, int valueCount) const {
   return interpolateData(unit, 1, &count, valueCount, &x, values);
 }
 
+void TwoVariableFile::read(int unitParameter, int firstCountParameter, int secondCountParameter) {
+  unit = truncatePlusTenth(parameter(unitParameter));
+  counts[0] = truncatePlusTenth(parameter(firstCountParameter));
+  counts[1] = truncatePlusTenth(parameter(secondCountParameter));
+}
+
+bool TwoVariableFile::lookupAtWaterTemperatures(const ChillerInputs& in, double* values,
+                                                int valueCount) const {
+  const double point[2] = {in.tCoolingIn_C, in.tSetPoint_C};
+  return interpolateData(unit, 2, counts, valueCount, point, values);
+}
+
 bool steamAndCondensateFromFile(double* steam, const ChillerInputs& in,
                                 const OneVariableFile& condensateFile, Operation& run) {
   double temperatureAndGauge[2] = {};

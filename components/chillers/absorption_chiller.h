@@ -273,16 +273,21 @@ struct OneVariableFile {
   bool lookup(double x, double* values, int valueCount) const;
 };
 
+// A performance file of two independent variables (the cooling-water inlet temperature and the
+// chilled-water set point in every machine that has one).
+struct TwoVariableFile {
+  int unit = 0;
+  int counts[2] = {};
+
+  void read(int unitParameter, int firstCountParameter, int secondCountParameter);
+  // Interpolates `valueCount` dependent values at (cooling-water temperature, set point).
+  bool lookupAtWaterTemperatures(const ChillerInputs& in, double* values, int valueCount) const;
+};
+
 // The double-effect machines, after their capacity and energy-input files: the condensate file
 // (temperature and gauge pressure) read at the steam gauge pressure, then the steam inlet state,
 // then the condensate at the file's temperature and absolute pressure. False after a failed call.
 bool steamAndCondensateFromFile(double* steam, const ChillerInputs& in,
                                 const OneVariableFile& condensateFile, Operation& run);
-
-// The machines whose maps are read at (cooling-water temperature, chilled-water set point).
-inline void waterTemperaturePoint(const ChillerInputs& in, double* point) {
-  point[0] = in.tCoolingIn_C;
-  point[1] = in.tSetPoint_C;
-}
 
 }  // namespace vx::components::chillers

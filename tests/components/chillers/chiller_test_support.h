@@ -172,6 +172,7 @@ class ChillerTest : public ::testing::Test {
   }
   void TearDown() override { std::filesystem::remove_all(folder); }
 
+ public:
   // Writes a file and lists it under `logicalUnit`.
   void useFile(int logicalUnit, const std::vector<Axis>& axes, int dependents,
                const PointValues& values) {
@@ -196,8 +197,6 @@ class ChillerTest : public ::testing::Test {
     }
   }
 
-  // Public, so that the table cases of a test can arrange a scenario on them.
- public:
   // The declarations every machine makes: type version 17, no derivatives, iteration mode 1, no
   // stored values, the eleven inputs (twelve with the condensate temperature) and the outputs of
   // its layout, with their unit codes.

@@ -5,7 +5,7 @@
 // (load fraction, cooling-water temperature).
 #include <limits>
 
-#include "components/chillers/chiller_test_support.h"
+#include "components/chillers/double_effect_files.h"
 #include "support/reports.h"
 
 namespace {
@@ -23,39 +23,9 @@ constexpr int kEnergyUnit = 12;
 constexpr int kCondensateUnit = 13;
 constexpr int kHotCondensateUnit = 14;
 
-// Steam at 900 kPa: gauge 798.675 kPa. python3-iapws IAPWS97(P=0.9, x=0) and (x=1).
-constexpr double kHf_900kPa = 742.7246151273523;
-constexpr double kHg_900kPa = 2773.03762307076;
-constexpr double kH_900kPa_x095 = 2671.5219726735895;
-constexpr double kGauge_kPa = 900.0 - kAtmosphere_kPa;
-
-double fullLoadFraction(double p) {
-  return 0.7 + 0.0005 * (p - 400.0);
-}
-double nominalFraction(double tc, double ts) {
-  return 1.0 - 0.025 * (tc - 29.0) + 0.03 * (ts - 7.0) + 0.001 * (tc - 29.0) * (ts - 7.0);
-}
 double energyFraction(double plr, double tc) {
   return 0.15 + 0.85 * plr + 0.01 * (tc - 29.0) + 0.003 * plr * (tc - 29.0);
 }
-// The condensate file gives 95 °C and 598.675 kPa gauge (700 kPa) at the machine's steam; the hot
-// one 180 °C at the same pressure, above its saturation temperature.
-std::vector<double> condensate(double p) {
-  return {95.0 + 0.02 * (p - kGauge_kPa), p - 200.0};
-}
-std::vector<double> hotCondensate(double p) {
-  return {180.0 + 0.02 * (p - kGauge_kPa), p - 200.0};
-}
-// python3-iapws: IAPWS97(P=0.7, T=368.15) liquid, and IAPWS97(P=0.7, x=0).
-constexpr CondensateState kLiquidCondensate = {95.0, 700.0, 398.4878010812705};
-constexpr CondensateState kSaturatedCondensate = {164.95275255074188, 700.0, 697.1433607352077};
-
-DesignFigures doubleEffect() {
-  DesignFigures d;
-  d.cop = 1.2;
-  return d;
-}
-
 std::vector<double> parameters615(const DesignFigures& d = doubleEffect(),
                                   double condensateUnit = kCondensateUnit) {
   return {d.capacity_kJh,
@@ -75,14 +45,6 @@ std::vector<double> parameters615(const DesignFigures& d = doubleEffect(),
           d.auxiliary_kJh};
 }
 
-ChillerInputs steamAt900kPa() {
-  ChillerInputs in;
-  in.tSteam_C = 200.0;
-  in.pSteam_kPa = 900.0;
-  in.hSteam_kJkg = kH_900kPa_200C;
-  return in;
-}
-
 std::vector<double> expectedRunning615(const ChillerInputs& in, const DesignFigures& d,
                                        const CondensateState& condensate, double quality) {
   const double fFull = fullLoadFraction(kGauge_kPa);
@@ -96,10 +58,7 @@ class Type615Test : public ChillerTest {
  protected:
   void SetUp() override {
     ChillerTest::SetUp();
-    const Axis steam = {"steam gauge pressure", {400.0, 1000.0}};
-    useFile(kFullLoadUnit, {steam}, 1, [](const std::vector<double>& x) {
-      return std::vector<double>{fullLoadFraction(x[0])};
-    });
+    useFullLoadAndCondensateFiles(*this, kFullLoadUnit, kCondensateUnit, kHotCondensateUnit);
     useFile(kNominalUnit, {{"cooling water", {25.0, 35.0}}, {"set point", {5.0, 9.0}}}, 1,
             [](const std::vector<double>& x) {
               return std::vector<double>{nominalFraction(x[0], x[1])};
@@ -110,10 +69,6 @@ class Type615Test : public ChillerTest {
             [](const std::vector<double>& x) {
               return std::vector<double>{energyFraction(x[0], x[1])};
             });
-    useFile(kCondensateUnit, {steam}, 2,
-            [](const std::vector<double>& x) { return condensate(x[0]); });
-    useFile(kHotCondensateUnit, {steam}, 2,
-            [](const std::vector<double>& x) { return hotCondensate(x[0]); });
   }
 
   int addChiller(std::vector<double> parameters = parameters615()) {
@@ -133,7 +88,7 @@ TEST_F(Type615Test, DeclaresItsInterfaceAndStartsWithTheSteamState) {
 
 TEST_F(Type615Test, RunsFromItsFourFilesAtPartLoadAndAboveItsCapacity) {
   const DesignFigures d = doubleEffect();
-  const double quality = (kH_900kPa_200C - kHf_900kPa) / (kHg_900kPa - kHf_900kPa);
+  const double quality = kQuality_900kPa_200C;
   for (double chilledFlow_kgh : {36000.0, 360000.0}) {
     SCOPED_TRACE(chilledFlow_kgh);
     const int chiller = addChiller();
@@ -159,7 +114,7 @@ TEST_F(Type615Test, ACondensateAboveTheLiquidLineLeavesAsSaturatedLiquid) {
   const ChillerInputs in = steamAt900kPa();
   kernel.compute(chiller, in.values());
   ASSERT_FALSE(kernel.errorFound());
-  const double quality = (kH_900kPa_200C - kHf_900kPa) / (kHg_900kPa - kHf_900kPa);
+  const double quality = kQuality_900kPa_200C;
   expectOutputs(chiller, expectedRunning615(in, doubleEffect(), kSaturatedCondensate, quality),
                 1e-6);
   EXPECT_EQ(kernel.serviceCalls(Service::Steam), 3);
