@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "kernel/testing/scripted_kernel.h"
+#include "support/reports.h"
 
 namespace vornax::testing::chillers {
 
@@ -217,6 +218,38 @@ class ChillerTest : public ::testing::Test {
                                             "PR2", "SE1", "PW1", "PW1", "PW1", "PW1"};
     outputUnits.resize(static_cast<std::size_t>(outputs), "DM1");
     EXPECT_EQ(d.outputUnits, outputUnits);
+  }
+
+  // Start-time parameter checks: a unit of `type` with each set of parameters, started with
+  // `inputs`, reports exactly the expected failures in order.
+  struct ParameterCase {
+    std::vector<double> parameters;
+    ExpectedReports expected;
+  };
+  void expectParameterChecks(int type, const std::vector<double>& inputs,
+                             const std::vector<ParameterCase>& cases) {
+    for (const ParameterCase& c : cases) {
+      const int unit = kernel.addUnit(type, c.parameters);
+      kernel.initialize(unit, inputs);
+      expectReports(kernel.reports(unit), Report::Kind::BadParameter, c.expected);
+      kernel.clearErrors();
+    }
+  }
+
+  // A computing call of a unit that has run, with `failing` failing once: an error, the outputs
+  // as they were, and the steam and interpolation calls made, the failed one included.
+  void expectFailedCall(int unit, const std::vector<double>& inputs, Service failing,
+                        long steamCalls, long fileCalls) {
+    const std::vector<double> before = kernel.outputs(unit);
+    kernel.failService(failing);
+    const long steamBefore = kernel.serviceCalls(Service::Steam);
+    const long filesBefore = kernel.serviceCalls(Service::Interpolation);
+    kernel.compute(unit, inputs);
+    EXPECT_TRUE(kernel.errorFound());
+    EXPECT_EQ(kernel.outputs(unit), before);
+    EXPECT_EQ(kernel.serviceCalls(Service::Steam) - steamBefore, steamCalls);
+    EXPECT_EQ(kernel.serviceCalls(Service::Interpolation) - filesBefore, fileCalls);
+    kernel.clearErrors();
   }
 
   std::string folder;

@@ -13,8 +13,6 @@ namespace {
 using namespace vornax::testing::chillers;
 using vornax::Report;
 using vornax::Service;
-using vornax::testing::ExpectedReports;
-using vornax::testing::expectReports;
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr int kFullLoadUnit = 10;
@@ -184,74 +182,61 @@ TEST_F(Type615Test, ReadsEveryFileBeforeAnyPropertyCall) {
   // further call. Either way the outputs stay as they were.
   const int chiller = addChiller();
   kernel.compute(chiller, steamAt900kPa().values());
-  const auto before = kernel.outputs(chiller);
-  struct Case {
-    Service failing;
-    long steamCalls, fileCalls;
-  };
-  for (const Case c : {Case{Service::Steam, 1, 4}, Case{Service::Interpolation, 0, 1}}) {
-    kernel.failService(c.failing);
-    const long steamBefore = kernel.serviceCalls(Service::Steam);
-    const long filesBefore = kernel.serviceCalls(Service::Interpolation);
-    ChillerInputs other = steamAt900kPa();
-    other.tChilledIn_C = 14.0;
-    kernel.compute(chiller, other.values());
-    EXPECT_TRUE(kernel.errorFound());
-    EXPECT_EQ(kernel.outputs(chiller), before);
-    EXPECT_EQ(kernel.serviceCalls(Service::Steam) - steamBefore, c.steamCalls);
-    EXPECT_EQ(kernel.serviceCalls(Service::Interpolation) - filesBefore, c.fileCalls);
-    kernel.clearErrors();
-  }
+  ChillerInputs other = steamAt900kPa();
+  other.tChilledIn_C = 14.0;
+  expectFailedCall(chiller, other.values(), Service::Steam, 1, 4);
+  expectFailedCall(chiller, other.values(), Service::Interpolation, 0, 1);
 }
 
 TEST_F(Type615Test, ChecksItsParametersAtStartTime) {
-  struct Case {
-    std::vector<double> parameters;
-    ExpectedReports expected;
-  };
-  const Case cases[] = {
-      {{0.0, -1.0, 9.85, 1.85, 9.85, 1.85, 1.85, 9.85, 1.85, 1.85, 9.85, 1.85, -0.1, -0.1, -1.0},
-       {{1, "The design size of the chiller must be greater than 0."},
-        {2, "The design COP of the chiller must be greater than 0."},
-        {3,
-         "The logical unit number of the file through which the fraction of full-load capacity "
-         "will be read as a function of the inlet steam pressure cannot be less than 10."},
-        {4,
-         "The number of steam inlet conditions that are provided in the data file cannot be less "
-         "than 2."},
-        {5,
-         "The logical unit number of the file through which the fraction of nominal capacity "
-         "will be read as a function of the inlet cooling water temperature and chilled water "
-         "setpoint cannot be less than 10."},
-        {6,
-         "The number of inlet cooling water temperature conditions that are provided in the data "
-         "file cannot be less than 2."},
-        {7,
-         "The number of chilled water setpoints provided in the data file cannot be less than 2."},
-        {8,
-         "The logical unit number of the file through which the fraction of design energy input "
-         "will be read as a function of the inlet cooling water temperature and fraction of "
-         "design load cannot be less than 10."},
-        {9,
-         "The number of inlet cooling water temperature conditions provided in the data file "
-         "cannot be less than 2."},
-        {10,
-         "The number of load fraction conditions provided in the data file cannot be less than 2."},
-        {11,
-         "The logical unit number of the file through which the condensate outlet conditions will "
-         "be read as a function of the inlet generator pressure cannot be less than 10."},
-        {12, "The number of steam pressures provided in the data file cannot be less than 2."},
-        {13, "The specific heat of the chilled water stream cannot be less than 0."},
-        {14, "The specific heat of the cooling water stream cannot be less than 0."},
-        {15, "The auxiliary rated power draw cannot be less than 0."}}},
-      // The tenth rounding at the limits, specific heats of 0 and no auxiliary power pass.
-      {{1.0, 1.0, 9.95, 1.95, 9.95, 1.95, 1.95, 9.95, 1.95, 1.95, 9.95, 1.95, 0.0, 0.0, 0.0}, {}},
-  };
-  for (const Case& c : cases) {
-    const int chiller = addChiller(c.parameters);
-    expectReports(kernel.reports(chiller), Report::Kind::BadParameter, c.expected);
-    kernel.clearErrors();
-  }
+  expectParameterChecks(
+      615, steamAt900kPa().values(),
+      {
+          {{0.0, -1.0, 9.85, 1.85, 9.85, 1.85, 1.85, 9.85, 1.85, 1.85, 9.85, 1.85, -0.1, -0.1,
+            -1.0},
+           {{1, "The design size of the chiller must be greater than 0."},
+            {2, "The design COP of the chiller must be greater than 0."},
+            {3,
+             "The logical unit number of the file through which the fraction of full-load capacity "
+             "will be read as a function of the inlet steam pressure cannot be less than 10."},
+            {4,
+             "The number of steam inlet conditions that are provided in the data file cannot be "
+             "less "
+             "than 2."},
+            {5,
+             "The logical unit number of the file through which the fraction of nominal capacity "
+             "will be read as a function of the inlet cooling water temperature and chilled water "
+             "setpoint cannot be less than 10."},
+            {6,
+             "The number of inlet cooling water temperature conditions that are provided in the "
+             "data "
+             "file cannot be less than 2."},
+            {7,
+             "The number of chilled water setpoints provided in the data file cannot be less than "
+             "2."},
+            {8,
+             "The logical unit number of the file through which the fraction of design energy "
+             "input "
+             "will be read as a function of the inlet cooling water temperature and fraction of "
+             "design load cannot be less than 10."},
+            {9,
+             "The number of inlet cooling water temperature conditions provided in the data file "
+             "cannot be less than 2."},
+            {10,
+             "The number of load fraction conditions provided in the data file cannot be less than "
+             "2."},
+            {11,
+             "The logical unit number of the file through which the condensate outlet conditions "
+             "will "
+             "be read as a function of the inlet generator pressure cannot be less than 10."},
+            {12, "The number of steam pressures provided in the data file cannot be less than 2."},
+            {13, "The specific heat of the chilled water stream cannot be less than 0."},
+            {14, "The specific heat of the cooling water stream cannot be less than 0."},
+            {15, "The auxiliary rated power draw cannot be less than 0."}}},
+          // The tenth rounding at the limits, specific heats of 0 and no auxiliary power pass.
+          {{1.0, 1.0, 9.95, 1.95, 9.95, 1.95, 1.95, 9.95, 1.95, 1.95, 9.95, 1.95, 0.0, 0.0, 0.0},
+           {}},
+      });
 }
 
 }  // namespace

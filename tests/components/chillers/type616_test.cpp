@@ -18,7 +18,6 @@ namespace {
 using namespace vornax::testing::chillers;
 using vornax::Report;
 using vornax::Service;
-using vornax::testing::ExpectedReports;
 using vornax::testing::expectReports;
 using vornax::testing::FailingSteam;
 
@@ -306,44 +305,41 @@ TEST_F(Type616Test, SteamNoWarmerThanItsCondensateNeedsNoFlowAndNoDriveGivesCopZ
 }
 
 TEST_F(Type616Test, ChecksItsParametersAtStartTimeWithTheTenthRounding) {
-  struct Case {
-    std::vector<double> parameters;
-    ExpectedReports expected;
-  };
-  const Case cases[] = {
-      {{0.0, 0.0, 9.85, 1.85, 1.85, 1.85, 1.85, 9.85, 1.85, 0.0, 0.0, -1.0},
-       {{1, "The design size of the chiller must be greater than 0."},
-        {2, "The design COP of the chiller must be greater than 0."},
-        {3,
-         "The logical unit number of the file through which the performance data will be read "
-         "cannot be less than 10."},
-        {4,
-         "The number of steam inlet conditions that are provided in the data file cannot be less "
-         "than 2."},
-        {5,
-         "The number of inlet cooling water temperature conditions that are provided in the data "
-         "file cannot be less than 2."},
-        {6,
-         "The number of chilled water setpoints provided in the data file cannot be less than 2."},
-        {7,
-         "The number of load fraction conditions provided in the data file cannot be less than 2."},
-        {8,
-         "The logical unit number of the file through which the condensate outlet conditions will "
-         "be read as a function of the inlet generator pressure cannot be less than 10."},
-        {9, "The number of steam pressures provided in the data file cannot be less than 2."},
-        {10, "The specific heat of the chilled water stream must be greater than 0."},
-        {11, "The specific heat of the cooling water stream must be greater than 0."},
-        {12, "The auxiliary rated power draw cannot be less than 0."}}},
-      // 9.95 + 0.1 and 1.95 + 0.1 truncate to 10 and 2; no auxiliary power is allowed; values
-      // that are not numbers pass the real-valued checks.
-      {{kNaN, 1e-9, 9.95, 1.95, 1.95, 1.95, 1.95, 9.95, 1.95, 1e-9, kNaN, 0.0}, {}},
-  };
-  for (const Case& c : cases) {
-    const int chiller = addChiller(c.parameters);
-    expectReports(kernel.reports(chiller), Report::Kind::BadParameter, c.expected);
-    EXPECT_EQ(kernel.output(chiller, 7), 200.0);  // the start-time outputs are set all the same
-    kernel.clearErrors();
-  }
+  expectParameterChecks(
+      616, ChillerInputs{}.values(),
+      {
+          {{0.0, 0.0, 9.85, 1.85, 1.85, 1.85, 1.85, 9.85, 1.85, 0.0, 0.0, -1.0},
+           {{1, "The design size of the chiller must be greater than 0."},
+            {2, "The design COP of the chiller must be greater than 0."},
+            {3,
+             "The logical unit number of the file through which the performance data will be read "
+             "cannot be less than 10."},
+            {4,
+             "The number of steam inlet conditions that are provided in the data file cannot be "
+             "less "
+             "than 2."},
+            {5,
+             "The number of inlet cooling water temperature conditions that are provided in the "
+             "data "
+             "file cannot be less than 2."},
+            {6,
+             "The number of chilled water setpoints provided in the data file cannot be less than "
+             "2."},
+            {7,
+             "The number of load fraction conditions provided in the data file cannot be less than "
+             "2."},
+            {8,
+             "The logical unit number of the file through which the condensate outlet conditions "
+             "will "
+             "be read as a function of the inlet generator pressure cannot be less than 10."},
+            {9, "The number of steam pressures provided in the data file cannot be less than 2."},
+            {10, "The specific heat of the chilled water stream must be greater than 0."},
+            {11, "The specific heat of the cooling water stream must be greater than 0."},
+            {12, "The auxiliary rated power draw cannot be less than 0."}}},
+          // 9.95 + 0.1 and 1.95 + 0.1 truncate to 10 and 2; no auxiliary power is allowed; values
+          // that are not numbers pass the real-valued checks.
+          {{kNaN, 1e-9, 9.95, 1.95, 1.95, 1.95, 1.95, 9.95, 1.95, 1e-9, kNaN, 0.0}, {}},
+      });
 }
 
 TEST_F(Type616Test, ReportsEveryFailedInputCheckInOrderAndKeepsItsOutputs) {

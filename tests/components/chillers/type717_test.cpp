@@ -12,8 +12,6 @@ namespace {
 using namespace vornax::testing::chillers;
 using vornax::Report;
 using vornax::Service;
-using vornax::testing::ExpectedReports;
-using vornax::testing::expectReports;
 
 constexpr int kFullLoadUnit = 20;
 constexpr int kNominalUnit = 21;
@@ -118,51 +116,44 @@ TEST_F(Type717Test, OffAfterWetSteamShowsACondensateAt100CAndNoWarning) {
 TEST_F(Type717Test, ReadsItsThreeFilesBeforeTheSteamState) {
   const int chiller = addChiller();
   kernel.compute(chiller, steamAt900kPa().values());
-  const auto before = kernel.outputs(chiller);
-  kernel.failService(Service::Steam);
-  const long filesBefore = kernel.serviceCalls(Service::Interpolation);
   ChillerInputs other = steamAt900kPa();
   other.tChilledIn_C = 14.0;
-  kernel.compute(chiller, other.values());
-  EXPECT_TRUE(kernel.errorFound());
-  EXPECT_EQ(kernel.outputs(chiller), before);
-  EXPECT_EQ(kernel.serviceCalls(Service::Interpolation) - filesBefore, 3);
+  expectFailedCall(chiller, other.values(), Service::Steam, 1, 3);
 }
 
 TEST_F(Type717Test, ChecksItsParametersAtStartTime) {
-  struct Case {
-    std::vector<double> parameters;
-    ExpectedReports expected;
-  };
-  const Case cases[] = {
-      {{-1.0, 0.0, 9.85, 1.85, 9.85, 1.85, 1.85, 9.85, 1.85, -0.1, -0.1, -1.0},
-       {{1, "The design size of the chiller must be greater than 0."},
-        {2, "The design COP of the chiller must be greater than 0."},
-        {3,
-         "The logical unit through which the fraction of full-load capacity will be read cannot "
-         "be less than 10."},
-        {4,
-         "The number of steam inlet conditions provided in the data file cannot be less than 2."},
-        {5,
-         "The logical unit through which the fraction of nominal capacity will be read cannot be "
-         "less than 10."},
-        {6,
-         "The inlet cooling water temperatures provided in the data file cannot be less than 2."},
-        {7, "The inlet chilled water setpoints provided in the data file cannot be less than 2."},
-        {8,
-         "The logical unit through which the condensate outlet conditions will be read cannot be "
-         "less than 10."},
-        {9, "The number of steam pressures provided in the data file cannot be less than 2."},
-        {10, "The specific heat of the chilled water stream is negative."},
-        {11, "The specific heat of the cooling water stream is negative."},
-        {12, "The rated power draw of the auxiliary equipment is negative."}}},
-      {{1.0, 1.0, 9.95, 1.95, 9.95, 1.95, 1.95, 9.95, 1.95, 0.0, 0.0, 0.0}, {}},
-  };
-  for (const Case& c : cases) {
-    const int chiller = addChiller(c.parameters);
-    expectReports(kernel.reports(chiller), Report::Kind::BadParameter, c.expected);
-    kernel.clearErrors();
-  }
+  expectParameterChecks(
+      717, steamAt900kPa().values(),
+      {
+          {{-1.0, 0.0, 9.85, 1.85, 9.85, 1.85, 1.85, 9.85, 1.85, -0.1, -0.1, -1.0},
+           {{1, "The design size of the chiller must be greater than 0."},
+            {2, "The design COP of the chiller must be greater than 0."},
+            {3,
+             "The logical unit through which the fraction of full-load capacity will be read "
+             "cannot "
+             "be less than 10."},
+            {4,
+             "The number of steam inlet conditions provided in the data file cannot be less than "
+             "2."},
+            {5,
+             "The logical unit through which the fraction of nominal capacity will be read cannot "
+             "be "
+             "less than 10."},
+            {6,
+             "The inlet cooling water temperatures provided in the data file cannot be less than "
+             "2."},
+            {7,
+             "The inlet chilled water setpoints provided in the data file cannot be less than 2."},
+            {8,
+             "The logical unit through which the condensate outlet conditions will be read cannot "
+             "be "
+             "less than 10."},
+            {9, "The number of steam pressures provided in the data file cannot be less than 2."},
+            {10, "The specific heat of the chilled water stream is negative."},
+            {11, "The specific heat of the cooling water stream is negative."},
+            {12, "The rated power draw of the auxiliary equipment is negative."}}},
+          {{1.0, 1.0, 9.95, 1.95, 9.95, 1.95, 1.95, 9.95, 1.95, 0.0, 0.0, 0.0}, {}},
+      });
 }
 
 }  // namespace
