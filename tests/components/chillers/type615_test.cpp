@@ -11,7 +11,6 @@
 namespace {
 
 using namespace vornax::testing::chillers;
-using vornax::Report;
 using vornax::Service;
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();

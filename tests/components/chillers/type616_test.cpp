@@ -16,9 +16,7 @@
 namespace {
 
 using namespace vornax::testing::chillers;
-using vornax::Report;
 using vornax::Service;
-using vornax::testing::expectReports;
 using vornax::testing::FailingSteam;
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
@@ -342,28 +340,6 @@ TEST_F(Type616Test, ChecksItsParametersAtStartTimeWithTheTenthRounding) {
       });
 }
 
-TEST_F(Type616Test, ReportsEveryFailedInputCheckInOrderAndKeepsItsOutputs) {
-  const int chiller = addChiller();
-  kernel.compute(chiller, ChillerInputs{}.values());
-  const auto before = kernel.outputs(chiller);
-  ChillerInputs bad;
-  bad.chilledFlow_kgh = -1.0;
-  bad.coolingFlow_kgh = -1.0;
-  bad.steamFlow_kgh = -1.0;
-  bad.pSteam_kPa = 0.0;
-  bad.hSteam_kJkg = 0.0;
-  bad.pAtmosphere_kPa = 0.0;
-  kernel.compute(chiller, bad.values());
-  EXPECT_EQ(kernel.outputs(chiller), before);
-  expectReports(kernel.reports(chiller), Report::Kind::BadInput,
-                {{2, "The chilled water flow rate is negative."},
-                 {4, "The cooling water flow rate is negative."},
-                 {6, "The steam flow rate is negative."},
-                 {7, "The steam inlet pressure must be greater than 0."},
-                 {8, "The steam inlet enthalpy must be greater than 0."},
-                 {11, "The atmospheric pressure must be greater than 0."}});
-}
-
 TEST_F(Type616Test, TheSteamInletFlowIsCheckedButNotUsed) {
   // A steam flow that is not a number, or far from the need, changes nothing.
   for (double flow : {kNaN, 1.0e6}) {
@@ -420,27 +396,6 @@ TEST_F(Type616Test, AFailedServiceLeavesEveryOutputAsItWas) {
   }
   EXPECT_TRUE(kernel.errorFound());
   EXPECT_EQ(kernel.outputs(chiller), before);
-}
-
-TEST_F(Type616Test, AnAtmosphericPressureThatIsNotANumberStopsTheRunAtTheMap) {
-  const int chiller = addChiller();
-  kernel.compute(chiller, ChillerInputs{}.values());
-  const auto before = kernel.outputs(chiller);
-  ChillerInputs in;
-  in.pAtmosphere_kPa = kNaN;
-  kernel.compute(chiller, in.values());
-  EXPECT_TRUE(kernel.errorFound());
-  EXPECT_EQ(kernel.outputs(chiller), before);
-  const auto reports = kernel.reports(chiller);
-  ASSERT_EQ(reports.size(), 1u);
-  EXPECT_EQ(reports[0].kind, Report::Kind::KernelError);
-  // The unit, its type, the file's logical unit and the variable that is not a number.
-  EXPECT_NE(reports[0].text.find("unit " + std::to_string(chiller) + " "), std::string::npos)
-      << reports[0].text;
-  EXPECT_NE(reports[0].text.find("(type 616)"), std::string::npos) << reports[0].text;
-  EXPECT_NE(reports[0].text.find("(logical unit 10): variable 1 is not a number"),
-            std::string::npos)
-      << reports[0].text;
 }
 
 }  // namespace

@@ -10,7 +10,6 @@
 namespace {
 
 using namespace vornax::testing::chillers;
-using vornax::Report;
 using vornax::Service;
 
 constexpr int kFullLoadUnit = 20;

@@ -7,7 +7,6 @@
 namespace {
 
 using namespace vornax::testing::chillers;
-using vornax::Report;
 using vornax::Service;
 
 constexpr int kS1Unit = 30;

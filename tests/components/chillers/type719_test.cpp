@@ -8,7 +8,6 @@
 namespace {
 
 using namespace vornax::testing::chillers;
-using vornax::Report;
 using vornax::Service;
 
 constexpr int kS1Unit = 40;
