@@ -192,6 +192,21 @@ TEST_P(ChillerFamily, AnOffMachineReadsNoFileAndCallsNoPropertyRoutine) {
   EXPECT_EQ(kernel.serviceCalls(vornax::Service::Interpolation), files);
 }
 
+TEST_P(ChillerFamily, TwoUnitsEachComputeFromTheirOwnParameters) {
+  // A second unit of half the capacity between two calls of the first: the parameters are read
+  // again whenever the kernel says they may be the other unit's.
+  const int large = addRunningChiller();
+  std::vector<double> halfSize = GetParam().parameters;
+  halfSize[0] = 1.8e6;
+  const int small = kernel.addUnit(GetParam().type, halfSize);
+  kernel.initialize(small, values(ratedInputs()));
+  kernel.compute(small, values(ratedInputs()));
+  kernel.compute(large, values(ratedInputs()));
+  ASSERT_FALSE(kernel.errorFound());
+  EXPECT_NEAR(kernel.output(small, 9), 1.8e6, kTolRate_kJh);
+  EXPECT_NEAR(kernel.output(large, 9), 3.6e6, kTolRate_kJh);
+}
+
 INSTANTIATE_TEST_SUITE_P(EveryChiller, ChillerFamily, ::testing::ValuesIn(kMachines),
                          [](const ::testing::TestParamInfo<Machine>& info) {
                            return std::string(info.param.name);
