@@ -49,7 +49,9 @@ constexpr const char* kNotConverged =
 
 constexpr double kTolerance_K = 0.1;
 constexpr double kRelaxation = 0.25;
-constexpr double kLateRelaxation = 0.1;
+// After 50 passes the step is a tenth of the change, taken by division as the method states it
+// (x / 10 and 0.1 x differ in the last bit for about a third of all x).
+constexpr double kLateDivisor = 10.0;
 constexpr int kLateAfterPasses = 50;
 constexpr int kWarnAfterPasses = 100;
 }  // namespace
@@ -158,7 +160,7 @@ struct Type611 {
       }
       const double change_K = tTank_C - tEstimate_C;
       if (!(std::fabs(change_K) > kTolerance_K)) return true;
-      tEstimate_C += (pass > kLateAfterPasses ? kLateRelaxation : kRelaxation) * change_K;
+      tEstimate_C += pass > kLateAfterPasses ? change_K / kLateDivisor : kRelaxation * change_K;
     }
   }
 
