@@ -47,6 +47,30 @@ TEST(Type682, DeclaresInputsByTheCountGiven) {
   }
 }
 
+TEST(Type682, DeclaresItsInputsFirst) {
+  Load load(5);
+  const std::vector<std::string> expected = {"type version 17",
+                                             "inputs 5",
+                                             "parameters 1",
+                                             "derivatives 0",
+                                             "outputs 6",
+                                             "iteration mode 1",
+                                             "static stored values 0",
+                                             "dynamic stored values 0",
+                                             "input 1 TE1",
+                                             "input 2 MF1",
+                                             "input 3 PW1",
+                                             "input 4 TE1",
+                                             "input 5 TE1",
+                                             "output 1 TE1",
+                                             "output 2 MF1",
+                                             "output 3 PW1",
+                                             "output 4 PW1",
+                                             "output 5 PW1",
+                                             "output 6 PW1"};
+  EXPECT_EQ(load.kernel.declarationOrder(load.unit), expected);
+}
+
 struct Demand {
   std::string name;
   int form;
