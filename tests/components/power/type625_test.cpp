@@ -142,6 +142,29 @@ TEST_F(Type625Test, ParameterThreeDecidesTheInputsAtTheFirstCall) {
   EXPECT_EQ(kernel.declarations(wet.unit).inputs, 4);
   EXPECT_EQ(kernel.declarations(wet.unit).inputUnits,
             (std::vector<std::string>{"CF1", "TE1", "PW1", "DM1"}));
+  // With water injection, input 4's unit code comes right after the count of inputs.
+  const std::vector<std::string> wetOrder = {"type version 17",
+                                             "parameters 4",
+                                             "inputs 4",
+                                             "input 4 DM1",
+                                             "derivatives 0",
+                                             "outputs 9",
+                                             "iteration mode 1",
+                                             "static stored values 0",
+                                             "dynamic stored values 0",
+                                             "input 1 CF1",
+                                             "input 2 TE1",
+                                             "input 3 PW1",
+                                             "output 1 TE1",
+                                             "output 2 MF1",
+                                             "output 3 PW1",
+                                             "output 4 PW1",
+                                             "output 5 DM1",
+                                             "output 6 PW1",
+                                             "output 7 MF1",
+                                             "output 8 MF1",
+                                             "output 9 MF1"};
+  EXPECT_EQ(kernel.declarationOrder(wet.unit), wetOrder);
   EXPECT_TRUE(kernel.reports(wet.unit).empty());
 
   // A negative count is reported at the first call (-0.95 + 0.1 truncates to 0, -1.05 to -0),
