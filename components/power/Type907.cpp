@@ -144,8 +144,8 @@ struct Loop {
   double specificHeat = 0.0;
 
   // Heated by its share of the rejected heat; a loop with no share leaves as it came.
-  double outlet_C(double heat_kJh) const {
-    return heat_kJh > 0.0 ? inlet_C + heat_kJh / (flow_kgh * specificHeat) : inlet_C;
+  double outlet_C(double fraction, double heat_kJh) const {
+    return fraction > 0.0 ? inlet_C + heat_kJh / (flow_kgh * specificHeat) : inlet_C;
   }
   // A share of heat with nowhere to go: the engine cannot run.
   bool starved(double fraction) const { return fraction > 0.0 && !(flow_kgh > 0.0); }
@@ -259,7 +259,8 @@ struct Type907 {
 
     setOutput(1, exhaust_C);
     setOutput(2, exhaust_kgh);
-    writeLoops(jacket.outlet_C(qJacket), oil.outlet_C(qOil), aftercooler.outlet_C(qAftercooler));
+    writeLoops(jacket.outlet_C(fJacket, qJacket), oil.outlet_C(fOil, qOil),
+               aftercooler.outlet_C(fAftercooler, qAftercooler));
     setOutput(9, power_kJh);
     setOutput(10, shaft_kJh);
     setOutput(11, fuel_kJh);

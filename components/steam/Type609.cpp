@@ -115,7 +115,14 @@ struct Type609 {
     }
     condensate_heater::Limit limit;
     if (!condensateLimit(steam, condensateIn.p_MPa, approach_K, limit)) return;
-    if (condensateIn.t_C >= limit.tMax_C) return writeOutputs(tSourceIn_C, condensateIn, 0.0, 0.0);
+    if (condensateIn.t_C >= limit.tMax_C) {
+      // Off at the limit: the outlet is the inlet state, evaluated once more as the method does.
+      SteamState condensateOut;
+      if (!steam.fromPressureEnthalpy(condensateIn.p_MPa, condensateIn.h_kJkg, condensateOut)) {
+        return;
+      }
+      return writeOutputs(tSourceIn_C, condensateOut, 0.0, 0.0);
+    }
 
     const double heat_kJh = std::min(
         effectiveness * std::min(sourceRate, condensateRate) * (tSourceIn_C - condensateIn.t_C),

@@ -223,6 +223,23 @@ TEST_F(Type907Test, ALoopWithNoShareMayHaveNoFlowAndFractionsAreScaledToOne) {
   EXPECT_EQ(kernel.output(engine, 8), 0.0);
 }
 
+TEST_F(Type907Test, ALoopWithAShareTakesItsHeatEvenWhenTheMapMakesItNegative) {
+  // A map whose power fraction is negative (the file's first value is not checked) makes the
+  // rejected heat negative: each loop with a share still takes its part, and leaves colder.
+  const std::vector<double> m = {-0.2, 0.4, 0.96, 0.3, 0.05, 0.35, 0.1, 0.2, 0.9};
+  useMap(constantMap(m));
+  const int engine = addEngine();
+  kernel.compute(engine, engineInputs(0.5 * kMaxPower_kJh));
+  ASSERT_FALSE(kernel.errorFound());
+  const double shaft = -0.2 * kMaxPower_kJh / 0.96;
+  const double rejected = shaft / 0.4 - shaft;
+  const double qJacket = 0.3 * rejected;
+  ASSERT_LT(qJacket, 0.0);
+  EXPECT_NEAR(kernel.output(engine, 16), qJacket, kTolPower_kJh);
+  EXPECT_NEAR(kernel.output(engine, 3), 70.0 + qJacket / (20000.0 * kJacketHeat),
+              kTolTemperature_C);
+}
+
 TEST_F(Type907Test, HeatToAnExhaustWithoutFlowLeavesTheExhaustAtTheIntakeTemperature) {
   const std::vector<double> m = {0.8, 0.4, 0.96, 0.3, 0.05, 0.35, 0.1, 0.2, 0.0};
   useMap(constantMap(m));

@@ -183,6 +183,17 @@ TEST(Type609, OffStatesPassTheInletsAfterAHeatingCall) {
   }
 }
 
+TEST(Type609, AtItsLimitTheCondensateOutletIsEvaluatedOnceMore) {
+  // Inlet state, saturation, the limit's enthalpy, then the outlet again: four property calls.
+  ScriptedKernel kernel(VORNAX_COMPONENT_LIBRARY);
+  const int unit = kernel.addUnit(609, kParameters);
+  kernel.initialize(unit, kStartInputs);
+  const long before = kernel.serviceCalls(Service::Steam);
+  kernel.compute(unit, inputs(200.0, 5000.0, 0.7, 1000.0, 623.651126148833));
+  EXPECT_EQ(kernel.serviceCalls(Service::Steam) - before, 4);
+  EXPECT_EQ(kernel.output(unit, 7), 0.0);
+}
+
 TEST(Type609, AFailedPropertyCallLeavesTheOutputsAsTheyWere) {
   ScriptedKernel kernel(VORNAX_COMPONENT_LIBRARY);
   const int unit = kernel.addUnit(609, kParameters);
