@@ -4,8 +4,8 @@
 // the absorption chiller on low-pressure steam taken off the header (trigeneration) with the
 // site's cooling load on its chilled water, the feed pump, and the gas engine with the hot-water
 // load on its jacket water. The day must converge at every step with no warning; at three hours
-// the plant's energy balance must close, fuel = electricity + useful heat + the chiller's net heat
-// to its cooling water + losses, with every loss taken where it leaves the plant; and the steam
+// the plant's energy balance must close, fuel = electricity + useful heat + (the chiller's heat
+// rejected - its cooling) + losses, with every loss taken where it leaves the plant; and the steam
 // raised, the fuel, the electricity, the useful heat, the chiller's steam and cooling and the
 // day's electrical efficiency, heat-to-power ratio, fuel utilisation (without and with the
 // cooling) and cooling delivered are compared with an independent calculation (chp_reference.py
@@ -230,10 +230,11 @@ TEST_F(ChpPlant, FuelEqualsElectricityPlusUsefulHeatPlusCoolingSidePlusLossesAtT
     // power, taken from the plant's electricity, ends up there too); it does not follow the LiBr
     // cycle. Its steam, taken off the header at the splitter's first port, leaves as condensate
     // at the flow the machine needs; the condensate's heat above the 105 degC deaerated water is
-    // useful heat (it returns to the feedwater tank), and the rest of the steam's heat, the heat
-    // input, goes to the cooling tower with the auxiliary power. So what the plant spends on
-    // the chiller, Q_steam + P_auxiliary, leaves it as Q_rejected - Q_cooling; the cooling is an
-    // output only in the fuel utilisation with cooling.
+    // useful heat (it returns to the feedwater tank); the rest of the steam's heat, the heat
+    // input, and the auxiliary power go to the cooling tower together with the heat taken from
+    // the chilled water. So what the plant spends on the chiller, Q_steam + P_auxiliary, leaves
+    // it as Q_rejected - Q_cooling; the cooling is an output only in the fuel utilisation with
+    // cooling.
     const double steamDrop_kJkg =
         v("chiller_valve.outlet_enthalpy") - v("absorption_chiller.condensate_enthalpy");
     const double chillerSteamHeat = v("lp_splitter.outlet1_flow") * steamDrop_kJkg;
@@ -255,7 +256,7 @@ TEST_F(ChpPlant, FuelEqualsElectricityPlusUsefulHeatPlusCoolingSidePlusLossesAtT
     EXPECT_LT(std::fabs(fuel - (electricity + useful + coolingSide + loss.total())),
               kTolBalanceRelative * fuel)
         << "fuel " << fuel << ", electricity " << electricity << ", useful heat " << useful
-        << ", chiller's net heat to its cooling water " << coolingSide << ", losses "
+        << ", chiller's heat rejected less its cooling " << coolingSide << ", losses "
         << loss.total();
     // Every loss is a loss, and the gas turbine's besides its exhaust is a few per cent.
     for (double l : {loss.gasTurbine, loss.gearBoxes, loss.generators, loss.stack, loss.pump,
