@@ -13,13 +13,22 @@ hour asked for:
   3  the heat recovery steam generator, counterflow, for subcooled feedwater and superheated
      steam: the smaller of the flow that lets the exhaust leave the pinch above the feedwater and
      the flow the heat above the pinch over saturation can raise from saturated liquid;
-  4  the back-pressure turbine meeting its load, its gear box and generator; the process heat,
-     by the energy balance of the header, m_s (h_steam - h_return) - W_turbine;
-  5  the feed pump's electrical power;
-  6  the gas engine from its heat-balance map (fractions scaled to add up to 1) and the hot-water
+  4  the back-pressure turbine meeting its load, its gear box and generator; the header's
+     enthalpy by its energy balance, h_steam - W_turbine / m_s;
+  5  the absorption chiller on header steam throttled at constant enthalpy to the valve's
+     pressure: its map read at the gauge pressure, the cooling-water temperature, the set point
+     and the load fraction min(1, demand / capacity) (the chilled-water loop returns the water
+     warmed by the whole demand, which the machine must be able to meet); heat input
+     Q_d / COP_d f_in; condensate saturated liquid at the file's temperature; steam flow
+     heat input / (h_header - h_condensate); heat rejected = cooling + heat input + auxiliary;
+  6  the process heat, the header's steam less the chiller's, down to the return enthalpy, and
+     the chiller's condensate heat above it; the feed pump's electrical power;
+  7  the gas engine from its heat-balance map (fractions scaled to add up to 1) and the hot-water
      load, which takes its demand but no more than the jacket heat above the 70 C return;
-  7  net electricity, useful heat and fuel, and over the whole day (trapezoidal rule over the
-     hours asked for) the electrical efficiency, heat-to-power ratio and fuel utilisation.
+  8  net electricity (the generators less the feed pump and the chiller's auxiliary power),
+     useful heat, cooling and fuel, and over the whole day (trapezoidal rule over the hours asked
+     for) the electrical efficiency, heat-to-power ratio, fuel utilisation without and with the
+     cooling counted, and the cooling delivered.
 
 Plant data (one JSON object, the first argument): folder (of the example), profile (file name),
 hours [h, ...], and per unit the figures of the model file: gas_turbine {map, load_column,
@@ -28,7 +37,9 @@ hrsg {pinch, specific_heat, desired_enthalpy}, steam_turbine {load_column, inlet
 back_pressure, isentropic_efficiency}, st_gear_box {efficiency}, st_generator {capacity},
 feed_pump {overall_efficiency, motor_efficiency, inlet_pressure, inlet_enthalpy,
 outlet_pressure}, process_return_enthalpy, gas_engine {map, maximum_power, demand_column,
-jacket_flow, jacket_specific_heat, jacket_return}, hot_water_demand_column. Units: kJ/h, kg/h,
+jacket_flow, jacket_specific_heat, jacket_return}, hot_water_demand_column, chiller {map,
+condensate_file (paths relative to the folder), capacity, cop, auxiliary, valve_pressure,
+atmosphere, cooling_water_temperature, set_point, demand_column}. Units: kJ/h, kg/h,
 degC, kPa, kJ/kg. The result, one JSON object: {"hours": [{...}], "day": {...}}.
 
 Usage: chp_reference.py PLANT_JSON
@@ -41,7 +52,8 @@ import os
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from regenerative_reference import KELVIN, expand, pump, saturation, state_ph  # noqa: E402
+from regenerative_reference import (KELVIN, expand, liquid_enthalpy, pump,  # noqa: E402
+                                    saturation, saturation_pressure_kpa, state_ph)
 
 
 def read_map(path):
@@ -131,6 +143,24 @@ def gas_engine(plant, site, maps):
                                                             e["jacket_specific_heat"])}
 
 
+def absorption_chiller(plant, site, maps, h_header):
+    c = plant["chiller"]
+    t_steam = state_ph(c["valve_pressure"], h_header)["T"] - KELVIN
+    gauge = c["valve_pressure"] - c["atmosphere"]
+    load = site[c["demand_column"]]
+    f_cap, f_in = interpolate(maps["chiller"], [gauge, c["cooling_water_temperature"],
+                                                c["set_point"], min(1.0, load / c["capacity"])])
+    (t_condensate,) = interpolate(maps["chiller_condensate"], [gauge])
+    h_condensate = liquid_enthalpy(t_condensate, saturation_pressure_kpa(t_condensate))
+    if load > c["capacity"] * f_cap:
+        raise ValueError("the reference covers a chiller that meets the whole cooling demand")
+    heat_in = c["capacity"] / c["cop"] * f_in
+    return {"chiller_steam_temperature": t_steam, "chiller_steam_flow":
+            heat_in / (h_header - h_condensate), "condensate_enthalpy": h_condensate,
+            "cooling": load, "chiller_heat_input": heat_in,
+            "heat_rejected": load + heat_in + c["auxiliary"], "chiller_auxiliary": c["auxiliary"]}
+
+
 def hour(plant, time_h, maps):
     site = profile_at(plant, time_h)
     gt = gas_turbine(plant, site, maps)
@@ -151,13 +181,18 @@ def hour(plant, time_h, maps):
         raise ValueError("the steam turbine's load needs more steam than is raised")
     st_electric = generator(maps, w_st * plant["st_gear_box"]["efficiency"],
                             plant["st_generator"]["capacity"])
-    process = steam * (h_set - plant["process_return_enthalpy"]) - w_st
+    h_return = plant["process_return_enthalpy"]
+    h_header = h_set - w_st / steam
+    chiller = absorption_chiller(plant, site, maps, h_header)
+    process = (steam - chiller["chiller_steam_flow"]) * (h_header - h_return)
+    condensate = chiller["chiller_steam_flow"] * (chiller["condensate_enthalpy"] - h_return)
     pump_electric = steam * pump_per_kg
 
     engine = gas_engine(plant, site, maps)
     hot_water = min(site[plant["hot_water_demand_column"]], engine["jacket_heat"])
-    electricity = gt_electric + st_electric + engine["power"] - pump_electric
-    useful = process + hot_water
+    electricity = (gt_electric + st_electric + engine["power"] - pump_electric -
+                   chiller["chiller_auxiliary"])
+    useful = process + condensate + hot_water
     return {"time": time_h, "ambient_temperature": site[plant["gas_turbine"]["ambient_column"]],
             "gas_turbine_fuel": gt["fuel"], "gas_turbine_shaft": gt["shaft"],
             "exhaust_flow": gt["exhaust_flow"], "exhaust_temperature": gt["exhaust_temperature"],
@@ -165,8 +200,9 @@ def hour(plant, time_h, maps):
             "turbine_flow": turbine_flow, "st_electric": st_electric, "process_heat": process,
             "pump_electric": pump_electric, "engine_power": engine["power"],
             "engine_fuel": engine["fuel"], "jacket_outlet": engine["jacket_outlet"],
-            "hot_water_heat": hot_water, "net_electricity": electricity, "useful_heat": useful,
-            "fuel": gt["fuel"] + engine["fuel"]}
+            "hot_water_heat": hot_water, "condensate_heat": condensate,
+            "net_electricity": electricity, "useful_heat": useful,
+            "fuel": gt["fuel"] + engine["fuel"], **chiller}
 
 
 def trapezoid(times, values):
@@ -183,14 +219,20 @@ def main():
     maps = {"gt": read_map(os.path.join(folder, plant["gas_turbine"]["map"])),
             "engine": read_map(os.path.join(folder, plant["gas_engine"]["map"])),
             "generator": read_map(os.path.join(folder, plant["generator_curve"])),
-            "gear_box": read_map(os.path.join(folder, plant["gear_box"]["curve"]))}
+            "gear_box": read_map(os.path.join(folder, plant["gear_box"]["curve"])),
+            "chiller": read_map(os.path.join(folder, plant["chiller"]["map"])),
+            "chiller_condensate": read_map(os.path.join(folder,
+                                                        plant["chiller"]["condensate_file"]))}
     hours = [hour(plant, t, maps) for t in plant["hours"]]
     times = [h["time"] for h in hours]
     electricity = trapezoid(times, [h["net_electricity"] for h in hours])
     useful = trapezoid(times, [h["useful_heat"] for h in hours])
     fuel = trapezoid(times, [h["fuel"] for h in hours])
+    cooling = trapezoid(times, [h["cooling"] for h in hours])
     day = {"electrical_efficiency": electricity / fuel, "heat_to_power_ratio": useful / electricity,
-           "fuel_utilisation": (electricity + useful) / fuel}
+           "fuel_utilisation": (electricity + useful) / fuel,
+           "fuel_utilisation_with_cooling": (electricity + useful + cooling) / fuel,
+           "cooling_delivered": cooling / 3.6e6}
     json.dump({"hours": hours, "day": day}, sys.stdout, indent=1)
     sys.stdout.write("\n")
     return 0

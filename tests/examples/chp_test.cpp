@@ -1,13 +1,16 @@
 // The example combined heat and power plant (examples/chp) run with the component library: the gas
 // turbine with its gear box and generator, the heat recovery steam generator on its exhaust, the
-// back-pressure turbine with its gear box and generator, the let-down valve, the process header
-// and the feed pump, and the gas engine with the hot-water load on its jacket water. The day must
-// converge at every step with no warning; at three hours the plant's energy balance must close,
-// fuel = electricity + useful heat + losses, with every loss taken where it leaves the plant; and
-// the steam raised, the fuel, the electricity, the useful heat and the day's electrical
-// efficiency, heat-to-power ratio and fuel utilisation are compared with an independent
-// calculation (chp_reference.py beside this file, run at test time on the example's data files,
-// with IAPWS-IF97 from python3-iapws).
+// back-pressure turbine with its gear box and generator, the let-down valve, the process header,
+// the absorption chiller on low-pressure steam taken off the header (trigeneration) with the
+// site's cooling load on its chilled water, the feed pump, and the gas engine with the hot-water
+// load on its jacket water. The day must converge at every step with no warning; at three hours
+// the plant's energy balance must close, fuel = electricity + useful heat + (the chiller's heat
+// rejected - its cooling) + losses, with every loss taken where it leaves the plant; and the steam
+// raised, the fuel, the electricity, the useful heat, the chiller's steam and cooling and the
+// day's electrical efficiency, heat-to-power ratio, fuel utilisation (without and with the
+// cooling) and cooling delivered are compared with an independent calculation (chp_reference.py
+// beside this file, run at test time on the example's data files, the chiller's read through the
+// model's relative paths, with IAPWS-IF97 from python3-iapws).
 #include <gtest/gtest.h>
 #include <yaml-cpp/yaml.h>
 
@@ -52,6 +55,7 @@ std::string plantData(const YAML::Node& model) {
   const YAML::Node gt = unitNamed(model, "gas_turbine"), box = unitNamed(model, "gt_gear_box");
   const YAML::Node hrsg = unitNamed(model, "hrsg"), st = unitNamed(model, "steam_turbine");
   const YAML::Node pump = unitNamed(model, "feed_pump"), engine = unitNamed(model, "gas_engine");
+  const YAML::Node chiller = unitNamed(model, "absorption_chiller");
   const YAML::Node files = model["data_files"];
   auto file = [&](const YAML::Node& unit, int index) {
     return "\"" + files[unit["parameters"][index].as<int>()].as<std::string>() + "\"";
@@ -59,6 +63,9 @@ std::string plantData(const YAML::Node& model) {
   EXPECT_EQ(data(gt, 2), "0") << "the reference models a dry gas turbine";
   EXPECT_EQ(data(hrsg, 2), "1") << "the reference models counterflow";
   EXPECT_EQ(file(unitNamed(model, "gt_generator"), 1), file(unitNamed(model, "st_generator"), 1));
+  EXPECT_EQ(unitNamed(model, "chiller_valve")["inputs"]["inlet_pressure"].as<std::string>(),
+            "lp_splitter.outlet1_pressure")
+      << "the reference throttles the header's steam for the chiller";
 
   std::ostringstream json;
   json << "{\"folder\": \"" << kExampleDir << "\", \"profile\": \""
@@ -95,7 +102,18 @@ std::string plantData(const YAML::Node& model) {
        << ", \"jacket_specific_heat\": " << data(engine, 4)
        << ", \"jacket_return\": " << engine["inputs"]["jacket_inlet_temperature"].as<std::string>()
        << "}, \"hot_water_demand_column\": "
-       << column(unitNamed(model, "hot_water_load")["inputs"]["heat_rate"]) << "}";
+       << column(unitNamed(model, "hot_water_load")["inputs"]["heat_rate"])
+       << ", \"chiller\": {\"map\": " << file(chiller, 2)
+       << ", \"condensate_file\": " << file(chiller, 7) << ", \"capacity\": " << data(chiller, 0)
+       << ", \"cop\": " << data(chiller, 1) << ", \"auxiliary\": " << data(chiller, 11)
+       << ", \"valve_pressure\": "
+       << unitNamed(model, "chiller_valve")["inputs"]["desired_outlet_pressure"].as<std::string>()
+       << ", \"atmosphere\": " << chiller["inputs"]["atmospheric_pressure"].as<std::string>()
+       << ", \"cooling_water_temperature\": "
+       << chiller["inputs"]["cooling_water_inlet_temperature"].as<std::string>()
+       << ", \"set_point\": " << chiller["inputs"]["chilled_water_set_point"].as<std::string>()
+       << ", \"demand_column\": "
+       << column(unitNamed(model, "chilled_water_load")["inputs"]["heat_rate"]) << "}}";
   return json.str();
 }
 
@@ -154,6 +172,16 @@ TEST_F(ChpPlant, DayConvergesAtEveryStepWithoutAWarning) {
     EXPECT_LT(
         relativeDifference(value("process_header.outlet_flow", k), value("hrsg.steam_flow", k)),
         1e-9);
+    // The chiller meets the whole cooling demand on dry steam, and the header sends it the steam
+    // it needs: the loops through the splitter and through the chilled water close.
+    EXPECT_NEAR(value("absorption_chiller.chilled_water_outlet_temperature", k), 7.0, 1e-9);
+    EXPECT_LT(relativeDifference(value("absorption_chiller.cooling_rate", k),
+                                 value("chilled_water_load.heat_added", k)),
+              1e-9);
+    EXPECT_LT(relativeDifference(value("lp_splitter.outlet1_flow", k),
+                                 value("absorption_chiller.required_steam_flow", k)),
+              1e-9);
+    EXPECT_GT(value("absorption_chiller.steam_quality", k), 1.0);
   }
 }
 
@@ -170,7 +198,7 @@ struct Losses {
   }
 };
 
-TEST_F(ChpPlant, FuelEqualsElectricityPlusUsefulHeatPlusLossesAtThreeHours) {
+TEST_F(ChpPlant, FuelEqualsElectricityPlusUsefulHeatPlusCoolingSidePlusLossesAtThreeHours) {
   const Runs& r = runs();
   ASSERT_TRUE(r.result.completed) << r.result.stopReason;
   ASSERT_TRUE(r.referenceError.empty()) << r.referenceError;
@@ -197,12 +225,39 @@ TEST_F(ChpPlant, FuelEqualsElectricityPlusUsefulHeatPlusLossesAtThreeHours) {
     loss.jacketDump = v("hot_water_load.flow") * r.jacketSpecificHeat *
                       (v("hot_water_load.outlet_temperature") - kWaterReturn_C);
 
+    // The chiller's side. Its model conserves energy on the machine's boundary only: cooling +
+    // steam heat input + auxiliary power = heat rejected to the cooling water (the auxiliary
+    // power, taken from the plant's electricity, ends up there too); it does not follow the LiBr
+    // cycle. Its steam, taken off the header at the splitter's first port, leaves as condensate
+    // at the flow the machine needs; the condensate's heat above the 105 degC deaerated water is
+    // useful heat (it returns to the feedwater tank); the rest of the steam's heat, the heat
+    // input, and the auxiliary power go to the cooling tower together with the heat taken from
+    // the chilled water. So what the plant spends on the chiller, Q_steam + P_auxiliary, leaves
+    // it as Q_rejected - Q_cooling; the cooling is an output only in the fuel utilisation with
+    // cooling.
+    const double steamDrop_kJkg =
+        v("chiller_valve.outlet_enthalpy") - v("absorption_chiller.condensate_enthalpy");
+    const double chillerSteamHeat = v("lp_splitter.outlet1_flow") * steamDrop_kJkg;
+    const double cooling = v("absorption_chiller.cooling_rate");
+    const double rejected = v("absorption_chiller.heat_rejected");
+    EXPECT_NEAR(chillerSteamHeat, v("absorption_chiller.steam_heat_input"),
+                kTolBalanceRelative * chillerSteamHeat);
+    EXPECT_NEAR(cooling + chillerSteamHeat + v("absorption_chiller.auxiliary_power"), rejected,
+                kTolBalanceRelative * rejected);
+    EXPECT_NEAR(v("condensate_heat"),
+                v("lp_splitter.outlet1_flow") *
+                    (v("absorption_chiller.condensate_enthalpy") - kProcessReturn_kJkg),
+                kTolBalanceRelative * v("condensate_heat"));
+    const double coolingSide = rejected - cooling;
+
     const double fuel = v("fuel_energy_rate");
     const double electricity = v("net_electric_power");
     const double useful = v("useful_heat");
-    EXPECT_LT(std::fabs(fuel - (electricity + useful + loss.total())), kTolBalanceRelative * fuel)
+    EXPECT_LT(std::fabs(fuel - (electricity + useful + coolingSide + loss.total())),
+              kTolBalanceRelative * fuel)
         << "fuel " << fuel << ", electricity " << electricity << ", useful heat " << useful
-        << ", losses " << loss.total();
+        << ", chiller's heat rejected less its cooling " << coolingSide << ", losses "
+        << loss.total();
     // Every loss is a loss, and the gas turbine's besides its exhaust is a few per cent.
     for (double l : {loss.gasTurbine, loss.gearBoxes, loss.generators, loss.stack, loss.pump,
                      loss.engine, loss.jacketDump}) {
@@ -213,7 +268,7 @@ TEST_F(ChpPlant, FuelEqualsElectricityPlusUsefulHeatPlusLossesAtThreeHours) {
   }
 }
 
-TEST_F(ChpPlant, SteamPowerHeatAndTheDaysFiguresAgreeWithAnIndependentCalculation) {
+TEST_F(ChpPlant, SteamPowerHeatCoolingAndTheDaysFiguresAgreeWithAnIndependentCalculation) {
   const Runs& r = runs();
   ASSERT_TRUE(r.result.completed) << r.result.stopReason;
   ASSERT_TRUE(r.referenceError.empty()) << r.referenceError;
@@ -238,9 +293,17 @@ TEST_F(ChpPlant, SteamPowerHeatAndTheDaysFiguresAgreeWithAnIndependentCalculatio
     near("fuel_energy_rate", "fuel", 1e-12);
     near("net_electric_power", "net_electricity", kTolTotalsRelative);
     near("useful_heat", "useful_heat", kTolTotalsRelative);
+    near("chiller_valve.outlet_temperature", "chiller_steam_temperature", kTolTotalsRelative);
+    near("absorption_chiller.required_steam_flow", "chiller_steam_flow", kTolTotalsRelative);
+    near("absorption_chiller.condensate_enthalpy", "condensate_enthalpy", 1e-9);
+    near("absorption_chiller.steam_heat_input", "chiller_heat_input", 1e-12);
+    near("absorption_chiller.heat_rejected", "heat_rejected", 1e-12);
+    near("cooling_delivered", "cooling", 1e-9);
+    near("condensate_heat", "condensate_heat", kTolTotalsRelative);
   }
   const YAML::Node day = r.reference["day"];
-  for (const char* name : {"electrical_efficiency", "heat_to_power_ratio", "fuel_utilisation"}) {
+  for (const char* name : {"electrical_efficiency", "heat_to_power_ratio", "fuel_utilisation",
+                           "fuel_utilisation_with_cooling", "cooling_delivered"}) {
     EXPECT_LT(relativeDifference(r.result.summaryValue(name), day[name].as<double>()),
               kTolTotalsRelative)
         << name << " " << r.result.summaryValue(name) << ", independent " << day[name].as<double>();
