@@ -4,6 +4,7 @@
 // kernel and the component framework add around the physics.
 #include <benchmark/benchmark.h>
 
+#include "bench/computing_call.h"
 #include "kernel/steam/steam.h"
 #include "kernel/testing/scripted_kernel.h"
 
@@ -25,15 +26,8 @@ void ValveComputingCall(benchmark::State& state) {
   vornax::testing::ScriptedKernel kernel(VORNAX_COMPONENT_LIBRARY);
   if (state.range(0) == 0) kernel.kernel().steamEvaluator = &fixedState;
   const int valve = kernel.addUnit(596);
-  const std::vector<double> inputs(std::begin(kInlet), std::end(kInlet));
-  kernel.initialize(valve, inputs);
-  kernel.kernel().setKeepReports(false);
-  vornax::Unit& unit = kernel.kernel().unit(valve);
-  for (auto _ : state) {
-    kernel.kernel().call(unit, vornax::CallKind::Iteration);
-    benchmark::DoNotOptimize(unit.outputs.data());
-  }
-  if (kernel.errorFound()) state.SkipWithError("the valve reported an error");
+  kernel.initialize(valve, std::vector<double>(std::begin(kInlet), std::end(kInlet)));
+  vornax::bench::timeComputingCalls(state, kernel, valve);
 }
 BENCHMARK(ValveComputingCall)->ArgName("with_properties")->Arg(0)->Arg(1);
 
