@@ -7,6 +7,7 @@
 // The extraction flows are not checked against the inlet flow, so an exhaust flow below 0 is
 // possible; the unit downstream rejects it.
 #include "components/steam/port_turbine.h"
+#include "components/steam/streams.h"
 #include "components/steam/turbine.h"
 #include "framework/component.h"
 
@@ -166,11 +167,8 @@ struct Type592 {
   // temperature, pressure and enthalpy as given.
   void writeStopped() const {
     const double t_C = input(1), p_kPa = input(3), h_kJkg = input(4);
-    setOutput(1, t_C);
-    setOutput(2, 0.0);
-    setOutput(3, p_kPa);
-    setOutput(4, h_kJkg);
-    for (int i = 5; i <= kLayout.fixedOutputs; ++i) setOutput(i, 0.0);
+    steam::setRestingOutputs(1, t_C, p_kPa, h_kJkg);
+    steam::setZeroOutputs(5, kLayout.fixedOutputs);
     ports.writeExtractionStreamsAtRest(t_C, p_kPa, h_kJkg);
   }
 

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "components/steam/start_outputs.h"
 #include "framework/component.h"
 
 namespace vx::components {
@@ -135,13 +136,7 @@ struct Type598 {
     if (subcoolingAsRead_K < 0.0) badParameter(5, kNegativeSubcooling);
     if (configuration < 1) badParameter(6, kConfigurationBelowOne);
     if (configuration > 3) badParameter(6, kConfigurationAboveThree);
-    setOutput(1, input(1));
-    setOutput(2, 0.0);
-    setOutput(3, input(3));
-    setOutput(4, 0.0);
-    setOutput(5, input(5));
-    setOutput(6, input(6));
-    setOutput(7, 0.0);
+    startFluidAndWaterOutputs();
   }
 
   void readInputs() {

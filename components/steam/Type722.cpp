@@ -6,6 +6,7 @@
 // and a flow-balance watch counts the time steps in which it did not.
 #include <algorithm>
 
+#include "components/steam/streams.h"
 #include "components/steam/turbine.h"
 #include "framework/component.h"
 
@@ -98,11 +99,7 @@ struct Type722 {
   void startTime() {
     readParameters();
     if (capacity <= 0.0) badParameter(1, kBadCapacity);
-    setOutput(1, input(1));
-    setOutput(2, 0.0);
-    setOutput(3, input(3));
-    setOutput(4, input(4));
-    for (int i = 5; i <= 8; ++i) setOutput(i, 0.0);
+    steam::setInletStartOutputs(1, 1, 8);
     kWatch.reset();
   }
 
@@ -159,10 +156,7 @@ struct Type722 {
 
   // Off: no flow and no power, the whole load unmet, the exhaust at the inlet state.
   void writeStopped(double t_C, double p_kPa, double h_kJkg) {
-    setOutput(1, t_C);
-    setOutput(2, 0.0);
-    setOutput(3, p_kPa);
-    setOutput(4, h_kJkg);
+    steam::setRestingOutputs(1, t_C, p_kPa, h_kJkg);
     setOutput(5, 0.0);
     setOutput(6, load);
     setOutput(7, 0.0);

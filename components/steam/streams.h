@@ -33,13 +33,18 @@ inline void setZeroOutputs(int first, int last) {
   for (int i = first; i <= last; ++i) setOutput(i, 0.0);
 }
 
+// Four outputs from `first`: a stream standing at the given state (pressure in kPa), with no flow.
+inline void setRestingOutputs(int first, double t_C, double p_kPa, double h_kJkg) {
+  setOutput(first, t_C);
+  setOutput(first + 1, 0.0);
+  setOutput(first + 2, p_kPa);
+  setOutput(first + 3, h_kJkg);
+}
+
 // Start time: outputs `first` to `first` + 3 show the state of the inlet whose inputs begin at
 // `firstInput`, with no flow; outputs after them up to `last` are 0.
 inline void setInletStartOutputs(int first = 1, int firstInput = 1, int last = 0) {
-  setOutput(first, input(firstInput));
-  setOutput(first + 1, 0.0);
-  setOutput(first + 2, input(firstInput + 2));
-  setOutput(first + 3, input(firstInput + 3));
+  setRestingOutputs(first, input(firstInput), input(firstInput + 2), input(firstInput + 3));
   setZeroOutputs(first + 4, last);
 }
 
