@@ -7,11 +7,11 @@
 #include <gtest/gtest.h>
 
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "kernel/testing/scripted_kernel.h"
 #include "support/expect.h"
+#include "support/reports.h"
 
 namespace vornax::testing {
 
@@ -26,18 +26,9 @@ inline void expectOutputs(const ScriptedKernel& kernel, int unit,
   }
 }
 
-using IndexedTexts = std::vector<std::pair<int, std::string>>;
-
 inline void expectReports(const ScriptedKernel& kernel, int unit, Report::Kind kind,
                           const IndexedTexts& expected, const std::string& name) {
-  const auto reports = kernel.reports(unit);
-  ASSERT_EQ(reports.size(), expected.size()) << name;
-  for (std::size_t i = 0; i < reports.size(); ++i) {
-    EXPECT_EQ(reports[i].kind, kind) << name;
-    EXPECT_EQ(reports[i].severity, "Fatal") << name;
-    EXPECT_EQ(reports[i].index, expected[i].first) << name;
-    EXPECT_EQ(reports[i].text, expected[i].second) << name;
-  }
+  expectFatalReports(kernel, unit, kind, expected, name);
 }
 
 }  // namespace vornax::testing

@@ -5,11 +5,10 @@
 
 #include <gtest/gtest.h>
 
-#include <string>
-#include <utility>
 #include <vector>
 
 #include "kernel/testing/scripted_kernel.h"
+#include "support/reports.h"
 
 namespace vornax::testing {
 
@@ -19,19 +18,10 @@ namespace vornax::testing {
 inline constexpr double kTolSubstitution_C = 1e-3;
 inline constexpr double kTolRelativeHeat = 1e-5;
 
-using ExpectedReports = std::vector<std::pair<int, std::string>>;
-
 // The unit's reports are exactly `expected`, all of `kind` with the severity "Fatal".
 inline void expectReports(const ScriptedKernel& kernel, int unit, Report::Kind kind,
                           const ExpectedReports& expected) {
-  const std::vector<Report> reports = kernel.reports(unit);
-  ASSERT_EQ(reports.size(), expected.size());
-  for (std::size_t i = 0; i < reports.size(); ++i) {
-    EXPECT_EQ(reports[i].kind, kind) << i;
-    EXPECT_EQ(reports[i].index, expected[i].first) << i;
-    EXPECT_EQ(reports[i].severity, "Fatal") << i;
-    EXPECT_EQ(reports[i].text, expected[i].second) << i;
-  }
+  expectFatalReports(kernel, unit, kind, expected);
 }
 
 // A computing call with `inputs` that must report exactly `expected` as bad inputs, set no output

@@ -7,16 +7,16 @@
 #include <gtest/gtest.h>
 
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "kernel/steam/steam.h"
 #include "kernel/testing/scripted_kernel.h"
 #include "support/expect.h"
+#include "support/reports.h"
 
 namespace distribution {
 
-using Expected = std::vector<std::pair<int, std::string>>;
+using Expected = vornax::testing::IndexedTexts;
 
 inline void expectInterface(const vornax::testing::ScriptedKernel& kernel, int unit, int parameters,
                             const std::vector<std::string>& inputUnits,
@@ -37,14 +37,7 @@ inline void expectInterface(const vornax::testing::ScriptedKernel& kernel, int u
 inline void expectReports(const vornax::testing::ScriptedKernel& kernel, int unit,
                           const Expected& expected,
                           vornax::Report::Kind kind = vornax::Report::Kind::BadInput) {
-  const auto reports = kernel.reports(unit);
-  ASSERT_EQ(reports.size(), expected.size());
-  for (std::size_t i = 0; i < expected.size(); ++i) {
-    EXPECT_EQ(reports[i].kind, kind) << i;
-    EXPECT_EQ(reports[i].severity, "Fatal") << i;
-    EXPECT_EQ(reports[i].index, expected[i].first) << i;
-    EXPECT_EQ(reports[i].text, expected[i].second) << i;
-  }
+  vornax::testing::expectFatalReports(kernel, unit, kind, expected);
 }
 
 // Outputs 1, 2, ... of `unit` against `expected`, each within the relative tolerance of the
