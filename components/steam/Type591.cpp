@@ -114,8 +114,7 @@ struct Type591 {
   void startTime() {
     readParameters();
     if (capacity <= 0.0) badParameter(1, kBadCapacity);
-    steam::setInletStartOutputs(1, 1, kLayout.fixedOutputs);
-    ports.writeExtractionStreamsAtRest(input(1), input(3), input(4));
+    ports.writeAtRestAtInletInputs();
     kWatch.reset();
   }
 

@@ -29,9 +29,6 @@ constexpr VornaxVariable kOutputs[] = {
     {"unmet_demand", "PW1", "Heat demand not met"},
 };
 
-constexpr const char* kNegativeFlow = "The inlet steam flow rate is negative.";
-constexpr const char* kBadPressure = "The inlet steam pressure must be greater than 0.";
-constexpr const char* kBadEnthalpy = "The inlet steam enthalpy must be greater than 0.";
 constexpr const char* kOutletAboveInlet =
     "The outlet steam pressure cannot be greater than the inlet steam pressure.";
 }  // namespace
@@ -79,9 +76,7 @@ struct Type605 {
 
   // A non-positive outlet pressure is left to the property service, which reports it.
   void checkInputs() {
-    if (flow_kgh < 0.0) badInput(2, kNegativeFlow);
-    if (pInlet_MPa <= 0.0) badInput(3, kBadPressure);
-    if (hInlet_kJkg <= 0.0) badInput(4, kBadEnthalpy);
+    steam::checkInletInputs(flow_kgh, pInlet_MPa, hInlet_kJkg);
     if (pOutlet_MPa > pInlet_MPa) badInput(6, kOutletAboveInlet);
   }
 

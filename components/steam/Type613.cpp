@@ -42,9 +42,6 @@ constexpr const char* kNegativeLossCoefficient = "The pipe loss coefficient cann
 constexpr const char* kTooFewSegments = "The number of pipe segments cannot be less than 1.";
 constexpr const char* kTooManySegments =
     "The number of pipe segments cannot be greater than the maximum allowed.";
-constexpr const char* kNegativeFlow = "The inlet steam flow rate is negative.";
-constexpr const char* kBadPressure = "The inlet steam pressure must be greater than 0.";
-constexpr const char* kBadEnthalpy = "The inlet steam enthalpy must be greater than 0.";
 constexpr const char* kNegativePressureDrop = "The pressure drop is negative.";
 constexpr const char* kDropNotBelowInlet =
     "The pressure drop must be less than the inlet pressure.";
@@ -128,9 +125,7 @@ struct Type613 {
   }
 
   void checkInputs() {
-    if (flow_kgh < 0.0) badInput(2, kNegativeFlow);
-    if (pInlet_MPa <= 0.0) badInput(3, kBadPressure);
-    if (hInlet_kJkg <= 0.0) badInput(4, kBadEnthalpy);
+    steam::checkInletInputs(flow_kgh, pInlet_MPa, hInlet_kJkg);
     if (pressureDrop_MPa < 0.0) badInput(5, kNegativePressureDrop);
     if (pressureDrop_MPa >= pInlet_MPa) badInput(5, kDropNotBelowInlet);
   }

@@ -1,7 +1,7 @@
 // Water and steam streams at a component's boundary: the four outputs of a stream (temperature,
 // flow, pressure in kPa, enthalpy) written from a stream or from the property vector, and the
 // start-time outputs most steam components share (an outlet showing an inlet's state with no flow,
-// every rate 0).
+// every rate 0), and the checks of an inlet stream's inputs.
 #pragma once
 
 #include "framework/kernel.h"
@@ -39,6 +39,18 @@ inline void setRestingOutputs(int first, double t_C, double p_kPa, double h_kJkg
   setOutput(first + 1, 0.0);
   setOutput(first + 2, p_kPa);
   setOutput(first + 3, h_kJkg);
+}
+
+inline constexpr const char* kInletNegativeFlow = "The inlet steam flow rate is negative.";
+inline constexpr const char* kInletBadPressure = "The inlet steam pressure must be greater than 0.";
+inline constexpr const char* kInletBadEnthalpy = "The inlet steam enthalpy must be greater than 0.";
+
+// The checks of the inlet stream's flow, pressure and enthalpy (inputs 2 to 4) that the steam loads
+// and the pipe (TYPE605, TYPE606, TYPE613) share; the pressure on any scale.
+inline void checkInletInputs(double flow_kgh, double pInlet, double hInlet_kJkg) {
+  if (flow_kgh < 0.0) badInput(2, kInletNegativeFlow);
+  if (pInlet <= 0.0) badInput(3, kInletBadPressure);
+  if (hInlet_kJkg <= 0.0) badInput(4, kInletBadEnthalpy);
 }
 
 // Start time: outputs `first` to `first` + 3 show the state of the inlet whose inputs begin at
