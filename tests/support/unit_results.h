@@ -1,7 +1,7 @@
-// Comparisons of what one unit of the scripted kernel produced: all its outputs against
-// independent expected values, each within a relative tolerance that fits the property library (a
-// floor of 1 keeps small values absolute), and its reports of one kind against (index, exact text)
-// pairs, in order, each with the severity "Fatal".
+// Comparisons of what one unit of the scripted kernel produced: its declared interface, all its
+// outputs against independent expected values, each within a relative tolerance that fits the
+// property library (a floor of 1 keeps small values absolute), and its reports of one kind against
+// (index, exact text) pairs, in order, each with the severity "Fatal".
 #pragma once
 
 #include <gtest/gtest.h>
@@ -14,6 +14,23 @@
 #include "support/reports.h"
 
 namespace vornax::testing {
+
+// The declared interface of `unit`: type version 17, `parameters` parameters, one input and one
+// output for each unit of measure listed, no derivatives, iteration mode 1 and no stored values.
+inline void expectInterface(const ScriptedKernel& kernel, int unit, int parameters,
+                            const std::vector<std::string>& inputUnits,
+                            const std::vector<std::string>& outputUnits) {
+  const Declarations& d = kernel.declarations(unit);
+  EXPECT_EQ(d.typeVersion, 17);
+  EXPECT_EQ(d.parameters, parameters);
+  EXPECT_EQ(d.inputs, static_cast<int>(inputUnits.size()));
+  EXPECT_EQ(d.derivatives, 0);
+  EXPECT_EQ(d.outputs, static_cast<int>(outputUnits.size()));
+  EXPECT_EQ(d.iterationMode, 1);
+  EXPECT_EQ(d.staticValues, 0);
+  EXPECT_EQ(d.inputUnits, inputUnits);
+  EXPECT_EQ(d.outputUnits, outputUnits);
+}
 
 // Fails at once when the kernel holds an error.
 inline void expectOutputs(const ScriptedKernel& kernel, int unit,

@@ -13,6 +13,7 @@
 #include "kernel/testing/scripted_kernel.h"
 #include "support/expect.h"
 #include "support/reports.h"
+#include "support/unit_results.h"
 
 namespace distribution {
 
@@ -21,16 +22,7 @@ using Expected = vornax::testing::IndexedTexts;
 inline void expectInterface(const vornax::testing::ScriptedKernel& kernel, int unit, int parameters,
                             const std::vector<std::string>& inputUnits,
                             const std::vector<std::string>& outputUnits) {
-  const auto& d = kernel.declarations(unit);
-  EXPECT_EQ(d.typeVersion, 17);
-  EXPECT_EQ(d.parameters, parameters);
-  EXPECT_EQ(d.inputs, static_cast<int>(inputUnits.size()));
-  EXPECT_EQ(d.derivatives, 0);
-  EXPECT_EQ(d.outputs, static_cast<int>(outputUnits.size()));
-  EXPECT_EQ(d.iterationMode, 1);
-  EXPECT_EQ(d.staticValues, 0);
-  EXPECT_EQ(d.inputUnits, inputUnits);
-  EXPECT_EQ(d.outputUnits, outputUnits);
+  vornax::testing::expectInterface(kernel, unit, parameters, inputUnits, outputUnits);
 }
 
 // The reports of `unit` are exactly `expected`, each of `kind` with severity "Fatal".

@@ -13,6 +13,7 @@
 
 #include "kernel/steam/steam.h"
 #include "kernel/testing/scripted_kernel.h"
+#include "support/reports.h"
 #include "support/unit_results.h"
 
 namespace {
@@ -21,7 +22,7 @@ using vornax::Report;
 using vornax::Service;
 using vornax::testing::ScriptedKernel;
 
-using vornax::testing::expectReports;
+using vornax::testing::expectFatalReports;
 using vornax::testing::kTolRelative;
 const double kNaN = std::numeric_limits<double>::quiet_NaN();
 
@@ -279,7 +280,7 @@ TEST_F(Type592Test, AllChecksOfACallRunBeforeTheOneErrorGate) {
     kernel.compute(turbine, c.inputs);
     EXPECT_EQ(kernel.outputs(turbine), before) << c.name;
     EXPECT_EQ(kernel.serviceCalls(Service::Steam), callsBefore) << c.name;
-    expectReports(kernel, turbine, Report::Kind::BadInput, c.expected, c.name);
+    expectFatalReports(kernel, turbine, Report::Kind::BadInput, c.expected, c.name);
     kernel.clearErrors();
   }
 }

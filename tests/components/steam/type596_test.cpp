@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "kernel/testing/scripted_kernel.h"
+#include "support/unit_results.h"
 
 namespace {
 
@@ -28,16 +29,8 @@ class Type596Test : public ::testing::Test {
 };
 
 TEST_F(Type596Test, DeclaresItsInterface) {
-  const auto& d = kernel.declarations(valve);
-  EXPECT_EQ(d.typeVersion, 17);
-  EXPECT_EQ(d.parameters, 0);
-  EXPECT_EQ(d.inputs, 5);
-  EXPECT_EQ(d.derivatives, 0);
-  EXPECT_EQ(d.outputs, 4);
-  EXPECT_EQ(d.iterationMode, 1);
-  EXPECT_EQ(d.staticValues, 0);
-  EXPECT_EQ(d.inputUnits, (std::vector<std::string>{"TE1", "MF1", "PR2", "SE1", "PR2"}));
-  EXPECT_EQ(d.outputUnits, (std::vector<std::string>{"TE1", "MF1", "PR2", "SE1"}));
+  vornax::testing::expectInterface(kernel, valve, 0, {"TE1", "MF1", "PR2", "SE1", "PR2"},
+                                   {"TE1", "MF1", "PR2", "SE1"});
 }
 
 TEST_F(Type596Test, StartTimeCopiesTheInletWithNoFlow) {

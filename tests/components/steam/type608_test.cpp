@@ -14,6 +14,7 @@
 #include "kernel/testing/scripted_kernel.h"
 #include "support/expect.h"
 #include "support/reports.h"
+#include "support/unit_results.h"
 
 namespace {
 
@@ -44,16 +45,8 @@ TEST(Type608, DeclaresItsInterfaceAndStartsWithTheInletStates) {
   ScriptedKernel kernel(VORNAX_COMPONENT_LIBRARY);
   const int unit = kernel.addUnit(608, parameters(1));
   kernel.initialize(unit, kStartInputs);
-  const auto& d = kernel.declarations(unit);
-  EXPECT_EQ(d.parameters, 5);
-  EXPECT_EQ(d.inputs, 6);
-  EXPECT_EQ(d.derivatives, 0);
-  EXPECT_EQ(d.outputs, 9);
-  EXPECT_EQ(d.iterationMode, 1);
-  EXPECT_EQ(d.staticValues, 0);
-  EXPECT_EQ(d.inputUnits, (std::vector<std::string>{"TE1", "MF1", "TE1", "MF1", "PR2", "SE1"}));
-  EXPECT_EQ(d.outputUnits, (std::vector<std::string>{"TE1", "MF1", "TE1", "MF1", "PR2", "SE1",
-                                                     "PW1", "TE1", "DM1"}));
+  vornax::testing::expectInterface(kernel, unit, 5, {"TE1", "MF1", "TE1", "MF1", "PR2", "SE1"},
+                                   {"TE1", "MF1", "TE1", "MF1", "PR2", "SE1", "PW1", "TE1", "DM1"});
   EXPECT_EQ(kernel.outputs(unit),
             (std::vector<double>{180.0, 0.0, 55.0, 0.0, 500.0, 230.0, 0.0, 180.0, 0.0}));
   EXPECT_TRUE(kernel.reports(unit).empty());

@@ -12,6 +12,7 @@
 #include "kernel/testing/scripted_kernel.h"
 #include "support/expect.h"
 #include "support/reports.h"
+#include "support/unit_results.h"
 
 namespace {
 
@@ -38,17 +39,9 @@ TEST(Type609, DeclaresItsInterfaceAndStartsWithTheInletStates) {
   ScriptedKernel kernel(VORNAX_COMPONENT_LIBRARY);
   const int unit = kernel.addUnit(609, kParameters);
   kernel.initialize(unit, kStartInputs);
-  const auto& d = kernel.declarations(unit);
-  EXPECT_EQ(d.parameters, 3);
-  EXPECT_EQ(d.inputs, 7);
-  EXPECT_EQ(d.derivatives, 0);
-  EXPECT_EQ(d.outputs, 8);
-  EXPECT_EQ(d.iterationMode, 1);
-  EXPECT_EQ(d.staticValues, 0);
-  EXPECT_EQ(d.inputUnits,
-            (std::vector<std::string>{"TE1", "MF1", "TE1", "MF1", "PR2", "SE1", "DM1"}));
-  EXPECT_EQ(d.outputUnits,
-            (std::vector<std::string>{"TE1", "MF1", "TE1", "MF1", "PR2", "SE1", "PW1", "DM1"}));
+  vornax::testing::expectInterface(kernel, unit, 3,
+                                   {"TE1", "MF1", "TE1", "MF1", "PR2", "SE1", "DM1"},
+                                   {"TE1", "MF1", "TE1", "MF1", "PR2", "SE1", "PW1", "DM1"});
   EXPECT_EQ(kernel.outputs(unit),
             (std::vector<double>{180.0, 0.0, 55.0, 0.0, 500.0, 230.0, 0.0, 0.0}));
   EXPECT_TRUE(kernel.reports(unit).empty());

@@ -14,6 +14,7 @@
 #include "kernel/testing/scripted_kernel.h"
 #include "support/expect.h"
 #include "support/reports.h"
+#include "support/unit_results.h"
 
 namespace {
 
@@ -43,16 +44,8 @@ TEST(Type610, DeclaresItsInterfaceAndStartsWithTheInletStates) {
   ScriptedKernel kernel(VORNAX_COMPONENT_LIBRARY);
   const int unit = kernel.addUnit(610, parameters(1));
   kernel.initialize(unit, kStartInputs);
-  const auto& d = kernel.declarations(unit);
-  EXPECT_EQ(d.parameters, 4);
-  EXPECT_EQ(d.inputs, 6);
-  EXPECT_EQ(d.derivatives, 0);
-  EXPECT_EQ(d.outputs, 7);
-  EXPECT_EQ(d.iterationMode, 1);
-  EXPECT_EQ(d.staticValues, 0);
-  EXPECT_EQ(d.inputUnits, (std::vector<std::string>{"TE1", "MF1", "TE1", "MF1", "PR2", "SE1"}));
-  EXPECT_EQ(d.outputUnits,
-            (std::vector<std::string>{"TE1", "MF1", "TE1", "MF1", "PR2", "SE1", "PW1"}));
+  vornax::testing::expectInterface(kernel, unit, 4, {"TE1", "MF1", "TE1", "MF1", "PR2", "SE1"},
+                                   {"TE1", "MF1", "TE1", "MF1", "PR2", "SE1", "PW1"});
   EXPECT_EQ(kernel.outputs(unit),
             (std::vector<double>{15.0, 0.0, 300.0, 0.0, 1000.0, kHSteam_1MPa_300C, 0.0}));
   EXPECT_TRUE(kernel.reports(unit).empty());

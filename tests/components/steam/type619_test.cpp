@@ -12,6 +12,7 @@
 
 #include "kernel/testing/scripted_kernel.h"
 #include "support/expect.h"
+#include "support/unit_results.h"
 
 namespace {
 
@@ -52,17 +53,9 @@ int addHeater(ScriptedKernel& kernel, double maximumSteam, double mode) {
 TEST(Type619, DeclaresItsInterfaceAndStartTimeOutputs) {
   ScriptedKernel kernel(VORNAX_COMPONENT_LIBRARY);
   const int heater = addHeater(kernel, 1e5, 1.0);
-  const auto& d = kernel.declarations(heater);
-  EXPECT_EQ(d.parameters, 2);
-  EXPECT_EQ(d.inputs, 9);
-  EXPECT_EQ(d.derivatives, 0);
-  EXPECT_EQ(d.outputs, 8);
-  EXPECT_EQ(d.iterationMode, 1);
-  EXPECT_EQ(d.staticValues, 0);
-  EXPECT_EQ(d.inputUnits, (std::vector<std::string>{"TE1", "MF1", "PR2", "SE1", "TE1", "MF1", "PR2",
-                                                    "SE1", "TE1"}));
-  EXPECT_EQ(d.outputUnits,
-            (std::vector<std::string>{"TE1", "MF1", "PR2", "SE1", "MF1", "PW1", "MF1", "DM1"}));
+  vornax::testing::expectInterface(kernel, heater, 2,
+                                   {"TE1", "MF1", "PR2", "SE1", "TE1", "MF1", "PR2", "SE1", "TE1"},
+                                   {"TE1", "MF1", "PR2", "SE1", "MF1", "PW1", "MF1", "DM1"});
   // The steam inlet's temperature, pressure and enthalpy, no flow, everything else 0.
   EXPECT_EQ(kernel.outputs(heater),
             (std::vector<double>{200.0, 0.0, 500.0, kHSteam_500kPa_200C, 0.0, 0.0, 0.0, 0.0}));

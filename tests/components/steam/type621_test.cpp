@@ -12,6 +12,7 @@
 
 #include "kernel/testing/scripted_kernel.h"
 #include "support/expect.h"
+#include "support/unit_results.h"
 
 namespace {
 
@@ -56,18 +57,10 @@ class Type621Test : public ::testing::Test {
 };
 
 TEST_F(Type621Test, DeclaresItsInterface) {
-  const auto& d = kernel.declarations(heater);
-  EXPECT_EQ(d.parameters, 1);
-  EXPECT_EQ(d.inputs, 9);
-  EXPECT_EQ(d.derivatives, 0);
-  EXPECT_EQ(d.outputs, 15);
-  EXPECT_EQ(d.iterationMode, 1);
-  EXPECT_EQ(d.staticValues, 0);
-  EXPECT_EQ(d.inputUnits, (std::vector<std::string>{"TE1", "MF1", "PR2", "SE1", "TE1", "MF1", "PR2",
-                                                    "SE1", "TE1"}));
-  EXPECT_EQ(d.outputUnits,
-            (std::vector<std::string>{"TE1", "MF1", "PR2", "SE1", "TE1", "MF1", "PR2", "SE1", "PW1",
-                                      "TE1", "TE1", "TE1", "DM1", "MF1", "DM1"}));
+  vornax::testing::expectInterface(kernel, heater, 1,
+                                   {"TE1", "MF1", "PR2", "SE1", "TE1", "MF1", "PR2", "SE1", "TE1"},
+                                   {"TE1", "MF1", "PR2", "SE1", "TE1", "MF1", "PR2", "SE1", "PW1",
+                                    "TE1", "TE1", "TE1", "DM1", "MF1", "DM1"});
 }
 
 TEST_F(Type621Test, StartTimeCopiesBothInletStatesWithNoFlow) {

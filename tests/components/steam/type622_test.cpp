@@ -15,6 +15,7 @@
 #include "kernel/testing/scripted_kernel.h"
 #include "support/expect.h"
 #include "support/reports.h"
+#include "support/unit_results.h"
 
 namespace {
 
@@ -61,18 +62,10 @@ class Type622Test : public ::testing::Test {
 };
 
 TEST_F(Type622Test, DeclaresItsInterfaceAndStartsWithTheInletStates) {
-  const auto& d = kernel.declarations(heater);
-  EXPECT_EQ(d.parameters, 1);
-  EXPECT_EQ(d.inputs, 10);
-  EXPECT_EQ(d.derivatives, 0);
-  EXPECT_EQ(d.outputs, 15);
-  EXPECT_EQ(d.iterationMode, 1);
-  EXPECT_EQ(d.staticValues, 0);
-  EXPECT_EQ(d.inputUnits, (std::vector<std::string>{"TE1", "MF1", "PR2", "SE1", "TE1", "MF1", "PR2",
-                                                    "SE1", "DT1", "DT1"}));
-  EXPECT_EQ(d.outputUnits,
-            (std::vector<std::string>{"TE1", "MF1", "PR2", "SE1", "TE1", "MF1", "PR2", "SE1", "PW1",
-                                      "TE1", "TE1", "TE1", "DM1", "MF1", "DM1"}));
+  vornax::testing::expectInterface(
+      kernel, heater, 1, {"TE1", "MF1", "PR2", "SE1", "TE1", "MF1", "PR2", "SE1", "DT1", "DT1"},
+      {"TE1", "MF1", "PR2", "SE1", "TE1", "MF1", "PR2", "SE1", "PW1", "TE1", "TE1", "TE1", "DM1",
+       "MF1", "DM1"});
   std::vector<double> expected = {250.0, 0.0, 1000.0, kHSteam_1MPa_250C,
                                   100.0, 0.0, 5000.0, kHFeed_5MPa_100C};
   expected.resize(15, 0.0);
