@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "components/steam/closed_heater_support.h"
 #include "kernel/testing/scripted_kernel.h"
 #include "support/expect.h"
 #include "support/unit_results.h"
@@ -42,18 +43,10 @@ std::vector<double> heaterInputs(double steamFlow, double pSteam, double hSteam,
 const std::vector<double> kStartInputs = {
     250.0, 40.0, 1000.0, kHSteam_1MPa_250C, 100.0, 30.0, 5000.0, kHFeed_5MPa_100C, 3.0};
 
-class Type621Test : public ::testing::Test {
+class Type621Test : public vornax::testing::ClosedHeaterTest {
  protected:
-  explicit Type621Test(double maximumSteam = 1e5) : kernel(VORNAX_COMPONENT_LIBRARY) {
-    heater = kernel.addUnit(621, {maximumSteam});
-    kernel.initialize(heater, kStartInputs);
-  }
-  void step(const std::vector<double>& inputs) {
-    kernel.compute(heater, inputs);
-    kernel.endOfStep(heater);
-  }
-  ScriptedKernel kernel;
-  int heater = 0;
+  explicit Type621Test(double maximumSteam = 1e5)
+      : ClosedHeaterTest(621, maximumSteam, kStartInputs) {}
 };
 
 TEST_F(Type621Test, DeclaresItsInterface) {
@@ -195,15 +188,8 @@ class Type621Heating : public ::testing::TestWithParam<HeatingCase> {};
 TEST_P(Type621Heating, MatchesTheReferenceAndBalances) {
   const HeatingCase& c = GetParam();
   ScriptedKernel kernel(VORNAX_COMPONENT_LIBRARY);
-  const int heater = kernel.addUnit(621, {c.maximumSteam});
-  kernel.initialize(heater, kStartInputs);
-  kernel.compute(heater, c.inputs);
-  ASSERT_FALSE(kernel.errorFound()) << kernel.texts(heater).front();
-  for (int i = 1; i <= 13; ++i) {
-    expectClose(kernel.output(heater, i), c.expected[i - 1], "output " + std::to_string(i));
-  }
-  EXPECT_EQ(kernel.output(heater, 14), c.inputs[1]) << "steam flow received";
-  EXPECT_EQ(kernel.output(heater, 15), 0.0) << "a computing call never sets the count";
+  const int heater = vornax::testing::expectHeatingCall(kernel, 621, c.maximumSteam, kStartInputs,
+                                                        c.inputs, c.expected);
 
   const double steam = kernel.output(heater, 2);
   const double feed = kernel.output(heater, 6);

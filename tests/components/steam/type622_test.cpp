@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "components/steam/closed_heater_support.h"
 #include "kernel/testing/scripted_kernel.h"
 #include "support/expect.h"
 #include "support/reports.h"
@@ -47,18 +48,9 @@ std::vector<double> heaterInputs(double steamFlow, double hSteam, double feedFlo
 const std::vector<double> kStartInputs = {
     250.0, 40.0, 1000.0, kHSteam_1MPa_250C, 100.0, 30.0, 5000.0, kHFeed_5MPa_100C, 3.0, 10.0};
 
-class Type622Test : public ::testing::Test {
+class Type622Test : public vornax::testing::ClosedHeaterTest {
  protected:
-  Type622Test() : kernel(VORNAX_COMPONENT_LIBRARY) {
-    heater = kernel.addUnit(622, {1e5});
-    kernel.initialize(heater, kStartInputs);
-  }
-  void step(const std::vector<double>& inputs) {
-    kernel.compute(heater, inputs);
-    kernel.endOfStep(heater);
-  }
-  ScriptedKernel kernel;
-  int heater = 0;
+  Type622Test() : ClosedHeaterTest(622, 1e5, kStartInputs) {}
 };
 
 TEST_F(Type622Test, DeclaresItsInterfaceAndStartsWithTheInletStates) {
@@ -164,15 +156,8 @@ class Type622Heating : public ::testing::TestWithParam<HeatingCase> {};
 TEST_P(Type622Heating, MatchesTheReference) {
   const HeatingCase& c = GetParam();
   ScriptedKernel kernel(VORNAX_COMPONENT_LIBRARY);
-  const int heater = kernel.addUnit(622, {c.maximumSteam});
-  kernel.initialize(heater, kStartInputs);
-  kernel.compute(heater, c.inputs);
-  ASSERT_FALSE(kernel.errorFound()) << kernel.texts(heater).front();
-  for (int i = 1; i <= 13; ++i) {
-    expectClose(kernel.output(heater, i), c.expected[i - 1], "output " + std::to_string(i));
-  }
-  EXPECT_EQ(kernel.output(heater, 14), c.inputs[1]) << "steam flow received";
-  EXPECT_EQ(kernel.output(heater, 15), 0.0) << "a computing call never sets the count";
+  vornax::testing::expectHeatingCall(kernel, 622, c.maximumSteam, kStartInputs, c.inputs,
+                                     c.expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(Type622, Type622Heating, ::testing::ValuesIn(kHeatingCases),
