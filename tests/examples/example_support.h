@@ -1,15 +1,18 @@
-// What the example tests share: finding a unit of an example model by name, and running an
+// What the example tests share: finding a unit of an example model by name, running an
 // independent reference calculation (a python3 script beside the tests) on the plant data of an
-// example and reading the JSON object it prints.
+// example and reading the JSON object it prints, and the checks of a day that ran clean.
 #pragma once
 
 #include <gtest/gtest.h>
 #include <yaml-cpp/yaml.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdio>
 #include <string>
+
+#include "kernel/sim/simulation.h"
 
 namespace vornax::testing {
 
@@ -55,6 +58,18 @@ inline std::string runReference(const std::string& script, const std::string& pl
 
 inline double relativeDifference(double actual, double expected) {
   return std::fabs(actual - expected) / std::fabs(expected);
+}
+
+// The example's day ran clean: completed, 25 hourly steps, each converged in fewer passes than
+// `maxIterations`, and no error nor warning reported. Call it in ASSERT_NO_FATAL_FAILURE, so that
+// a run that did not complete ends the test.
+inline void expectCleanDay(const sim::RunResult& result, int maxIterations) {
+  ASSERT_TRUE(result.completed) << result.stopReason;
+  ASSERT_EQ(result.times.size(), 25u);
+  EXPECT_EQ(result.nonConvergedSteps, 0);
+  EXPECT_LT(*std::max_element(result.iterations.begin(), result.iterations.end()), maxIterations);
+  EXPECT_EQ(result.errors, 0);
+  EXPECT_EQ(result.warnings, 0);
 }
 
 }  // namespace vornax::testing

@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 #include <yaml-cpp/yaml.h>
 
-#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdio>
@@ -187,14 +186,8 @@ TEST_F(RankinePlant, DayConvergesFollowsTheLoadAndClosesItsEnergyBalance) {
   const vornax::ComponentLibrary& library = *library_;
   const vornax::sim::Model model = vornax::sim::loadModel(kExample, library);
   const vornax::sim::RunResult result = vornax::sim::run(model);
-  ASSERT_TRUE(result.completed) << result.stopReason;
-  ASSERT_EQ(result.times.size(), 25u);
-  EXPECT_EQ(result.nonConvergedSteps, 0);
-  EXPECT_EQ(result.errors, 0);
   // Neither flow-balance watch (turbine, pump) counted a step with unbalanced flows.
-  EXPECT_EQ(result.warnings, 0);
-  EXPECT_LT(*std::max_element(result.iterations.begin(), result.iterations.end()),
-            model.simulation.maxIterations);
+  ASSERT_NO_FATAL_FAILURE(vornax::testing::expectCleanDay(result, model.simulation.maxIterations));
 
   // load.csv, hour by hour, MW.
   const double load_MW[] = {30, 28, 27, 26, 26, 28, 33, 40, 45, 47, 48, 48, 46,

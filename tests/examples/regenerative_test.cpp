@@ -131,13 +131,8 @@ class RegenerativePlant : public ::testing::Test {
 TEST_F(RegenerativePlant, DayConvergesAndClosesItsFlowAndEnergyBalances) {
   const Runs& r = runs();
   const vornax::sim::RunResult& result = r.regenerative;
-  ASSERT_TRUE(result.completed) << result.stopReason;
-  ASSERT_EQ(result.times.size(), 25u);
-  EXPECT_EQ(result.nonConvergedSteps, 0);
-  EXPECT_LT(*std::max_element(result.iterations.begin(), result.iterations.end()), r.maxIterations);
-  EXPECT_EQ(result.errors, 0);
   // No flow-balance watch (turbine, heaters, pumps) counted a step with unbalanced flows.
-  EXPECT_EQ(result.warnings, 0);
+  ASSERT_NO_FATAL_FAILURE(vornax::testing::expectCleanDay(result, r.maxIterations));
 
   ASSERT_TRUE(r.referenceError.empty()) << r.referenceError;
   const YAML::Node hours = r.reference["hours"];
