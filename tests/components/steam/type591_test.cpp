@@ -14,11 +14,13 @@
 
 #include "components/steam/port_turbine_support.h"
 #include "kernel/testing/scripted_kernel.h"
+#include "support/reports.h"
 
 namespace {
 
 using vornax::Report;
 using vornax::Service;
+using vornax::testing::expectFatalReports;
 using vornax::testing::Extraction;
 using vornax::testing::Injection;
 using vornax::testing::ScriptedKernel;
@@ -295,14 +297,7 @@ TEST_F(Type591Test, ChecksTheFixedInputsThenEachPortGroupInTurn) {
     const auto before = kernel.outputs(turbine);
     kernel.compute(turbine, c.inputs);
     EXPECT_EQ(kernel.outputs(turbine), before) << c.name;
-    const auto reports = kernel.reports(turbine);
-    ASSERT_EQ(reports.size(), c.expected.size()) << c.name;
-    for (std::size_t i = 0; i < reports.size(); ++i) {
-      EXPECT_EQ(reports[i].kind, Report::Kind::BadInput) << c.name;
-      EXPECT_EQ(reports[i].severity, "Fatal");
-      EXPECT_EQ(reports[i].index, c.expected[i].first) << c.name;
-      EXPECT_EQ(reports[i].text, c.expected[i].second) << c.name;
-    }
+    expectFatalReports(kernel, turbine, Report::Kind::BadInput, c.expected, c.name);
     kernel.clearErrors();
   }
 }

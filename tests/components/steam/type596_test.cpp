@@ -3,12 +3,14 @@
 #include <gtest/gtest.h>
 
 #include "kernel/testing/scripted_kernel.h"
+#include "support/reports.h"
 #include "support/unit_results.h"
 
 namespace {
 
 using vornax::Report;
 using vornax::Service;
+using vornax::testing::expectFatalReports;
 using vornax::testing::ScriptedKernel;
 
 constexpr double kTolTemperature_C = 1e-6;
@@ -66,19 +68,11 @@ TEST_F(Type596Test, AllInputChecksReportInOneCallAndNoOutputChanges) {
   const auto before = kernel.outputs(valve);
   kernel.compute(valve, {0.0, -1.0, 0.0, -5.0, 0.0});
   EXPECT_EQ(kernel.outputs(valve), before);
-  const auto reports = kernel.reports(valve);
-  ASSERT_EQ(reports.size(), 4u);
-  const std::pair<int, std::string> expected[] = {
-      {2, "The inlet flow rate of the steam is negative."},
-      {3, "The inlet pressure of the steam must be greater than 0."},
-      {4, "The inlet steam enthalpy must be greater than 0."},
-      {5, "The desired outlet pressure of the steam must be greater than 0."}};
-  for (std::size_t i = 0; i < 4; ++i) {
-    EXPECT_EQ(reports[i].kind, Report::Kind::BadInput);
-    EXPECT_EQ(reports[i].severity, "Fatal");
-    EXPECT_EQ(reports[i].index, expected[i].first);
-    EXPECT_EQ(reports[i].text, expected[i].second);
-  }
+  expectFatalReports(kernel, valve, Report::Kind::BadInput,
+                     {{2, "The inlet flow rate of the steam is negative."},
+                      {3, "The inlet pressure of the steam must be greater than 0."},
+                      {4, "The inlet steam enthalpy must be greater than 0."},
+                      {5, "The desired outlet pressure of the steam must be greater than 0."}});
   EXPECT_EQ(kernel.serviceCalls(Service::Steam), 0);
 }
 

@@ -81,13 +81,7 @@ TEST(Type609, EveryBadInputIsReportedAndNoOutputChanges) {
     kernel.clearErrors();
     kernel.compute(unit, c.inputs);
     EXPECT_EQ(kernel.outputs(unit), before);
-    const auto reports = kernel.reports(unit);
-    ASSERT_EQ(reports.size(), c.expected.size());
-    for (std::size_t i = 0; i < reports.size(); ++i) {
-      EXPECT_EQ(reports[i].kind, Report::Kind::BadInput);
-      EXPECT_EQ(reports[i].index, c.expected[i].first);
-      EXPECT_EQ(reports[i].text, c.expected[i].second);
-    }
+    expectFatalReports(kernel, unit, Report::Kind::BadInput, c.expected);
   }
   // The bounds themselves pass.
   for (double effectiveness : {0.0, 1.0}) {

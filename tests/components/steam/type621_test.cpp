@@ -13,12 +13,14 @@
 #include "components/steam/closed_heater_support.h"
 #include "kernel/testing/scripted_kernel.h"
 #include "support/expect.h"
+#include "support/reports.h"
 #include "support/unit_results.h"
 
 namespace {
 
 using vornax::Report;
 using vornax::Service;
+using vornax::testing::expectFatalReports;
 using vornax::testing::ScriptedKernel;
 
 using vornax::testing::expectClose;
@@ -85,18 +87,11 @@ TEST_F(Type621Test, EveryNegativeInputIsReportedAndNoOutputChanges) {
   kernel.compute(heater, {-1.0, -1.0, -1.0, -1.0, -1.0, -1.0, -1.0, -1.0, -1.0});
   EXPECT_EQ(kernel.outputs(heater), before);
   EXPECT_EQ(kernel.serviceCalls(Service::Steam), 0);
-  const std::pair<int, std::string> expected[] = {
+  const vornax::testing::IndexedTexts expected = {
       {2, "The steam flow rate is negative."},     {3, "The steam pressure is negative."},
       {4, "The steam enthalpy is negative."},      {6, "The condensate flow rate is negative."},
       {7, "The condensate pressure is negative."}, {8, "The condensate enthalpy is negative."}};
-  const auto reports = kernel.reports(heater);
-  ASSERT_EQ(reports.size(), std::size(expected));
-  for (std::size_t i = 0; i < reports.size(); ++i) {
-    EXPECT_EQ(reports[i].kind, Report::Kind::BadInput);
-    EXPECT_EQ(reports[i].severity, "Fatal");
-    EXPECT_EQ(reports[i].index, expected[i].first);
-    EXPECT_EQ(reports[i].text, expected[i].second);
-  }
+  expectFatalReports(kernel, heater, Report::Kind::BadInput, expected);
 }
 
 TEST_F(Type621Test, ZeroPressuresAndEnthalpiesPassTheChecks) {

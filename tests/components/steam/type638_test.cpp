@@ -9,12 +9,14 @@
 
 #include "components/steam/boiler_states.h"
 #include "kernel/testing/scripted_kernel.h"
+#include "support/reports.h"
 #include "support/unit_results.h"
 
 namespace {
 
 using vornax::Report;
 using vornax::Service;
+using vornax::testing::expectFatalReports;
 using vornax::testing::ScriptedKernel;
 
 constexpr double kTolTemperature_C = 1e-6;
@@ -171,13 +173,7 @@ TEST_F(Type638Test, ReportsEveryFailedInputCheckInOrder) {
     const auto before = kernel.outputs(boiler);
     kernel.compute(boiler, c.inputs);
     EXPECT_EQ(kernel.outputs(boiler), before);
-    const auto reports = kernel.reports(boiler);
-    ASSERT_EQ(reports.size(), c.expected.size());
-    for (std::size_t i = 0; i < reports.size(); ++i) {
-      EXPECT_EQ(reports[i].kind, Report::Kind::BadInput);
-      EXPECT_EQ(reports[i].index, c.expected[i].first);
-      EXPECT_EQ(reports[i].text, c.expected[i].second);
-    }
+    expectFatalReports(kernel, boiler, Report::Kind::BadInput, c.expected);
     kernel.clearErrors();
   }
 }
