@@ -32,7 +32,17 @@ inline void expectInterface(const ScriptedKernel& kernel, int unit, int paramete
   EXPECT_EQ(d.outputUnits, outputUnits);
 }
 
-// Fails at once when the kernel holds an error.
+// Outputs 1 to `expected.size()` of `unit`, each within the relative tolerance; the outputs after
+// them are not compared.
+inline void expectOutputsClose(const ScriptedKernel& kernel, int unit,
+                               const std::vector<double>& expected) {
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    const int index = static_cast<int>(i) + 1;
+    expectClose(kernel.output(unit, index), expected[i], "output " + std::to_string(index));
+  }
+}
+
+// All the outputs; fails at once when the kernel holds an error.
 inline void expectOutputs(const ScriptedKernel& kernel, int unit,
                           const std::vector<double>& expected, const std::string& name) {
   ASSERT_FALSE(kernel.errorFound()) << name << ": " << kernel.texts(unit).front();

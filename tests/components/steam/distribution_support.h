@@ -36,11 +36,7 @@ inline void expectReports(const vornax::testing::ScriptedKernel& kernel, int uni
 // property library.
 inline void expectOutputsClose(const vornax::testing::ScriptedKernel& kernel, int unit,
                                const std::vector<double>& expected) {
-  for (std::size_t i = 0; i < expected.size(); ++i) {
-    const int index = static_cast<int>(i) + 1;
-    vornax::testing::expectClose(kernel.output(unit, index), expected[i],
-                                 "output " + std::to_string(index));
-  }
+  vornax::testing::expectOutputsClose(kernel, unit, expected);
 }
 
 // Enthalpy of saturated liquid (x = 0) or vapour (x = 1) at p, as the kernel has it, so that a

@@ -145,11 +145,10 @@ TEST_P(Type608Heating, MatchesTheReference) {
   kernel.initialize(unit, kStartInputs);
   kernel.compute(unit, c.inputs);
   ASSERT_FALSE(kernel.errorFound()) << kernel.texts(unit).front();
-  const double expected[] = {c.tSourceOut,     c.inputs[1], c.tCondensateOut, c.inputs[3],    500.0,
-                             c.hCondensateOut, c.heat,      c.tRequired,      c.effectiveness};
-  for (int i = 1; i <= 9; ++i) {
-    expectClose(kernel.output(unit, i), expected[i - 1], "output " + std::to_string(i));
-  }
+  const std::vector<double> expected = {c.tSourceOut, c.inputs[1], c.tCondensateOut,
+                                        c.inputs[3],  500.0,       c.hCondensateOut,
+                                        c.heat,       c.tRequired, c.effectiveness};
+  vornax::testing::expectOutputsClose(kernel, unit, expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(Type608, Type608Heating, ::testing::ValuesIn(kCases),
@@ -178,11 +177,10 @@ TEST(Type608, OffStatesTakeTheCondensateInletStateAfterAHeatingCall) {
     ASSERT_GT(kernel.output(unit, 7), 0.0);
     kernel.compute(unit, c.inputs);
     ASSERT_FALSE(kernel.errorFound());
-    const double expected[] = {c.inputs[0], c.inputs[1], c.tCondensate, c.inputs[3], 500.0,
-                               c.inputs[5], 0.0,         c.inputs[0],   0.0};
-    for (int i = 1; i <= 9; ++i) {
-      expectClose(kernel.output(unit, i), expected[i - 1], "output " + std::to_string(i));
-    }
+    const std::vector<double> expected = {c.inputs[0], c.inputs[1], c.tCondensate,
+                                          c.inputs[3], 500.0,       c.inputs[5],
+                                          0.0,         c.inputs[0], 0.0};
+    vornax::testing::expectOutputsClose(kernel, unit, expected);
   }
 }
 

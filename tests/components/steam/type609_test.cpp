@@ -130,11 +130,10 @@ TEST_P(Type609Heating, MatchesTheReference) {
   kernel.initialize(unit, kStartInputs);
   kernel.compute(unit, c.inputs);
   ASSERT_FALSE(kernel.errorFound()) << kernel.texts(unit).front();
-  const double expected[] = {c.tSourceOut, c.inputs[1],      c.tCondensateOut, c.inputs[3],
-                             500.0,        c.hCondensateOut, c.heat,           c.inputs[6]};
-  for (int i = 1; i <= 8; ++i) {
-    expectClose(kernel.output(unit, i), expected[i - 1], "output " + std::to_string(i));
-  }
+  const std::vector<double> expected = {c.tSourceOut, c.inputs[1], c.tCondensateOut,
+                                        c.inputs[3],  500.0,       c.hCondensateOut,
+                                        c.heat,       c.inputs[6]};
+  vornax::testing::expectOutputsClose(kernel, unit, expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(Type609, Type609Heating, ::testing::ValuesIn(kCases),
@@ -162,11 +161,9 @@ TEST(Type609, OffStatesPassTheInletsAfterAHeatingCall) {
     ASSERT_GT(kernel.output(unit, 7), 0.0);
     kernel.compute(unit, c.inputs);
     ASSERT_FALSE(kernel.errorFound());
-    const double expected[] = {c.inputs[0], c.inputs[1], c.tCondensate, c.inputs[3],
-                               500.0,       c.inputs[5], 0.0,           0.0};
-    for (int i = 1; i <= 8; ++i) {
-      expectClose(kernel.output(unit, i), expected[i - 1], "output " + std::to_string(i));
-    }
+    const std::vector<double> expected = {c.inputs[0], c.inputs[1], c.tCondensate, c.inputs[3],
+                                          500.0,       c.inputs[5], 0.0,           0.0};
+    vornax::testing::expectOutputsClose(kernel, unit, expected);
   }
 }
 

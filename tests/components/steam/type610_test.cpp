@@ -138,11 +138,9 @@ TEST_P(Type610Desuperheating, MatchesTheReferenceAndBalances) {
   kernel.initialize(unit, kStartInputs);
   kernel.compute(unit, c.inputs);
   ASSERT_FALSE(kernel.errorFound()) << kernel.texts(unit).front();
-  const double expected[] = {c.tSinkOut, c.inputs[1], c.tSteamOut, c.inputs[3],
-                             1000.0,     c.hSteamOut, c.heat};
-  for (int i = 1; i <= 7; ++i) {
-    expectClose(kernel.output(unit, i), expected[i - 1], "output " + std::to_string(i));
-  }
+  const std::vector<double> expected = {c.tSinkOut, c.inputs[1], c.tSteamOut, c.inputs[3],
+                                        1000.0,     c.hSteamOut, c.heat};
+  vornax::testing::expectOutputsClose(kernel, unit, expected);
   // Both balances close on the reported heat.
   expectClose(kernel.output(unit, 7), c.inputs[3] * (c.inputs[5] - kernel.output(unit, 6)),
               "steam side");
@@ -184,11 +182,9 @@ TEST(Type610, OffStatesPassTheSteamInletStateAfterAHeatingCall) {
     ASSERT_GT(kernel.output(unit, 7), 0.0);
     kernel.compute(unit, c.inputs);
     ASSERT_FALSE(kernel.errorFound());
-    const double expected[] = {c.inputs[0], c.inputs[1], c.tSteam, c.inputs[3],
-                               1000.0,      c.inputs[5], 0.0};
-    for (int i = 1; i <= 7; ++i) {
-      expectClose(kernel.output(unit, i), expected[i - 1], "output " + std::to_string(i));
-    }
+    const std::vector<double> expected = {c.inputs[0], c.inputs[1], c.tSteam, c.inputs[3],
+                                          1000.0,      c.inputs[5], 0.0};
+    vornax::testing::expectOutputsClose(kernel, unit, expected);
   }
 }
 

@@ -281,11 +281,7 @@ TEST(Type617, OffStatesPassTheStreamsWithNoHeat) {
     kernel.compute(unit, c.inputs);
     ASSERT_FALSE(kernel.errorFound());
     EXPECT_EQ(kernel.serviceCalls(Service::Steam) > before, c.propertyCalls);
-    const auto& out = kernel.outputs(unit);
-    ASSERT_EQ(out.size(), c.outputs.size());
-    for (std::size_t i = 0; i < out.size(); ++i) {
-      expectClose(out[i], c.outputs[i], "output " + std::to_string(i + 1));
-    }
+    vornax::testing::expectOutputs(kernel, unit, c.outputs, c.name);
   }
 }
 

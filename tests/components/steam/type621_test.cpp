@@ -237,12 +237,10 @@ TEST_P(Type621Idle, PassesTheStatesWithoutHeat) {
   kernel.initialize(heater, kStartInputs);
   kernel.compute(heater, c.inputs);
   ASSERT_FALSE(kernel.errorFound()) << kernel.texts(heater).front();
-  const double expected[] = {c.tSteam,      0.0,         c.inputs[2], c.inputs[3], c.tFeed,
-                             c.feedFlowOut, c.inputs[6], c.inputs[7], 0.0,         0.0,
-                             0.0,           0.0,         0.0,         c.inputs[1]};
-  for (int i = 1; i <= 14; ++i) {
-    expectClose(kernel.output(heater, i), expected[i - 1], "output " + std::to_string(i));
-  }
+  const std::vector<double> expected = {
+      c.tSteam,    0.0, c.inputs[2], c.inputs[3], c.tFeed, c.feedFlowOut, c.inputs[6],
+      c.inputs[7], 0.0, 0.0,         0.0,         0.0,     0.0,           c.inputs[1]};
+  vornax::testing::expectOutputsClose(kernel, heater, expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(Type621, Type621Idle, ::testing::ValuesIn(kIdleCases),

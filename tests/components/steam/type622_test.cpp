@@ -181,12 +181,10 @@ TEST_F(Type622Test, IdleStatesPassTheInletStatesAfterAHeatingCall) {
   for (const Idle& c : cases) {
     SCOPED_TRACE(c.name);
     kernel.compute(heater, c.inputs);
-    const double expected[] = {
+    const std::vector<double> expected = {
         c.tSteam,         0.0, 1000.0, c.inputs[3], 100.0, c.feedFlowOut, 5000.0,
         kHFeed_5MPa_100C, 0.0, 0.0,    0.0,         0.0,   0.0,           c.inputs[1]};
-    for (int i = 1; i <= 14; ++i) {
-      expectClose(kernel.output(heater, i), expected[i - 1], "output " + std::to_string(i));
-    }
+    vornax::testing::expectOutputsClose(kernel, heater, expected);
   }
 }
 
