@@ -107,9 +107,7 @@ struct Type594 {
   }
 
   void compute() {
-    steam[1] = pInlet_kPa / 1000.0;
-    steam[2] = hInlet_kJkg;
-    if (!steamProperties(steam, 23)) return;
+    if (!steam::stateFromPressureEnthalpy(steam, pInlet_kPa / 1000.0, hInlet_kJkg)) return;
     for (int port = 1; port <= count.ports; ++port) {
       steam::setStateOutputs(4 * port - 3, steam, flow_kgh * fraction[port - 1]);
     }

@@ -73,9 +73,7 @@ struct Type596 {
 
   void compute() {
     const double pOutlet_kPa = std::min(pDesired_kPa, pInlet_kPa);
-    steam[1] = pOutlet_kPa / 1000.0;
-    steam[2] = hInlet_kJkg;
-    if (!steamProperties(steam, 23)) return;
+    if (!steam::stateFromPressureEnthalpy(steam, pOutlet_kPa / 1000.0, hInlet_kJkg)) return;
     steam::setStateOutputs(1, steam, flow_kgh);
   }
 };

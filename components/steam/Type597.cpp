@@ -150,9 +150,9 @@ struct Type597 {
     const steam::PumpEnergy energy = steam::pumpEnergy(flow_kgh, steam[5], pOutlet_MPa - pInlet_MPa,
                                                        overallEfficiency, motorEfficiency);
 
-    steam[1] = pOutlet_MPa;
-    steam[2] = hInlet_kJkg + energy.fluidHeat_kJh / flow_kgh;
-    if (!steamProperties(steam, 23)) return;
+    if (!steam::stateFromPressureEnthalpy(steam, pOutlet_MPa,
+                                          hInlet_kJkg + energy.fluidHeat_kJh / flow_kgh))
+      return;
     steam::setStateOutputs(1, steam, flow_kgh);
     setOutput(5, energy.electrical_kJh);
     setOutput(6, energy.hydraulic_kJh);

@@ -10,6 +10,7 @@
 #include <cmath>
 
 #include "components/steam/start_outputs.h"
+#include "components/steam/streams.h"
 #include "framework/component.h"
 
 namespace vx::components {
@@ -354,9 +355,7 @@ struct Type598 {
 
   // The steam's state at (p, h); the returned enthalpy replaces the input.
   bool inletState(double& t_C, double& quality) {
-    steam[1] = pSteam_MPa;
-    steam[2] = hSteam_kJkg;
-    if (!steamProperties(steam, 23)) return false;
+    if (!steam::stateFromPressureEnthalpy(steam, pSteam_MPa, hSteam_kJkg)) return false;
     t_C = steam[0];
     pSteam_MPa = steam[1];
     hSteam_kJkg = steam[2];

@@ -86,9 +86,7 @@ struct Type605 {
     if (served) {
       if (!serveDemand(delivered_kJh)) return;
     } else {
-      properties[1] = pInlet_MPa;
-      properties[2] = hInlet_kJkg;
-      if (!steamProperties(properties, 23)) return;
+      if (!steam::stateFromPressureEnthalpy(properties, pInlet_MPa, hInlet_kJkg)) return;
     }
     steam::setStateOutputs(1, properties, flow_kgh);
     setOutput(5, delivered_kJh);
@@ -97,9 +95,9 @@ struct Type605 {
 
   // The outlet state is left in the property vector.
   bool serveDemand(double& delivered_kJh) {
-    properties[1] = pOutlet_MPa;
-    properties[2] = hInlet_kJkg - demand_kJh / flow_kgh;
-    if (!steamProperties(properties, 23)) return false;
+    if (!steam::stateFromPressureEnthalpy(properties, pOutlet_MPa,
+                                          hInlet_kJkg - demand_kJh / flow_kgh))
+      return false;
     delivered_kJh = demand_kJh;
     if (properties[0] >= tLimit_C) return true;
 

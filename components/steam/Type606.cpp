@@ -91,9 +91,9 @@ struct Type606 {
   void compute() {
     const bool flows = flow_kgh > 0.0;
     if (!flows) flow_kgh = 0.0;  // a flow that is not a number as well
-    properties[1] = flows ? pOutlet_MPa : pInlet_MPa;
-    properties[2] = flows ? hOutlet_kJkg : hInlet_kJkg;
-    if (!steamProperties(properties, 23)) return;
+    if (!steam::stateFromPressureEnthalpy(properties, flows ? pOutlet_MPa : pInlet_MPa,
+                                          flows ? hOutlet_kJkg : hInlet_kJkg))
+      return;
     const double hOut_kJkg = properties[2];
     const double taken_kJh =
         flows ? flow_kgh * hInlet_kJkg - flow_kgh * returnFraction * hOut_kJkg : 0.0;

@@ -135,9 +135,7 @@ struct Type613 {
   int segmentCount() const { return std::clamp(segmentsAsGiven, 1, kMaxSegments); }
 
   void compute() {
-    properties[1] = pInlet_MPa;
-    properties[2] = hInlet_kJkg;
-    if (!steamProperties(properties, 23)) return;
+    if (!steam::stateFromPressureEnthalpy(properties, pInlet_MPa, hInlet_kJkg)) return;
     const SegmentState inlet = {tInlet_C, properties[1], properties[2]};
     const int segments = segmentCount();
     if (flow_kgh > 0.0) {
@@ -178,9 +176,9 @@ struct Type613 {
     double tGuess_C = in.temperature_C;
     for (int pass = 1;; ++pass) {
       heatLoss_kJh[i] = segmentUA_kJhK * (tGuess_C - tAmbient_C);
-      properties[1] = in.pressure_MPa - segmentDrop_MPa;
-      properties[2] = in.enthalpy_kJkg - heatLoss_kJh[i] / flow_kgh;
-      if (!steamProperties(properties, 23)) return false;
+      if (!steam::stateFromPressureEnthalpy(properties, in.pressure_MPa - segmentDrop_MPa,
+                                            in.enthalpy_kJkg - heatLoss_kJh[i] / flow_kgh))
+        return false;
       leaving[i] = {properties[0], properties[1], properties[2]};
       const double tMean_C = 0.5 * (in.temperature_C + leaving[i].temperature_C);
       if (!(std::fabs(tMean_C - tGuess_C) > kSegmentTolerance_K && pass < kMaxPasses)) return true;

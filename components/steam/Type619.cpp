@@ -151,9 +151,10 @@ struct Type619 {
     }
     const double steamTaken_kgh = steamNeeded(hTarget_kJkg);
     const double outletFlow_kgh = steamTaken_kgh + waterFlow_kgh;
-    steam[1] = pMix_kPa / 1000.0;
-    steam[2] = (hWater_kJkg * waterFlow_kgh + hSteam_kJkg * steamTaken_kgh) / outletFlow_kgh;
-    if (!steamProperties(steam, 23)) return;
+    if (!steam::stateFromPressureEnthalpy(
+            steam, pMix_kPa / 1000.0,
+            (hWater_kJkg * waterFlow_kgh + hSteam_kJkg * steamTaken_kgh) / outletFlow_kgh))
+      return;
     writeOutputs(steam[0], outletFlow_kgh, steam[1] * 1000.0, steam[2], steamTaken_kgh);
   }
 

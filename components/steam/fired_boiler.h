@@ -102,9 +102,7 @@ struct BoilerInlet {
   }
   // The outlet state at the inlet pressure (steam property flag 23); false after a failed call.
   bool outletState(double* steam, double hOutlet_kJkg) const {
-    steam[1] = pInlet_kPa / 1000.0;
-    steam[2] = hOutlet_kJkg;
-    return steamProperties(steam, 23);
+    return steam::stateFromPressureEnthalpy(steam, pInlet_kPa / 1000.0, hOutlet_kJkg);
   }
   // The outlet at the state the steam service returned (slot 2 in MPa) with the inlet flow.
   void writeOutlet(const double* steam) const { steam::setStateOutputs(1, steam, flow_kgh); }

@@ -1,12 +1,20 @@
-// Water and steam streams at a component's boundary: the four outputs of a stream (temperature,
-// flow, pressure in kPa, enthalpy) written from a stream or from the property vector, and the
-// start-time outputs most steam components share (an outlet showing an inlet's state with no flow,
-// every rate 0), and the checks of an inlet stream's inputs.
+// Water and steam streams at a component's boundary: a state from pressure and enthalpy, the four
+// outputs of a stream (temperature, flow, pressure in kPa, enthalpy) written from a stream or from
+// the property vector, the start-time outputs most steam components share (an outlet showing an
+// inlet's state with no flow, every rate 0), and the checks of an inlet stream's inputs.
 #pragma once
 
 #include "framework/kernel.h"
 
 namespace vx::components::steam {
+
+// The state at p_MPa and h (flag 23) in the property vector `properties`: temperature, pressure,
+// enthalpy, entropy and quality in slots 1 to 5; false after a failed call.
+inline bool stateFromPressureEnthalpy(double* properties, double p_MPa, double h_kJkg) {
+  properties[1] = p_MPa;
+  properties[2] = h_kJkg;
+  return steamProperties(properties, 23);
+}
 
 // A stream on the scale of the property vector (pressure in MPa).
 struct Stream {

@@ -3,6 +3,7 @@
 // message texts that several turbines use word for word.
 #pragma once
 
+#include "components/steam/streams.h"
 #include "framework/kernel.h"
 
 namespace vx::components::turbine {
@@ -28,9 +29,7 @@ inline bool isentropicState(double* steam, double p_kPa, double s_kJkgK) {
 // State at p_kPa and h (flag 23): temperature, pressure, enthalpy, entropy and quality in slots
 // 1 to 5 of `steam`.
 inline bool stateAt(double* steam, double p_kPa, double h_kJkg) {
-  steam[1] = p_kPa / 1000.0;
-  steam[2] = h_kJkg;
-  return steamProperties(steam, 23);
+  return steam::stateFromPressureEnthalpy(steam, p_kPa / 1000.0, h_kJkg);
 }
 
 }  // namespace vx::components::turbine
