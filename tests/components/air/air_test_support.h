@@ -1,6 +1,7 @@
 // What the tests of the air components share: the tolerances against the exact roots, the reports
-// of a call compared with the expected (index, text) pairs in order, and a check that a call left
-// every output as it was.
+// of a call compared with the expected (index, text) pairs in order (by the shared comparison of
+// support/reports.h), a check that a call left every output as it was, and a fixture and reference
+// cases for the dry-air compressor and expander.
 #pragma once
 
 #include <gtest/gtest.h>

@@ -1,7 +1,8 @@
 // Helpers shared by the tests of the steam-distribution components (pressure drops, mixer, pipe,
-// loads, condensate pump, set-pressure condenser): the declared interface, the exact list of input
-// or parameter reports of the last call, and saturation enthalpies from the kernel's own property
-// service, used only to place an inlet exactly on a saturation line (never as expected values).
+// loads, condensate pump, set-pressure condenser): the names these tests give the shared checks of
+// the declared interface, the reports and the outputs (support/unit_results.h, support/reports.h),
+// and saturation enthalpies from the kernel's own property service, used only to place an inlet
+// exactly on a saturation line (never as expected values).
 #pragma once
 
 #include <gtest/gtest.h>

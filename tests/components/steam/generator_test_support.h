@@ -1,6 +1,6 @@
-// Helpers for the steam-generator tests: a steam property service that fails at the n-th call
-// from now, to check that a component returns at once after whichever property call fails, and
-// the comparison of a unit's reports with a list of (index, exact text).
+// Helpers for the steam-generator tests: the 4 MPa reference states, and the names these tests give
+// the shared failing steam service (support/failing_steam.h) and report comparison
+// (support/reports.h).
 #pragma once
 
 #include <gtest/gtest.h>
