@@ -51,7 +51,6 @@ constexpr const char* kTooFewInletPressures =
 constexpr const char* kTooFewSpeeds = "The number of speeds in the file cannot be less than 2.";
 constexpr const char* kTooFewBackPressures =
     "The number of back pressures in the file cannot be less than 2.";
-constexpr const char* kNegativeInletFlow = "The steam inlet mass flow rate is negative.";
 constexpr const char* kBadInletPressure = "The steam inlet pressure must be greater than 0.";
 constexpr const char* kBadInletEnthalpy = "The steam inlet enthalpy must be greater than 0.";
 constexpr const char* kBadExhaustPressure = "The steam exhaust pressure must be greater than 0.";
@@ -124,7 +123,7 @@ struct Type628 {
   }
 
   void checkInputs() {
-    if (input(2) < 0.0) badInput(2, kNegativeInletFlow);
+    if (input(2) < 0.0) badInput(2, turbine::kNegativeSteamInletFlow);
     if (pInlet_kPa <= 0.0) badInput(3, kBadInletPressure);
     if (hInlet_kJkg <= 0.0) badInput(4, kBadInletEnthalpy);
     if (pBack_kPa <= 0.0) badInput(5, kBadExhaustPressure);

@@ -43,7 +43,6 @@ constexpr VornaxVariable kOutputs[] = {
 };
 
 constexpr const char* kBadCapacity = "The capacity must be greater than 0.";
-constexpr const char* kNegativeInletFlow = "The steam inlet mass flow rate is negative.";
 constexpr const char* kNegativeInletPressure = "The steam inlet pressure is negative.";
 constexpr const char* kNegativeInletEnthalpy = "The steam inlet enthalpy is negative.";
 constexpr const char* kNegativeExhaustPressure = "The steam exhaust pressure is negative.";
@@ -115,7 +114,7 @@ struct Type722 {
 
   // The load floor applies before the error gate, after the checks.
   void checkInputs() {
-    if (input(2) < 0.0) badInput(2, kNegativeInletFlow);
+    if (input(2) < 0.0) badInput(2, turbine::kNegativeSteamInletFlow);
     if (pInlet_kPa < 0.0) badInput(3, kNegativeInletPressure);
     if (hInlet_kJkg < 0.0) badInput(4, kNegativeInletEnthalpy);
     if (pExhaust_kPa < 0.0) badInput(5, kNegativeExhaustPressure);

@@ -13,6 +13,8 @@ inline constexpr const char* kLiquidAtInlet =
     "into the turbine.  Please check the configuration and control of your system model and "
     "re-try the simulation.";
 inline constexpr const char* kNegativeLoad = "The turbine load is negative.";
+inline constexpr const char* kNegativeSteamInletFlow =
+    "The steam inlet mass flow rate is negative.";
 
 // Enthalpy reached by an expansion with the given isentropic efficiency.
 inline double expandedEnthalpy(double hIn_kJkg, double hIsentropic_kJkg, double efficiency) {
