@@ -1,6 +1,7 @@
-// What the example tests share: finding a unit of an example model by name, running an
-// independent reference calculation (a python3 script beside the tests) on the plant data of an
-// example and reading the JSON object it prints, and the checks of a day that ran clean.
+// What the example tests share: finding a unit of an example model by name, writing a variant of
+// an example as text, running an independent reference calculation (a python3 script beside the
+// tests) on the plant data of an example and reading the JSON object it prints, and the checks of
+// a day that ran clean.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -22,6 +23,15 @@ inline YAML::Node unitNamed(const YAML::Node& model, const std::string& name) {
   }
   ADD_FAILURE() << "the example has no unit '" << name << "'";
   return YAML::Node();
+}
+
+// A model (an example or a variant of it) as YAML text, every number with all 17 digits, so that a
+// variant differs from its example only where it was changed.
+inline std::string modelText(const YAML::Node& model) {
+  YAML::Emitter out;
+  out.SetDoublePrecision(17);
+  out << model;
+  return out.c_str();
 }
 
 // Runs /usr/bin/python3 SCRIPT ARGUMENTS (each argument already quoted); "" with the JSON object

@@ -21,6 +21,7 @@
 
 namespace {
 
+using vornax::testing::modelText;
 using vornax::testing::relativeDifference;
 using vornax::testing::unitNamed;
 
@@ -84,10 +85,7 @@ std::string constantVariant(const YAML::Node& example, const OperatingPoint& poi
   model["simulation"]["stop"] = 1;
   unitNamed(model, "turbine")["inputs"]["load"] = point.load_MW * kMW_kJh;
   unitNamed(model, "condenser")["inputs"]["cooling_inlet_temperature"] = point.coolingInlet_C;
-  YAML::Emitter out;
-  out.SetDoublePrecision(17);
-  out << model;
-  return out.c_str();
+  return modelText(model);
 }
 
 // Runs the independent calculation; its output is one JSON object, which YAML reads as well.

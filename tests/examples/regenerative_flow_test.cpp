@@ -21,6 +21,7 @@
 
 namespace {
 
+using vornax::testing::modelText;
 using vornax::testing::regenerativePlantData;
 using vornax::testing::relativeDifference;
 using vornax::testing::runPythonScript;
@@ -90,10 +91,7 @@ struct Runs {
 std::string underratedVariant(const YAML::Node& example, double capacity_kJh) {
   YAML::Node model = YAML::Clone(example);
   unitNamed(model, "turbine")["parameters"][0] = capacity_kJh;
-  YAML::Emitter out;
-  out.SetDoublePrecision(17);
-  out << model;
-  return out.c_str();
+  return modelText(model);
 }
 
 class RegenerativeFlowPlant : public ::testing::Test {

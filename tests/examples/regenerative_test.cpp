@@ -24,6 +24,7 @@
 
 namespace {
 
+using vornax::testing::modelText;
 using vornax::testing::regenerativePlantData;
 using vornax::testing::relativeDifference;
 using vornax::testing::runReference;
@@ -70,10 +71,7 @@ std::string unheatedVariant(const YAML::Node& example) {
   YAML::Node model = YAML::Clone(example);
   unitNamed(model, "hp_heater")["parameters"][0] = 0;
   unitNamed(model, "deaerator")["parameters"][0] = 0;
-  YAML::Emitter out;
-  out.SetDoublePrecision(17);
-  out << model;
-  return out.c_str();
+  return modelText(model);
 }
 
 // Heat in (boiler, and the pump losses, which alone of the pumps' power reach the water) less the
