@@ -1,7 +1,7 @@
 // Comparisons of what one unit of the scripted kernel produced: its declared interface, all its
 // outputs against independent expected values, each within a relative tolerance that fits the
 // property library (a floor of 1 keeps small values absolute), and its reports of one kind against
-// (index, exact text) pairs, in order, each with the severity "Fatal".
+// (index, exact text) pairs, in order, each with the severity "Fatal"; and a call with bad inputs.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -56,6 +56,20 @@ inline void expectOutputs(const ScriptedKernel& kernel, int unit,
 inline void expectReports(const ScriptedKernel& kernel, int unit, Report::Kind kind,
                           const IndexedTexts& expected, const std::string& name) {
   expectFatalReports(kernel, unit, kind, expected, name);
+}
+
+// A computing call with `inputs` that must report exactly `expected` as bad inputs, set no output
+// and leave an error pending; the errors are cleared afterwards for the next case. `context`, when
+// given, names the case in every failure.
+inline void expectBadInputs(ScriptedKernel& kernel, int unit, const std::vector<double>& inputs,
+                            const IndexedTexts& expected, const std::string& context = {}) {
+  SCOPED_TRACE(context);
+  const std::vector<double> before = kernel.outputs(unit);
+  kernel.compute(unit, inputs);
+  EXPECT_TRUE(kernel.errorFound());
+  EXPECT_EQ(kernel.outputs(unit), before);
+  expectFatalReports(kernel, unit, Report::Kind::BadInput, expected);
+  kernel.clearErrors();
 }
 
 }  // namespace vornax::testing

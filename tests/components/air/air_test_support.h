@@ -1,7 +1,7 @@
 // What the tests of the air components share: the tolerances against the exact roots, the reports
-// of a call compared with the expected (index, text) pairs in order (by the shared comparison of
-// support/reports.h), a check that a call left every output as it was, and a fixture and reference
-// cases for the dry-air compressor and expander.
+// of a call compared with the expected (index, text) pairs in order, and a fixture and reference
+// cases for the dry-air compressor and expander. The comparisons themselves, and the check of a
+// call with bad inputs, are the shared ones of support/reports.h and support/unit_results.h.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -11,6 +11,7 @@
 
 #include "kernel/testing/scripted_kernel.h"
 #include "support/reports.h"
+#include "support/unit_results.h"
 
 namespace vornax::testing {
 
@@ -59,18 +60,6 @@ inline void expectMachineOutputs(const ScriptedKernel& kernel, int unit, const M
   EXPECT_EQ(kernel.output(unit, 2), c.inputs[3]);
   EXPECT_EQ(kernel.output(unit, 3), c.inputs[2]);
   EXPECT_NEAR(kernel.output(unit, 4), c.power_kJh, kTolRelativeHeat * c.power_kJh);
-}
-
-// A computing call with `inputs` that must report exactly `expected` as bad inputs, set no output
-// and leave an error pending; the errors are cleared afterwards for the next case.
-inline void expectBadInputs(ScriptedKernel& kernel, int unit, const std::vector<double>& inputs,
-                            const ExpectedReports& expected) {
-  const std::vector<double> before = kernel.outputs(unit);
-  kernel.compute(unit, inputs);
-  EXPECT_TRUE(kernel.errorFound());
-  EXPECT_EQ(kernel.outputs(unit), before);
-  expectReports(kernel, unit, Report::Kind::BadInput, expected);
-  kernel.clearErrors();
 }
 
 }  // namespace vornax::testing

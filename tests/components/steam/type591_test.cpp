@@ -15,6 +15,7 @@
 #include "components/steam/port_turbine_support.h"
 #include "kernel/testing/scripted_kernel.h"
 #include "support/reports.h"
+#include "support/unit_results.h"
 
 namespace {
 
@@ -294,11 +295,7 @@ TEST_F(Type591Test, ChecksTheFixedInputsThenEachPortGroupInTurn) {
   };
   for (const Case& c : cases) {
     const int turbine = addTurbine(1, 1);
-    const auto before = kernel.outputs(turbine);
-    kernel.compute(turbine, c.inputs);
-    EXPECT_EQ(kernel.outputs(turbine), before) << c.name;
-    expectFatalReports(kernel, turbine, Report::Kind::BadInput, c.expected, c.name);
-    kernel.clearErrors();
+    vornax::testing::expectBadInputs(kernel, turbine, c.inputs, c.expected, c.name);
   }
 }
 

@@ -9,6 +9,7 @@
 
 #include "kernel/testing/scripted_kernel.h"
 #include "support/reports.h"
+#include "support/unit_results.h"
 
 namespace {
 
@@ -186,11 +187,7 @@ TEST_F(Type597Test, ReportsEveryFailedInputCheckAndKeepsItsOutputs) {
   };
   for (const auto& [inputs, expected] : cases) {
     const int pump = addPump();
-    const auto before = kernel.outputs(pump);
-    kernel.compute(pump, inputs);
-    EXPECT_EQ(kernel.outputs(pump), before);
-    expectFatalReports(kernel, pump, Report::Kind::BadInput, expected);
-    kernel.clearErrors();
+    vornax::testing::expectBadInputs(kernel, pump, inputs, expected);
   }
 }
 

@@ -248,11 +248,7 @@ TEST_F(Type628Test, ReportsEveryBadInputAndSetsNoOutput) {
   };
   for (const Case& c : cases) {
     const int turbine = addTurbine();
-    const auto before = kernel.outputs(turbine);
-    kernel.compute(turbine, c.inputs);
-    EXPECT_EQ(kernel.outputs(turbine), before) << c.name;
-    expectFatalReports(kernel, turbine, Report::Kind::BadInput, c.expected, c.name);
-    kernel.clearErrors();
+    vornax::testing::expectBadInputs(kernel, turbine, c.inputs, c.expected, c.name);
   }
   // A speed of 0 and a tiny atmospheric pressure pass (the map holds the speed at its edge).
   const int turbine = addTurbine();

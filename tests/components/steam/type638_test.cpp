@@ -170,11 +170,7 @@ TEST_F(Type638Test, ReportsEveryFailedInputCheckInOrder) {
   };
   for (const Case& c : cases) {
     const int boiler = addBoiler(5.0e6);
-    const auto before = kernel.outputs(boiler);
-    kernel.compute(boiler, c.inputs);
-    EXPECT_EQ(kernel.outputs(boiler), before);
-    expectFatalReports(kernel, boiler, Report::Kind::BadInput, c.expected);
-    kernel.clearErrors();
+    vornax::testing::expectBadInputs(kernel, boiler, c.inputs, c.expected);
   }
 }
 
