@@ -7,20 +7,16 @@
 
 #include <vector>
 
-#include "kernel/testing/scripted_kernel.h"
+#include "bench/computing_call.h"
 
 namespace {
 
-struct Case {
-  int type;
-  std::vector<double> parameters;
-  std::vector<double> inputs;
-};
+using vornax::bench::UnitCase;
 
 // Typical operating points: a compressor stage from the atmosphere to about 3 bar, an expander
 // from 8 bar and 400 °C, exchangers and a heater with their usual temperature changes.
-const Case& caseFor(int type) {
-  static const Case cases[] = {
+const UnitCase& caseFor(int type) {
+  static const UnitCase cases[] = {
       {623, {1.005, 0.287}, {20.0, 100.0, 3600.0, 290.0, 0.82, 1.0}},
       {629, {2}, {25.0, 0.0, 60.0, 3600.0, 101.325, 290.0, 0.82, 1.0}},
       {630, {}, {20.0, 100.0, 3600.0, 290.0, 0.82, 1.0}},
@@ -29,25 +25,14 @@ const Case& caseFor(int type) {
       {632, {4.19}, {170.0, 820.0, 3600.0, 45.0, 3000.0, 0.85, 10.0}},
       {633, {2.0e4}, {10.0, 101.325, 1000.0, 0.9, 0.3, 40.0, 1.0}},
   };
-  for (const Case& c : cases) {
+  for (const UnitCase& c : cases) {
     if (c.type == type) return c;
   }
   return cases[0];
 }
 
 void ComputingCall(benchmark::State& state) {
-  const Case& c = caseFor(static_cast<int>(state.range(0)));
-  vornax::testing::ScriptedKernel kernel(VORNAX_COMPONENT_LIBRARY);
-  const int unit = kernel.addUnit(c.type, c.parameters);
-  kernel.initialize(unit, c.inputs);
-  kernel.setInputs(unit, c.inputs);
-  kernel.kernel().setKeepReports(false);
-  vornax::Unit& u = kernel.kernel().unit(unit);
-  for (auto _ : state) {
-    kernel.kernel().call(u, vornax::CallKind::Iteration);
-    benchmark::DoNotOptimize(u.outputs.data());
-  }
-  if (kernel.errorFound()) state.SkipWithError("the unit reported an error");
+  vornax::bench::timeComputingCalls(state, caseFor(static_cast<int>(state.range(0))));
 }
 BENCHMARK(ComputingCall)
     ->ArgName("type")

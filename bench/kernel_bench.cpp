@@ -5,6 +5,7 @@
 // the kernel's steam property cache (2), which answers every call after the first.
 #include <benchmark/benchmark.h>
 
+#include "bench/computing_call.h"
 #include "kernel/steam/steam.h"
 #include "kernel/testing/scripted_kernel.h"
 
@@ -27,15 +28,8 @@ void ValveComputingCall(benchmark::State& state) {
   if (state.range(0) == 0) kernel.kernel().steamEvaluator = &fixedState;
   kernel.kernel().setSteamPropertyCache(state.range(0) == 2);
   const int valve = kernel.addUnit(596);
-  const std::vector<double> inputs(std::begin(kInlet), std::end(kInlet));
-  kernel.initialize(valve, inputs);
-  kernel.kernel().setKeepReports(false);
-  vornax::Unit& unit = kernel.kernel().unit(valve);
-  for (auto _ : state) {
-    kernel.kernel().call(unit, vornax::CallKind::Iteration);
-    benchmark::DoNotOptimize(unit.outputs.data());
-  }
-  if (kernel.errorFound()) state.SkipWithError("the valve reported an error");
+  kernel.initialize(valve, std::vector<double>(std::begin(kInlet), std::end(kInlet)));
+  vornax::bench::timeComputingCalls(state, kernel, valve);
 }
 BENCHMARK(ValveComputingCall)->ArgName("properties")->Arg(0)->Arg(1)->Arg(2);
 

@@ -6,22 +6,17 @@
 
 #include <vector>
 
-#include "kernel/testing/scripted_kernel.h"
+#include "bench/computing_call.h"
 
 namespace {
 
+// The unit is told it has as many inputs as the case gives.
 void computingCall(benchmark::State& state, int type, const std::vector<double>& parameters,
                    const std::vector<double>& inputs) {
   vornax::testing::ScriptedKernel kernel(VORNAX_COMPONENT_LIBRARY);
   const int unit = kernel.addUnit(type, parameters, static_cast<int>(inputs.size()));
   kernel.initialize(unit, inputs);
-  kernel.kernel().setKeepReports(false);
-  vornax::Unit& u = kernel.kernel().unit(unit);
-  for (auto _ : state) {
-    kernel.kernel().call(u, vornax::CallKind::Iteration);
-    benchmark::DoNotOptimize(u.outputs.data());
-  }
-  if (kernel.errorFound()) state.SkipWithError("the unit reported an error");
+  vornax::bench::timeComputingCalls(state, kernel, unit);
 }
 
 struct SetPointCase {
@@ -49,9 +44,8 @@ const SetPointCase kSetPointCases[] = {
 
 void registerCases() {
   for (const SetPointCase& c : kSetPointCases) {
-    benchmark::RegisterBenchmark(c.name, [c](benchmark::State& s) {
-      computingCall(s, 627, c.parameters, c.inputs);
-    });
+    benchmark::RegisterBenchmark(
+        c.name, [c](benchmark::State& s) { computingCall(s, 627, c.parameters, c.inputs); });
   }
   benchmark::RegisterBenchmark("Type626/BothLimits", [](benchmark::State& s) {
     computingCall(s, 626, {0.6, 4.19, 4.19}, {80, 1000, 20, 1000, 50, 56});

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/computing_call.h"
 #include "kernel/kernel.h"
 #include "kernel/platform.h"
 #include "kernel/sim/component_source.h"
@@ -193,23 +194,9 @@ const std::vector<double> kTurbineInputs = {520.0, 150000.0, 9000.0,  3437.55, 8
 
 void TurbineTwoExtractionsComputingCall(benchmark::State& state) {
   vornax::testing::ScriptedKernel kernel(VORNAX_COMPONENT_LIBRARY);
-  const int turbine = kernel.addUnit(591, {2.16e8, 0.0, 2.0});
-  kernel.initialize(turbine, kTurbineInputs);
-  kernel.kernel().setKeepReports(false);
+  const int turbine = vornax::bench::startUnit(kernel, {591, {2.16e8, 0.0, 2.0}, kTurbineInputs});
   kernel.kernel().setSteamPropertyCache(state.range(0) != 0);
-  vornax::Unit& unit = kernel.kernel().unit(turbine);
-  const long before = kernel.serviceCalls(vornax::Service::Steam);
-  for (auto _ : state) {
-    kernel.kernel().call(unit, vornax::CallKind::Iteration);
-    benchmark::DoNotOptimize(unit.outputs.data());
-  }
-  if (kernel.errorFound()) {
-    state.SkipWithError("the turbine reported an error");
-    return;
-  }
-  state.counters["steam_calls_per_call"] =
-      static_cast<double>(kernel.serviceCalls(vornax::Service::Steam) - before) /
-      static_cast<double>(state.iterations());
+  if (!vornax::bench::timeComputingCalls(state, kernel, turbine)) return;
   state.counters["inlet_flow_kgh"] = kernel.output(turbine, 5);
 }
 BENCHMARK(TurbineTwoExtractionsComputingCall)

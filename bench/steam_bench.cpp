@@ -17,7 +17,6 @@
 namespace {
 
 using vornax::steam::evaluate;
-using vornax::steam::Status;
 
 struct Request {
   double slots[7];
@@ -96,23 +95,27 @@ std::vector<Request> states(StateClass kind, unsigned seed) {
   return out;
 }
 
-// Runs one flag over the states, giving the two slots the flag reads. (For flag 12 the wet class
-// is the saturation temperature itself, which gives saturated liquid.)
-void run(benchmark::State& state, int flag, int first, int second) {
-  const auto kind = static_cast<StateClass>(state.range(0));
-  const std::vector<Request> inputs = states(kind, 1997u + static_cast<unsigned>(kind));
+// Calls `flag` on each of `inputs` in turn, giving it the two slots it reads.
+void evaluateInTurn(benchmark::State& state, const std::vector<Request>& inputs, int flag,
+                    int first, int second) {
   std::size_t i = 0;
   for (auto _ : state) {
     const Request& in = inputs[i];
     double slots[7] = {0, 0, 0, 0, 0, 0, 0};
     slots[first] = in.slots[first];
     slots[second] = in.slots[second];
-    const Status status = evaluate(flag, slots);
-    benchmark::DoNotOptimize(status);
+    benchmark::DoNotOptimize(evaluate(flag, slots));
     benchmark::DoNotOptimize(slots);
     if (++i == inputs.size()) i = 0;
   }
   state.SetItemsProcessed(state.iterations());
+}
+
+// One flag over the states of the class given as the argument. (For flag 12 the wet class is the
+// saturation temperature itself, which gives saturated liquid.)
+void run(benchmark::State& state, int flag, int first, int second) {
+  const auto kind = static_cast<StateClass>(state.range(0));
+  evaluateInTurn(state, states(kind, 1997u + static_cast<unsigned>(kind)), flag, first, second);
 }
 
 void BM_TemperaturePressure12(benchmark::State& state) {
@@ -136,18 +139,7 @@ std::vector<Request> saturationStates() {
 }
 
 void runSaturation(benchmark::State& state, int flag, int first, int second) {
-  const std::vector<Request> inputs = saturationStates();
-  std::size_t i = 0;
-  for (auto _ : state) {
-    const Request& in = inputs[i];
-    double slots[7] = {0, 0, 0, 0, 0, 0, 0};
-    slots[first] = in.slots[first];
-    slots[second] = in.slots[second];
-    benchmark::DoNotOptimize(evaluate(flag, slots));
-    benchmark::DoNotOptimize(slots);
-    if (++i == inputs.size()) i = 0;
-  }
-  state.SetItemsProcessed(state.iterations());
+  evaluateInTurn(state, saturationStates(), flag, first, second);
 }
 
 void BM_TemperatureQuality15(benchmark::State& state) {

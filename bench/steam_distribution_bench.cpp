@@ -11,12 +11,14 @@
 #include <string>
 #include <vector>
 
+#include "bench/computing_call.h"
 #include "kernel/platform.h"
 #include "kernel/sim/component_source.h"
 #include "kernel/sim/simulation.h"
-#include "kernel/testing/scripted_kernel.h"
 
 namespace {
+
+using vornax::bench::timeComputingCalls;
 
 // h(1 MPa, 250 °C), the saturated vapour at 500 kPa and water at 100 kPa, 40 °C (IAPWS-IF97).
 constexpr double kH_1MPa_250C = 2943.2221652336634;
@@ -24,74 +26,51 @@ constexpr double kHg_500kPa = 2748.107614657969;
 constexpr double kH_100kPa_40C = 167.6231388238471;
 constexpr double kH_1MPa_Wet = 2575.0;  // quality about 0.9 at 1 MPa
 
-struct Case {
-  int type;
-  std::vector<double> parameters;
-  std::vector<double> inputs;
-};
-
-void callComponent(benchmark::State& state, const Case& c) {
-  vornax::testing::ScriptedKernel kernel(VORNAX_COMPONENT_LIBRARY);
-  const int unit = kernel.addUnit(c.type, c.parameters);
-  kernel.initialize(unit, c.inputs);
-  kernel.setInputs(unit, c.inputs);
-  kernel.kernel().setKeepReports(false);
-  vornax::Unit& u = kernel.kernel().unit(unit);
-  const long before = kernel.serviceCalls(vornax::Service::Steam);
-  for (auto _ : state) {
-    kernel.kernel().call(u, vornax::CallKind::Iteration);
-    benchmark::DoNotOptimize(u.outputs.data());
-  }
-  if (kernel.errorFound()) state.SkipWithError("the component reported an error");
-  state.counters["steam_calls_per_call"] =
-      static_cast<double>(kernel.serviceCalls(vornax::Service::Steam) - before) /
-      static_cast<double>(state.iterations());
-}
-
 void PressureDrop620(benchmark::State& state) {
-  callComponent(state, {620, {}, {250.0, 3600.0, 1000.0, kH_1MPa_250C, 300.0}});
+  timeComputingCalls(state, {620, {}, {250.0, 3600.0, 1000.0, kH_1MPa_250C, 300.0}});
 }
 void SeparatorWetSteam612(benchmark::State& state) {
-  callComponent(state, {612, {}, {180.0, 3600.0, 1000.0, kH_1MPa_Wet, 300.0}});
+  timeComputingCalls(state, {612, {}, {180.0, 3600.0, 1000.0, kH_1MPa_Wet, 300.0}});
 }
 void MixerToWetSteam614(benchmark::State& state) {
-  callComponent(state, {614, {}, {151.8, 1000.0, 500.0, kHg_500kPa, 20.0, 188.0, 600.0, 84.48}});
+  timeComputingCalls(state,
+                     {614, {}, {151.8, 1000.0, 500.0, kHg_500kPa, 20.0, 188.0, 600.0, 84.48}});
 }
 // A poorly insulated 1 km main (2 W/(m²·K)) at 10 t/h: about 1.8 K of cooling per segment of 20,
 // so each segment's substitution takes about 9 property calls.
 void Pipe613(benchmark::State& state) {
-  callComponent(state, {613,
-                        {0.15, 1000.0, 7.2, static_cast<double>(state.range(0))},
-                        {250.0, 10000.0, 1000.0, kH_1MPa_250C, 100.0, 10.0}});
+  timeComputingCalls(state, {613,
+                             {0.15, 1000.0, 7.2, static_cast<double>(state.range(0))},
+                             {250.0, 10000.0, 1000.0, kH_1MPa_250C, 100.0, 10.0}});
 }
 // The example network's process pipe at the day's flow: 800 m of DN150 at 0.56 W/(m²·K), steam
 // at 4 MPa and 400 °C, about 0.6 K of cooling per segment.
 void Pipe613ExampleMain(benchmark::State& state) {
-  callComponent(state, {613,
-                        {0.15, 800.0, 2.0, static_cast<double>(state.range(0))},
-                        {400.0, 11000.0, 4000.0, 3214.4, 80.0, 5.0}});
+  timeComputingCalls(state, {613,
+                             {0.15, 800.0, 2.0, static_cast<double>(state.range(0))},
+                             {400.0, 11000.0, 4000.0, 3214.4, 80.0, 5.0}});
 }
 // The same main better insulated (0.28 W/(m²·K)) at 16 t/h: about 0.2 K per segment, so the
 // segments settle in one or two passes.
 void Pipe613WellInsulatedMain(benchmark::State& state) {
-  callComponent(state, {613,
-                        {0.15, 800.0, 1.0, static_cast<double>(state.range(0))},
-                        {400.0, 16000.0, 4000.0, 3214.4, 80.0, 5.0}});
+  timeComputingCalls(state, {613,
+                             {0.15, 800.0, 1.0, static_cast<double>(state.range(0))},
+                             {400.0, 16000.0, 4000.0, 3214.4, 80.0, 5.0}});
 }
 void HeatingLoadPartlyCondensing605(benchmark::State& state) {
-  callComponent(state, {605, {}, {151.8, 1000.0, 500.0, kHg_500kPa, 1e6, 400.0, 60.0}});
+  timeComputingCalls(state, {605, {}, {151.8, 1000.0, 500.0, kHg_500kPa, 1e6, 400.0, 60.0}});
 }
 void HeatingLoadAtItsLimit605(benchmark::State& state) {
-  callComponent(state, {605, {}, {151.8, 1000.0, 500.0, kHg_500kPa, 2.7e6, 400.0, 60.0}});
+  timeComputingCalls(state, {605, {}, {151.8, 1000.0, 500.0, kHg_500kPa, 2.7e6, 400.0, 60.0}});
 }
 void LoadWithReturn606(benchmark::State& state) {
-  callComponent(state, {606, {}, {151.8, 1000.0, 500.0, kHg_500kPa, 400.0, 500.0, 0.7}});
+  timeComputingCalls(state, {606, {}, {151.8, 1000.0, 500.0, kHg_500kPa, 400.0, 500.0, 0.7}});
 }
 void CondensatePump618(benchmark::State& state) {
-  callComponent(state, {618, {0.6, 0.9}, {40.0, 3600.0, 100.0, kH_100kPa_40C, 1000.0, 1.0}});
+  timeComputingCalls(state, {618, {0.6, 0.9}, {40.0, 3600.0, 100.0, kH_100kPa_40C, 1000.0, 1.0}});
 }
 void SetPressureCondenser593(benchmark::State& state) {
-  callComponent(state, {593, {}, {60.0, 5000.0, 20.0, 2600.0, 10.0, 2.0}});
+  timeComputingCalls(state, {593, {}, {60.0, 5000.0, 20.0, 2600.0, 10.0, 2.0}});
 }
 
 BENCHMARK(PressureDrop620);

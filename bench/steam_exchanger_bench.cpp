@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "kernel/testing/scripted_kernel.h"
+#include "bench/computing_call.h"
 
 namespace {
 
@@ -77,21 +77,7 @@ const Case kCases[] = {
 };
 
 void ComputingCall(benchmark::State& state, const Case& c) {
-  vornax::testing::ScriptedKernel kernel(VORNAX_COMPONENT_LIBRARY);
-  const int unit = kernel.addUnit(c.type, c.parameters);
-  kernel.initialize(unit, c.inputs);
-  kernel.setInputs(unit, c.inputs);
-  kernel.kernel().setKeepReports(false);
-  vornax::Unit& u = kernel.kernel().unit(unit);
-  const long before = kernel.serviceCalls(vornax::Service::Steam);
-  for (auto _ : state) {
-    kernel.kernel().call(u, vornax::CallKind::Iteration);
-    benchmark::DoNotOptimize(u.outputs.data());
-  }
-  if (kernel.errorFound()) state.SkipWithError("the component reported an error");
-  state.counters["steam_calls_per_call"] =
-      static_cast<double>(kernel.serviceCalls(vornax::Service::Steam) - before) /
-      static_cast<double>(state.iterations());
+  vornax::bench::timeComputingCalls(state, {c.type, c.parameters, c.inputs});
 }
 
 const bool kRegistered = [] {

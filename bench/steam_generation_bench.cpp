@@ -9,30 +9,13 @@
 #include <string>
 #include <vector>
 
-#include "kernel/testing/scripted_kernel.h"
+#include "bench/computing_call.h"
 
 namespace {
 
 const std::string kBoilerMap = VORNAX_SOURCE_DIR "/examples/heat-recovery/boiler_efficiency.dat";
 
-// Runs computing calls of one unit and reports the steam calls each made.
-void timeComputingCalls(benchmark::State& state, vornax::testing::ScriptedKernel& kernel,
-                        int unitNumber) {
-  kernel.kernel().setKeepReports(false);
-  vornax::Unit& unit = kernel.kernel().unit(unitNumber);
-  const long before = kernel.serviceCalls(vornax::Service::Steam);
-  for (auto _ : state) {
-    kernel.kernel().call(unit, vornax::CallKind::Iteration);
-    benchmark::DoNotOptimize(unit.outputs.data());
-  }
-  if (kernel.errorFound()) {
-    state.SkipWithError("the unit reported an error");
-    return;
-  }
-  state.counters["steam_calls_per_call"] =
-      static_cast<double>(kernel.serviceCalls(vornax::Service::Steam) - before) /
-      static_cast<double>(state.iterations());
-}
+using vornax::bench::timeComputingCalls;
 
 // The store of the example: 10 m3 at 140 kPa from 40 °C, 1 h steps; flash steam at 150 kPa on
 // inlet 1 (argument 1) or both inlets below the tank pressure (argument 0).
@@ -44,7 +27,6 @@ void StorageTankStep(benchmark::State& state) {
   const std::vector<double> inputs = {111.35, 26.0,  pressure1_kPa, 2693.11, 99.6,
                                       0.0,    100.0, 2675.0,        15.0};
   kernel.initialize(tank, inputs);
-  kernel.setInputs(tank, inputs);
   timeComputingCalls(state, kernel, tank);
 }
 BENCHMARK(StorageTankStep)->ArgName("steam_admitted")->Arg(1)->Arg(0)->Repetitions(5);
@@ -62,7 +44,6 @@ void FlashTankIteration(benchmark::State& state) {
                   : std::vector<double>{180.0, 1000.0, 1000.0, 762.6828443354106, 150.0, 20.0};
   const int tank = kernel.addUnit(611, parameters);
   kernel.initialize(tank, inputs);
-  kernel.setInputs(tank, inputs);
   timeComputingCalls(state, kernel, tank);
 }
 BENCHMARK(FlashTankIteration)->ArgName("to_the_warning")->Arg(0)->Arg(1)->Repetitions(5);
@@ -74,7 +55,6 @@ void BoilerWithMapCall(benchmark::State& state) {
   const int boiler = kernel.addUnit(639, {1.5e7, 10, 5, 6});
   const std::vector<double> inputs = {105.0, 6000.0, 1000.0, 440.863, 1.0, 2676.398};
   kernel.initialize(boiler, inputs);
-  kernel.setInputs(boiler, inputs);
   timeComputingCalls(state, kernel, boiler);
 }
 BENCHMARK(BoilerWithMapCall)->Repetitions(5);
@@ -85,7 +65,6 @@ void LiquidBoilerCall(benchmark::State& state) {
   const int boiler = kernel.addUnit(659, {1.0e6, 4.19});
   const std::vector<double> inputs = {72.0, 15000.0, 1.0, 80.0, 150.0, 0.88, 20.0};
   kernel.initialize(boiler, inputs);
-  kernel.setInputs(boiler, inputs);
   timeComputingCalls(state, kernel, boiler);
 }
 BENCHMARK(LiquidBoilerCall)->Repetitions(5);

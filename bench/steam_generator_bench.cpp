@@ -8,26 +8,20 @@
 #include <string>
 #include <vector>
 
+#include "bench/computing_call.h"
 #include "kernel/platform.h"
 #include "kernel/sim/component_source.h"
 #include "kernel/sim/simulation.h"
-#include "kernel/testing/scripted_kernel.h"
 
 namespace {
 
 constexpr double kHWater105_kJkg = 443.084156131175;  // 105 °C at 4 MPa
 constexpr double kH400_kJkg = 3214.3735088712324;     // 400 °C at 4 MPa
 
-struct GeneratorCase {
-  int type;
-  std::vector<double> parameters;
-  std::vector<double> inputs;
-};
-
 // Source 540 °C and 288 000 kg/h, feedwater 105 °C at 4 MPa. TYPE617 and TYPE636 are given
 // 45 000 kg/h of water, which the exhaust cannot bring to 400 °C: counterflow corrects the start
 // of evaporation, parallel flow searches.
-GeneratorCase generatorCase(int type, double configuration) {
+vornax::bench::UnitCase generatorCase(int type, double configuration) {
   switch (type) {
     case 617:
       return {617,
@@ -45,23 +39,8 @@ GeneratorCase generatorCase(int type, double configuration) {
 }
 
 void GeneratorComputingCall(benchmark::State& state) {
-  const GeneratorCase c =
-      generatorCase(static_cast<int>(state.range(0)), static_cast<double>(state.range(1)));
-  vornax::testing::ScriptedKernel kernel(VORNAX_COMPONENT_LIBRARY);
-  const int unit = kernel.addUnit(c.type, c.parameters);
-  kernel.initialize(unit, c.inputs);
-  kernel.setInputs(unit, c.inputs);
-  kernel.kernel().setKeepReports(false);
-  vornax::Unit& u = kernel.kernel().unit(unit);
-  const long before = kernel.serviceCalls(vornax::Service::Steam);
-  for (auto _ : state) {
-    kernel.kernel().call(u, vornax::CallKind::Iteration);
-    benchmark::DoNotOptimize(u.outputs.data());
-  }
-  if (kernel.errorFound()) state.SkipWithError("the generator reported an error");
-  state.counters["steam_calls_per_call"] =
-      static_cast<double>(kernel.serviceCalls(vornax::Service::Steam) - before) /
-      static_cast<double>(state.iterations());
+  vornax::bench::timeComputingCalls(
+      state, generatorCase(static_cast<int>(state.range(0)), static_cast<double>(state.range(1))));
 }
 BENCHMARK(GeneratorComputingCall)
     ->ArgNames({"type", "configuration"})

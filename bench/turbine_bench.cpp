@@ -10,57 +10,37 @@
 #include <string>
 #include <vector>
 
+#include "bench/computing_call.h"
 #include "kernel/platform.h"
 #include "kernel/sim/component_source.h"
 #include "kernel/sim/simulation.h"
-#include "kernel/testing/scripted_kernel.h"
 
 namespace {
 
 constexpr int kMapUnit = 20;
 
-struct TurbineCase {
-  int type;
-  std::vector<double> parameters;
-  std::vector<double> inputs;
-};
+using vornax::bench::UnitCase;
 
 // 15 t/h taken out at 1.5 MPa and 10 t/h at 0.3 MPa.
-const TurbineCase kLoadFollowing = {
+const UnitCase kLoadFollowing = {
     591,
     {2.16e8, 0.0, 2.0},
     {520.0, 150000.0, 9000.0, 3437.55, 8.0, 1.62e8, 1.0, 0.85, 15000.0, 1500.0, 10000.0, 300.0}};
-const TurbineCase kFlowDriven = {
+const UnitCase kFlowDriven = {
     592,
     {2.16e8, 0.0, 2.0},
     {520.0, 150000.0, 9000.0, 3437.55, 8.0, 1.0, 0.85, 15000.0, 1500.0, 10000.0, 300.0}};
-const TurbineCase kSingleStage = {
+const UnitCase kSingleStage = {
     722, {2.16e8}, {520.0, 150000.0, 9000.0, 3437.55, 8.0, 1.62e8, 1.0, 0.85, 250000.0}};
 // 600 psig inlet at 750 °F, 50 psig back pressure, 5000 rpm, 1 atm.
-const TurbineCase kMapped = {
-    628,
-    {kMapUnit, 5, 3, 4},
-    {398.9, 12000.0, 4238.181, 3207.540549563725, 446.063, 5000.0, 1.0, 1.0}};
+const UnitCase kMapped = {628,
+                          {kMapUnit, 5, 3, 4},
+                          {398.9, 12000.0, 4238.181, 3207.540549563725, 446.063, 5000.0, 1.0, 1.0}};
 
-void computingCall(benchmark::State& state, const TurbineCase& c) {
+void computingCall(benchmark::State& state, const UnitCase& c) {
   vornax::testing::ScriptedKernel kernel(VORNAX_COMPONENT_LIBRARY);
   kernel.assignDataFile(kMapUnit, VORNAX_SOURCE_DIR "/tests/data/backpressure_turbine_map.dat");
-  const int turbine = kernel.addUnit(c.type, c.parameters);
-  kernel.initialize(turbine, c.inputs);
-  kernel.kernel().setKeepReports(false);
-  vornax::Unit& unit = kernel.kernel().unit(turbine);
-  const long before = kernel.serviceCalls(vornax::Service::Steam);
-  for (auto _ : state) {
-    kernel.kernel().call(unit, vornax::CallKind::Iteration);
-    benchmark::DoNotOptimize(unit.outputs.data());
-  }
-  if (kernel.errorFound()) {
-    state.SkipWithError("the turbine reported an error");
-    return;
-  }
-  state.counters["steam_calls_per_call"] =
-      static_cast<double>(kernel.serviceCalls(vornax::Service::Steam) - before) /
-      static_cast<double>(state.iterations());
+  vornax::bench::timeComputingCalls(state, kernel, vornax::bench::startUnit(kernel, c));
 }
 
 void LoadFollowingTurbineCall(benchmark::State& state) {

@@ -11,6 +11,7 @@
 #include <cmath>
 
 #include "components/steam/port_turbine.h"
+#include "components/steam/streams.h"
 #include "components/steam/turbine.h"
 #include "framework/component.h"
 
@@ -113,12 +114,7 @@ struct Type591 {
   void startTime() {
     readParameters();
     if (capacity <= 0.0) badParameter(1, kBadCapacity);
-    setOutput(1, input(1));
-    setOutput(2, 0.0);
-    setOutput(3, input(3));
-    setOutput(4, input(4));
-    for (int i = 5; i <= kLayout.fixedOutputs; ++i) setOutput(i, 0.0);
-    ports.writeExtractionStreamsAtRest(input(1), input(3), input(4));
+    ports.writeAtRestAtInletInputs();
     kWatch.reset();
   }
 
@@ -255,10 +251,7 @@ struct Type591 {
   // The turbine does not run: no flow and no power, the whole load unmet, and every outgoing
   // stream at the given inlet state.
   void writeStopped(double t_C, double p_kPa, double h_kJkg) {
-    setOutput(1, t_C);
-    setOutput(2, 0.0);
-    setOutput(3, p_kPa);
-    setOutput(4, h_kJkg);
+    steam::setRestingOutputs(1, t_C, p_kPa, h_kJkg);
     setOutput(5, 0.0);
     setOutput(6, 0.0);
     setOutput(7, load);

@@ -96,7 +96,7 @@ struct Type592 {
   void startTime() {
     readParameters();
     if (capacity <= 0.0) badParameter(1, kBadCapacity);
-    writeStopped();
+    ports.writeAtRestAtInletInputs();
   }
 
   void readInputs() {
@@ -133,11 +133,11 @@ struct Type592 {
     const double quality = steam[4];
     // Liquid water cannot drive the turbine; a quality of exactly 0 passes.
     if (quality < 0.0 && inletFlow_kgh > 0.0) {
-      writeStopped();
+      ports.writeAtRestAtInletInputs();
       message(call, turbine::kLiquidAtInlet, kFatalMessage);
       return;
     }
-    if (!(control >= 0.5 && inletFlow_kgh > 0.0)) return writeStopped();
+    if (!(control >= 0.5 && inletFlow_kgh > 0.0)) return ports.writeAtRestAtInletInputs();
     for (int port = 1; port <= ports.injections; ++port) {
       if (!ports.evaluateInjectionPort(port)) return;
     }
@@ -160,18 +160,6 @@ struct Type592 {
     setOutput(6, efficiency);
     setOutput(kCapacityFractionOutput, ports.power / capacity);
     ports.writeExtractionStreams();
-  }
-
-  // Start time and the turbine off: no flow and no power, every outgoing stream at the inlet
-  // temperature, pressure and enthalpy as given.
-  void writeStopped() const {
-    const double t_C = input(1), p_kPa = input(3), h_kJkg = input(4);
-    setOutput(1, t_C);
-    setOutput(2, 0.0);
-    setOutput(3, p_kPa);
-    setOutput(4, h_kJkg);
-    for (int i = 5; i <= kLayout.fixedOutputs; ++i) setOutput(i, 0.0);
-    ports.writeExtractionStreamsAtRest(t_C, p_kPa, h_kJkg);
   }
 
   // The capacity is not enforced, only reported, once for each time step that exceeded it.

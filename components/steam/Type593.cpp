@@ -87,9 +87,7 @@ struct Type593 {
   }
 
   void compute() {
-    properties[1] = pInlet_MPa;
-    properties[2] = hInlet_kJkg;
-    if (!steamProperties(properties, 23)) return;
+    if (!steam::stateFromPressureEnthalpy(properties, pInlet_MPa, hInlet_kJkg)) return;
     pInlet_MPa = properties[1];
     hInlet_kJkg = properties[2];
 

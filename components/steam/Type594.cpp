@@ -5,13 +5,15 @@
 // ports (parameter 1) sizes the interface, so it is read and checked at the first call.
 #include <algorithm>
 
+#include "components/steam/header_ports.h"
+#include "components/steam/streams.h"
 #include "framework/component.h"
 
 namespace vx::components {
 
-namespace {
-constexpr int kMaxPorts = 100;
+using namespace steam_header;
 
+namespace {
 constexpr VornaxVariable kParameters[] = {
     {"ports", "DM1", "Number of outlet ports, 1 to 100"},
 };
@@ -33,11 +35,6 @@ constexpr VornaxVariable kPortOutputs[] = {
 };
 constexpr VornaxGroup kOutputGroups[] = {group("outlets", kPortOutputs, 1, kMaxPorts)};
 
-constexpr const char* kBadPortCount =
-    "The number of ports must be between 1 and the maximum allowed.";
-constexpr const char* kNegativeFlow = "The inlet flow rate of the steam is negative.";
-constexpr const char* kBadPressure = "The inlet pressure of the steam must be greater than 0.";
-constexpr const char* kBadEnthalpy = "The inlet steam enthalpy must be greater than 0.";
 }  // namespace
 
 extern const VornaxDescriptor kType594 = {
@@ -57,8 +54,7 @@ struct Type594 {
   static constexpr bool kToleranceAtEveryCall = false;
 
   CallInfo call;
-  int portsAsRead = 0;
-  int ports = 0;  // within 0 to kMaxPorts, whatever was read, so no loop leaves the table
+  steam_header::PortCount count;
   double flow_kgh = 0.0;
   double pInlet_kPa = 0.0;
   double hInlet_kJkg = 0.0;
@@ -69,28 +65,20 @@ struct Type594 {
   // input together with its four outputs.
   void declare() {
     readParameters();
-    if (portsAsRead < 1 || portsAsRead > kMaxPorts) badParameter(1, kBadPortCount);
-    declareCounts(1, 4 + ports, 4 * ports, 0);
+    count.check();
+    declareCounts(1, 4 + count.ports, 4 * count.ports, 0);
     for (int i = 1; i <= 4; ++i) declareInputUnit(i, kInputs[i - 1].unit);
-    for (int port = 1; port <= ports; ++port) {
+    for (int port = 1; port <= count.ports; ++port) {
       declareInputUnit(4 + port, kPortInputs[0].unit);
       for (int k = 0; k < 4; ++k) declareOutputUnit(4 * (port - 1) + 1 + k, kPortOutputs[k].unit);
     }
   }
 
-  void readParameters() {
-    portsAsRead = truncatePlusHalf(parameter(1));
-    ports = std::clamp(portsAsRead, 0, kMaxPorts);
-  }
+  void readParameters() { count.read(); }
 
   void startTime() {
     readParameters();
-    for (int port = 1; port <= ports; ++port) {
-      setOutput(4 * port - 3, input(1));
-      setOutput(4 * port - 2, 0.0);
-      setOutput(4 * port - 1, input(3));
-      setOutput(4 * port, input(4));
-    }
+    for (int port = 1; port <= count.ports; ++port) steam::setInletStartOutputs(4 * port - 3);
   }
 
   void readInputs() {
@@ -104,12 +92,12 @@ struct Type594 {
   // the last port's own input is read but it takes whatever remains.
   void limitFractions() {
     double taken = 0.0;
-    for (int port = 1; port <= ports; ++port) {
+    for (int port = 1; port <= count.ports; ++port) {
       double& f = fraction[port - 1];
       f = std::max(0.0, std::min(input(4 + port), 1.0 - taken));
-      if (port != ports) taken = std::min(1.0, taken + f);
+      if (port != count.ports) taken = std::min(1.0, taken + f);
     }
-    if (ports > 0) fraction[ports - 1] = std::max(0.0, 1.0 - taken);
+    if (count.ports > 0) fraction[count.ports - 1] = std::max(0.0, 1.0 - taken);
   }
 
   void checkInputs() {
@@ -119,14 +107,9 @@ struct Type594 {
   }
 
   void compute() {
-    steam[1] = pInlet_kPa / 1000.0;
-    steam[2] = hInlet_kJkg;
-    if (!steamProperties(steam, 23)) return;
-    for (int port = 1; port <= ports; ++port) {
-      setOutput(4 * port - 3, steam[0]);
-      setOutput(4 * port - 2, flow_kgh * fraction[port - 1]);
-      setOutput(4 * port - 1, steam[1] * 1000.0);
-      setOutput(4 * port, steam[2]);
+    if (!steam::stateFromPressureEnthalpy(steam, pInlet_kPa / 1000.0, hInlet_kJkg)) return;
+    for (int port = 1; port <= count.ports; ++port) {
+      steam::setStateOutputs(4 * port - 3, steam, flow_kgh * fraction[port - 1]);
     }
   }
 };

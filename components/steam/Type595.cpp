@@ -6,13 +6,15 @@
 // checked at the first call.
 #include <algorithm>
 
+#include "components/steam/header_ports.h"
+#include "components/steam/streams.h"
 #include "framework/component.h"
 
 namespace vx::components {
 
-namespace {
-constexpr int kMaxPorts = 100;
+using namespace steam_header;
 
+namespace {
 constexpr VornaxVariable kParameters[] = {
     {"ports", "DM1", "Number of inlet ports, 1 to 100"},
 };
@@ -29,12 +31,6 @@ constexpr VornaxVariable kOutputs[] = {
     {"outlet_pressure", "PR2", "Outlet pressure"},
     {"outlet_enthalpy", "SE1", "Outlet specific enthalpy"},
 };
-
-constexpr const char* kBadPortCount =
-    "The number of ports must be between 1 and the maximum allowed.";
-constexpr const char* kNegativeFlow = "The inlet flow rate of the steam is negative.";
-constexpr const char* kBadPressure = "The inlet pressure of the steam must be greater than 0.";
-constexpr const char* kBadEnthalpy = "The inlet steam enthalpy must be greater than 0.";
 
 // Starting value of the search for the lowest pressure among the flowing inlets.
 constexpr double kNoPressure_kPa = 1.0E29;
@@ -64,41 +60,34 @@ struct Type595 {
   static constexpr bool kToleranceAtEveryCall = false;
 
   CallInfo call;
-  int portsAsRead = 0;
-  int ports = 0;  // within 0 to kMaxPorts, whatever was read, so no loop leaves the table
+  steam_header::PortCount count;
   Port port[kMaxPorts] = {};
   double steam[7] = {};
 
   void declare() {
     readParameters();
-    if (portsAsRead < 1 || portsAsRead > kMaxPorts) badParameter(1, kBadPortCount);
-    const int counts[] = {ports};
+    count.check();
+    const int counts[] = {count.ports};
     vx::declare(kType595, counts);
   }
 
-  void readParameters() {
-    portsAsRead = truncatePlusHalf(parameter(1));
-    ports = std::clamp(portsAsRead, 0, kMaxPorts);
-  }
+  void readParameters() { count.read(); }
 
   void startTime() {
     readParameters();
-    if (ports < 1) return;
-    setOutput(1, input(1));
-    setOutput(2, 0.0);
-    setOutput(3, input(3));
-    setOutput(4, input(4));
+    if (count.ports < 1) return;
+    steam::setInletStartOutputs();
   }
 
   void readInputs() {
-    for (int i = 0; i < ports; ++i) {
+    for (int i = 0; i < count.ports; ++i) {
       port[i] = {input(4 * i + 2), input(4 * i + 3), input(4 * i + 4)};
     }
   }
 
   // Port by port, in port order, each against the port's own input.
   void checkInputs() {
-    for (int i = 0; i < ports; ++i) {
+    for (int i = 0; i < count.ports; ++i) {
       if (port[i].flow_kgh < 0.0) badInput(4 * i + 2, kNegativeFlow);
       if (port[i].p_kPa <= 0.0) badInput(4 * i + 3, kBadPressure);
       if (port[i].h_kJkg <= 0.0) badInput(4 * i + 4, kBadEnthalpy);
@@ -106,11 +95,11 @@ struct Type595 {
   }
 
   void compute() {
-    if (ports < 1) return;
+    if (count.ports < 1) return;
     double flow_kgh = 0.0;
     double enthalpyFlow_kJh = 0.0;
     double pLowest_kPa = kNoPressure_kPa;
-    for (int i = 0; i < ports; ++i) {
+    for (int i = 0; i < count.ports; ++i) {
       flow_kgh += port[i].flow_kgh;
       enthalpyFlow_kJh += port[i].flow_kgh * port[i].h_kJkg;
       if (port[i].flow_kgh > 0.0 && port[i].p_kPa < pLowest_kPa) pLowest_kPa = port[i].p_kPa;
@@ -124,10 +113,7 @@ struct Type595 {
       steam[2] = port[0].h_kJkg;
     }
     if (!steamProperties(steam, 23)) return;
-    setOutput(1, steam[0]);
-    setOutput(2, flow_kgh);
-    setOutput(3, steam[1] * 1000.0);
-    setOutput(4, steam[2]);
+    steam::setStateOutputs(1, steam, flow_kgh);
   }
 };
 

@@ -3,6 +3,7 @@
 // min(desired, inlet); the valve never raises the pressure. The flow passes unchanged.
 #include <algorithm>
 
+#include "components/steam/streams.h"
 #include "framework/component.h"
 
 namespace vx::components {
@@ -54,12 +55,7 @@ struct Type596 {
 
   void declare() { vx::declare(kType596); }
 
-  void startTime() {
-    setOutput(1, input(1));
-    setOutput(2, 0.0);
-    setOutput(3, input(3));
-    setOutput(4, input(4));
-  }
+  void startTime() { steam::setInletStartOutputs(); }
 
   void readInputs() {
     flow_kgh = input(2);
@@ -77,13 +73,8 @@ struct Type596 {
 
   void compute() {
     const double pOutlet_kPa = std::min(pDesired_kPa, pInlet_kPa);
-    steam[1] = pOutlet_kPa / 1000.0;
-    steam[2] = hInlet_kJkg;
-    if (!steamProperties(steam, 23)) return;
-    setOutput(1, steam[0]);
-    setOutput(2, flow_kgh);
-    setOutput(3, steam[1] * 1000.0);
-    setOutput(4, steam[2]);
+    if (!steam::stateFromPressureEnthalpy(steam, pOutlet_kPa / 1000.0, hInlet_kJkg)) return;
+    steam::setStateOutputs(1, steam, flow_kgh);
   }
 };
 

@@ -6,6 +6,7 @@
 // do not. The inlet state comes from pressure and enthalpy, or, with the optional fourth parameter
 // at 1 or more, from temperature and pressure.
 #include "components/steam/pump_energy.h"
+#include "components/steam/streams.h"
 #include "framework/component.h"
 
 namespace vx::components {
@@ -117,11 +118,7 @@ struct Type597 {
     if (motorEfficiency <= 0.0 || motorEfficiency > 1.0) badParameter(2, kBadMotorEfficiency);
     if (motorEfficiency < overallEfficiency) badParameter(2, kMotorBelowOverall);
     if (ratedFlow_kgh <= 0.0) badParameter(3, kBadRatedFlow);
-    setOutput(1, input(1));
-    setOutput(2, 0.0);
-    setOutput(3, input(3));
-    setOutput(4, input(4));
-    for (int i = 5; i <= 7; ++i) setOutput(i, 0.0);
+    steam::setInletStartOutputs(1, 1, 7);
     kWatch.reset();
   }
 
@@ -153,13 +150,10 @@ struct Type597 {
     const steam::PumpEnergy energy = steam::pumpEnergy(flow_kgh, steam[5], pOutlet_MPa - pInlet_MPa,
                                                        overallEfficiency, motorEfficiency);
 
-    steam[1] = pOutlet_MPa;
-    steam[2] = hInlet_kJkg + energy.fluidHeat_kJh / flow_kgh;
-    if (!steamProperties(steam, 23)) return;
-    setOutput(1, steam[0]);
-    setOutput(2, flow_kgh);
-    setOutput(3, steam[1] * 1000.0);
-    setOutput(4, steam[2]);
+    if (!steam::stateFromPressureEnthalpy(steam, pOutlet_MPa,
+                                          hInlet_kJkg + energy.fluidHeat_kJh / flow_kgh))
+      return;
+    steam::setStateOutputs(1, steam, flow_kgh);
     setOutput(5, energy.electrical_kJh);
     setOutput(6, energy.hydraulic_kJh);
     setOutput(7, energy.electrical_kJh - energy.fluidHeat_kJh);
@@ -185,13 +179,8 @@ struct Type597 {
 
   // Standing pump: no flow, no power, the outlet at the inlet state and inlet pressure.
   void writeStanding() {
-    setOutput(1, tInlet_C);
-    setOutput(2, 0.0);
-    setOutput(3, pInlet_MPa * 1000.0);
-    setOutput(4, hInlet_kJkg);
-    setOutput(5, 0.0);
-    setOutput(6, 0.0);
-    setOutput(7, 0.0);
+    steam::setRestingOutputs(1, tInlet_C, pInlet_MPa * 1000.0, hInlet_kJkg);
+    steam::setZeroOutputs(5, 7);
   }
 
   void endOfStep() {

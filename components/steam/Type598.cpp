@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "components/steam/start_outputs.h"
+#include "components/steam/streams.h"
 #include "framework/component.h"
 
 namespace vx::components {
@@ -135,13 +137,7 @@ struct Type598 {
     if (subcoolingAsRead_K < 0.0) badParameter(5, kNegativeSubcooling);
     if (configuration < 1) badParameter(6, kConfigurationBelowOne);
     if (configuration > 3) badParameter(6, kConfigurationAboveThree);
-    setOutput(1, input(1));
-    setOutput(2, 0.0);
-    setOutput(3, input(3));
-    setOutput(4, 0.0);
-    setOutput(5, input(5));
-    setOutput(6, input(6));
-    setOutput(7, 0.0);
+    startFluidAndWaterOutputs();
   }
 
   void readInputs() {
@@ -359,9 +355,7 @@ struct Type598 {
 
   // The steam's state at (p, h); the returned enthalpy replaces the input.
   bool inletState(double& t_C, double& quality) {
-    steam[1] = pSteam_MPa;
-    steam[2] = hSteam_kJkg;
-    if (!steamProperties(steam, 23)) return false;
+    if (!steam::stateFromPressureEnthalpy(steam, pSteam_MPa, hSteam_kJkg)) return false;
     t_C = steam[0];
     pSteam_MPa = steam[1];
     hSteam_kJkg = steam[2];

@@ -29,9 +29,6 @@ constexpr VornaxVariable kOutputs[] = {
     {"unmet_demand", "PW1", "Heat demand not met"},
 };
 
-constexpr const char* kNegativeFlow = "The inlet steam flow rate is negative.";
-constexpr const char* kBadPressure = "The inlet steam pressure must be greater than 0.";
-constexpr const char* kBadEnthalpy = "The inlet steam enthalpy must be greater than 0.";
 constexpr const char* kOutletAboveInlet =
     "The outlet steam pressure cannot be greater than the inlet steam pressure.";
 }  // namespace
@@ -79,9 +76,7 @@ struct Type605 {
 
   // A non-positive outlet pressure is left to the property service, which reports it.
   void checkInputs() {
-    if (flow_kgh < 0.0) badInput(2, kNegativeFlow);
-    if (pInlet_MPa <= 0.0) badInput(3, kBadPressure);
-    if (hInlet_kJkg <= 0.0) badInput(4, kBadEnthalpy);
+    steam::checkInletInputs(flow_kgh, pInlet_MPa, hInlet_kJkg);
     if (pOutlet_MPa > pInlet_MPa) badInput(6, kOutletAboveInlet);
   }
 
@@ -91,9 +86,7 @@ struct Type605 {
     if (served) {
       if (!serveDemand(delivered_kJh)) return;
     } else {
-      properties[1] = pInlet_MPa;
-      properties[2] = hInlet_kJkg;
-      if (!steamProperties(properties, 23)) return;
+      if (!steam::stateFromPressureEnthalpy(properties, pInlet_MPa, hInlet_kJkg)) return;
     }
     steam::setStateOutputs(1, properties, flow_kgh);
     setOutput(5, delivered_kJh);
@@ -102,9 +95,9 @@ struct Type605 {
 
   // The outlet state is left in the property vector.
   bool serveDemand(double& delivered_kJh) {
-    properties[1] = pOutlet_MPa;
-    properties[2] = hInlet_kJkg - demand_kJh / flow_kgh;
-    if (!steamProperties(properties, 23)) return false;
+    if (!steam::stateFromPressureEnthalpy(properties, pOutlet_MPa,
+                                          hInlet_kJkg - demand_kJh / flow_kgh))
+      return false;
     delivered_kJh = demand_kJh;
     if (properties[0] >= tLimit_C) return true;
 

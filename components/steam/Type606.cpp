@@ -28,9 +28,6 @@ constexpr VornaxVariable kOutputs[] = {
     {"lost_flow", "MF1", "Flow not returned"},
 };
 
-constexpr const char* kNegativeFlow = "The inlet steam flow rate is negative.";
-constexpr const char* kBadPressure = "The inlet steam pressure must be greater than 0.";
-constexpr const char* kBadEnthalpy = "The inlet steam enthalpy must be greater than 0.";
 constexpr const char* kOutletPressureAboveInlet =
     "The outlet steam pressure cannot be greater than the inlet steam pressure.";
 constexpr const char* kOutletEnthalpyAboveInlet =
@@ -84,9 +81,7 @@ struct Type606 {
 
   // The outlet state is compared with the inlet only while steam flows.
   void checkInputs() {
-    if (flow_kgh < 0.0) badInput(2, kNegativeFlow);
-    if (pInlet_MPa <= 0.0) badInput(3, kBadPressure);
-    if (hInlet_kJkg <= 0.0) badInput(4, kBadEnthalpy);
+    steam::checkInletInputs(flow_kgh, pInlet_MPa, hInlet_kJkg);
     if (flow_kgh > 0.0 && pOutlet_MPa > pInlet_MPa) badInput(5, kOutletPressureAboveInlet);
     if (flow_kgh > 0.0 && hOutlet_kJkg > hInlet_kJkg) badInput(6, kOutletEnthalpyAboveInlet);
     if (returnFraction < 0.0) badInput(7, kNegativeFraction);
@@ -96,9 +91,9 @@ struct Type606 {
   void compute() {
     const bool flows = flow_kgh > 0.0;
     if (!flows) flow_kgh = 0.0;  // a flow that is not a number as well
-    properties[1] = flows ? pOutlet_MPa : pInlet_MPa;
-    properties[2] = flows ? hOutlet_kJkg : hInlet_kJkg;
-    if (!steamProperties(properties, 23)) return;
+    if (!steam::stateFromPressureEnthalpy(properties, flows ? pOutlet_MPa : pInlet_MPa,
+                                          flows ? hOutlet_kJkg : hInlet_kJkg))
+      return;
     const double hOut_kJkg = properties[2];
     const double taken_kJh =
         flows ? flow_kgh * hInlet_kJkg - flow_kgh * returnFraction * hOut_kJkg : 0.0;

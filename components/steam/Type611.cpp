@@ -8,6 +8,7 @@
 // by the vapour outlet and subcooled liquid by the liquid outlet. The tank holds no inventory.
 #include <cmath>
 
+#include "components/steam/streams.h"
 #include "framework/component.h"
 
 namespace vx::components {
@@ -135,9 +136,7 @@ struct Type611 {
   }
 
   void compute() {
-    steam[1] = pInlet_MPa;
-    steam[2] = hInlet_kJkg;
-    if (!steamProperties(steam, 23)) return;
+    if (!steam::stateFromPressureEnthalpy(steam, pInlet_MPa, hInlet_kJkg)) return;
     pInlet_MPa = steam[1];
     hInlet_kJkg = steam[2];
     if (!findTankState(steam[0])) return;
@@ -167,9 +166,7 @@ struct Type611 {
   // The state at the tank pressure after the loss, raised to the surroundings' temperature if it
   // would be colder.
   bool tankStateAt(double h_kJkg) {
-    steam[1] = pTank_MPa;
-    steam[2] = h_kJkg;
-    if (!steamProperties(steam, 23)) return false;
+    if (!steam::stateFromPressureEnthalpy(steam, pTank_MPa, h_kJkg)) return false;
     if (steam[0] < tAmbient_C) {
       steam[0] = tAmbient_C;
       steam[1] = pTank_MPa;

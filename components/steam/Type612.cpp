@@ -6,6 +6,7 @@
 // temperature and enthalpy.
 #include "components/steam/pressure_drop.h"
 #include "components/steam/separation.h"
+#include "components/steam/streams.h"
 
 namespace vx::components {
 
@@ -54,9 +55,7 @@ struct Type612 {
   }
 
   void compute() {
-    properties[1] = pInlet_MPa;
-    properties[2] = hInlet_kJkg;
-    if (!steamProperties(properties, 23)) return;
+    if (!steam::stateFromPressureEnthalpy(properties, pInlet_MPa, hInlet_kJkg)) return;
     const steam::Stream entering = {properties[0], flow_kgh, properties[1], properties[2]};
     const double quality = properties[4];
     const double pOutlet_MPa = entering.pressure_MPa - pressureDrop_MPa;

@@ -42,9 +42,6 @@ constexpr const char* kNegativeLossCoefficient = "The pipe loss coefficient cann
 constexpr const char* kTooFewSegments = "The number of pipe segments cannot be less than 1.";
 constexpr const char* kTooManySegments =
     "The number of pipe segments cannot be greater than the maximum allowed.";
-constexpr const char* kNegativeFlow = "The inlet steam flow rate is negative.";
-constexpr const char* kBadPressure = "The inlet steam pressure must be greater than 0.";
-constexpr const char* kBadEnthalpy = "The inlet steam enthalpy must be greater than 0.";
 constexpr const char* kNegativePressureDrop = "The pressure drop is negative.";
 constexpr const char* kDropNotBelowInlet =
     "The pressure drop must be less than the inlet pressure.";
@@ -128,9 +125,7 @@ struct Type613 {
   }
 
   void checkInputs() {
-    if (flow_kgh < 0.0) badInput(2, kNegativeFlow);
-    if (pInlet_MPa <= 0.0) badInput(3, kBadPressure);
-    if (hInlet_kJkg <= 0.0) badInput(4, kBadEnthalpy);
+    steam::checkInletInputs(flow_kgh, pInlet_MPa, hInlet_kJkg);
     if (pressureDrop_MPa < 0.0) badInput(5, kNegativePressureDrop);
     if (pressureDrop_MPa >= pInlet_MPa) badInput(5, kDropNotBelowInlet);
   }
@@ -140,9 +135,7 @@ struct Type613 {
   int segmentCount() const { return std::clamp(segmentsAsGiven, 1, kMaxSegments); }
 
   void compute() {
-    properties[1] = pInlet_MPa;
-    properties[2] = hInlet_kJkg;
-    if (!steamProperties(properties, 23)) return;
+    if (!steam::stateFromPressureEnthalpy(properties, pInlet_MPa, hInlet_kJkg)) return;
     const SegmentState inlet = {tInlet_C, properties[1], properties[2]};
     const int segments = segmentCount();
     if (flow_kgh > 0.0) {
@@ -183,9 +176,9 @@ struct Type613 {
     double tGuess_C = in.temperature_C;
     for (int pass = 1;; ++pass) {
       heatLoss_kJh[i] = segmentUA_kJhK * (tGuess_C - tAmbient_C);
-      properties[1] = in.pressure_MPa - segmentDrop_MPa;
-      properties[2] = in.enthalpy_kJkg - heatLoss_kJh[i] / flow_kgh;
-      if (!steamProperties(properties, 23)) return false;
+      if (!steam::stateFromPressureEnthalpy(properties, in.pressure_MPa - segmentDrop_MPa,
+                                            in.enthalpy_kJkg - heatLoss_kJh[i] / flow_kgh))
+        return false;
       leaving[i] = {properties[0], properties[1], properties[2]};
       const double tMean_C = 0.5 * (in.temperature_C + leaving[i].temperature_C);
       if (!(std::fabs(tMean_C - tGuess_C) > kSegmentTolerance_K && pass < kMaxPasses)) return true;

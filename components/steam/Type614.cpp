@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "components/steam/separation.h"
+#include "components/steam/streams.h"
 
 namespace vx::components {
 
@@ -98,9 +99,9 @@ struct Type614 {
   }
 
   bool mixAndSeparate(double flow_kgh) {
-    properties[1] = mixingPressure_MPa();
-    properties[2] = (h1_kJkg * flow1_kgh + h2_kJkg * flow2_kgh) / flow_kgh;
-    if (!steamProperties(properties, 23)) return false;
+    if (!steam::stateFromPressureEnthalpy(properties, mixingPressure_MPa(),
+                                          (h1_kJkg * flow1_kgh + h2_kJkg * flow2_kgh) / flow_kgh))
+      return false;
     const steam::Stream mixed = {properties[0], flow_kgh, properties[1], properties[2]};
     return steam::separate(properties, mixed, properties[4], mixed.pressure_MPa, outlets);
   }

@@ -8,6 +8,7 @@
 #include <algorithm>
 
 #include "components/steam/pinch_generator.h"
+#include "components/steam/start_outputs.h"
 
 namespace vx::components {
 
@@ -79,7 +80,7 @@ struct Type617 {
     if (superheat_K < 0.0) badParameter(3, kNegativeSuperheat);
     if (configuration < 1) badParameter(4, kConfigurationTooSmall);
     if (configuration > 2) badParameter(4, kConfigurationTooLarge);
-    pinch::setStartOutputs();
+    startFluidAndWaterOutputs();
   }
 
   void readInputs() { in.read(); }

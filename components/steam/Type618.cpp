@@ -109,17 +109,15 @@ struct Type618 {
     const bool runs = control > kRunningControl && pOutlet_MPa > pInlet_MPa && flow_kgh > 0.0;
     if (!runs) return writeStanding();
 
-    properties[1] = pInlet_MPa;
-    properties[2] = hInlet_kJkg;
-    if (!steamProperties(properties, 23)) return;
+    if (!steam::stateFromPressureEnthalpy(properties, pInlet_MPa, hInlet_kJkg)) return;
     pInlet_MPa = properties[1];
     hInlet_kJkg = properties[2];
     const steam::PumpEnergy energy = steam::pumpEnergy(
         flow_kgh, properties[5], pOutlet_MPa - pInlet_MPa, pumpEfficiency, lossFraction);
 
-    properties[1] = pOutlet_MPa;
-    properties[2] = hInlet_kJkg + energy.fluidHeat_kJh / flow_kgh;
-    if (!steamProperties(properties, 23)) return;
+    if (!steam::stateFromPressureEnthalpy(properties, pOutlet_MPa,
+                                          hInlet_kJkg + energy.fluidHeat_kJh / flow_kgh))
+      return;
     steam::setStateOutputs(1, properties, flow_kgh);
     setOutput(5, energy.electrical_kJh);
     setOutput(6, energy.hydraulic_kJh);

@@ -7,6 +7,7 @@
 // watch compares the outlet flow with the flows supplied at the end of each time step.
 #include <algorithm>
 
+#include "components/steam/streams.h"
 #include "framework/component.h"
 
 namespace vx::components {
@@ -107,11 +108,7 @@ struct Type619 {
     if (steamMax_kgh < 0.0) badParameter(1, kNegativeMaximum);
     if (mode < 1) badParameter(2, kModeTooSmall);
     if (mode > 2) badParameter(2, kModeTooLarge);
-    setOutput(1, input(1));
-    setOutput(2, 0.0);
-    setOutput(3, input(3));
-    setOutput(4, input(4));
-    for (int i = 5; i <= 7; ++i) setOutput(i, 0.0);
+    steam::setInletStartOutputs(1, 1, 7);
     kWatch.reset();
   }
 
@@ -154,9 +151,10 @@ struct Type619 {
     }
     const double steamTaken_kgh = steamNeeded(hTarget_kJkg);
     const double outletFlow_kgh = steamTaken_kgh + waterFlow_kgh;
-    steam[1] = pMix_kPa / 1000.0;
-    steam[2] = (hWater_kJkg * waterFlow_kgh + hSteam_kJkg * steamTaken_kgh) / outletFlow_kgh;
-    if (!steamProperties(steam, 23)) return;
+    if (!steam::stateFromPressureEnthalpy(
+            steam, pMix_kPa / 1000.0,
+            (hWater_kJkg * waterFlow_kgh + hSteam_kJkg * steamTaken_kgh) / outletFlow_kgh))
+      return;
     writeOutputs(steam[0], outletFlow_kgh, steam[1] * 1000.0, steam[2], steamTaken_kgh);
   }
 

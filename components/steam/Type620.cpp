@@ -61,9 +61,9 @@ struct Type620 {
   }
 
   void compute() {
-    properties[1] = (pInlet_kPa - pressureDrop_kPa) / 1000.0;
-    properties[2] = hInlet_kJkg;
-    if (!steamProperties(properties, 23)) return;
+    if (!steam::stateFromPressureEnthalpy(properties, (pInlet_kPa - pressureDrop_kPa) / 1000.0,
+                                          hInlet_kJkg))
+      return;
     steam::setStateOutputs(1, properties, flow_kgh);
   }
 };

@@ -4,6 +4,7 @@
 // flow is m = Y1 * Y2 / 2.20462 kg/h, the power P = Y2 * 2684.52 kJ/h, and the exhaust enthalpy
 // h_out = h_in - P / m; the isentropic efficiency the map implies, (h_in - h_out) / (h_in - h_s),
 // is reported as it is, above 1 included. The inlet flow supplied is checked but not used.
+#include "components/steam/streams.h"
 #include "components/steam/turbine.h"
 #include "framework/component.h"
 
@@ -50,7 +51,6 @@ constexpr const char* kTooFewInletPressures =
 constexpr const char* kTooFewSpeeds = "The number of speeds in the file cannot be less than 2.";
 constexpr const char* kTooFewBackPressures =
     "The number of back pressures in the file cannot be less than 2.";
-constexpr const char* kNegativeInletFlow = "The steam inlet mass flow rate is negative.";
 constexpr const char* kBadInletPressure = "The steam inlet pressure must be greater than 0.";
 constexpr const char* kBadInletEnthalpy = "The steam inlet enthalpy must be greater than 0.";
 constexpr const char* kBadExhaustPressure = "The steam exhaust pressure must be greater than 0.";
@@ -110,12 +110,7 @@ struct Type628 {
     if (counts[2] < 2) badParameter(2, kTooFewInletPressures);
     if (counts[1] < 2) badParameter(3, kTooFewSpeeds);
     if (counts[0] < 2) badParameter(4, kTooFewBackPressures);
-    setOutput(1, input(1));
-    setOutput(2, 0.0);
-    setOutput(3, input(3));
-    setOutput(4, input(4));
-    setOutput(5, 0.0);
-    setOutput(6, 0.0);
+    steam::setInletStartOutputs(1, 1, 6);
   }
 
   void readInputs() {
@@ -128,7 +123,7 @@ struct Type628 {
   }
 
   void checkInputs() {
-    if (input(2) < 0.0) badInput(2, kNegativeInletFlow);
+    if (input(2) < 0.0) badInput(2, turbine::kNegativeSteamInletFlow);
     if (pInlet_kPa <= 0.0) badInput(3, kBadInletPressure);
     if (hInlet_kJkg <= 0.0) badInput(4, kBadInletEnthalpy);
     if (pBack_kPa <= 0.0) badInput(5, kBadExhaustPressure);

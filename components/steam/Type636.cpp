@@ -10,6 +10,7 @@
 #include <cstddef>
 
 #include "components/steam/pinch_generator.h"
+#include "components/steam/start_outputs.h"
 
 namespace vx::components {
 
@@ -82,7 +83,7 @@ struct Type636 {
   void startTime() {
     readParameters();
     parameters.check(kBadSpecificHeat);
-    pinch::setStartOutputs();
+    startFluidAndWaterOutputs();
   }
 
   void readInputs() { in.read(); }

@@ -11,6 +11,7 @@
 #include <algorithm>
 
 #include "components/steam/pinch_generator.h"
+#include "components/steam/start_outputs.h"
 
 namespace vx::components {
 
@@ -84,7 +85,7 @@ struct Type637 {
   void startTime() {
     readParameters();
     parameters.check(kBadSpecificHeat);
-    pinch::setStartOutputs();
+    startFluidAndWaterOutputs();
     kWatch.reset();
   }
 

@@ -80,7 +80,7 @@ struct Type638 {
   void startTime() {
     readParameters();
     if (capacity_kJh < 0.0) badParameter(1, kNegativeCapacity);
-    setStartOutputs(9);
+    steam::setInletStartOutputs(1, 1, 9);
   }
 
   void readInputs() {

@@ -100,7 +100,7 @@ struct Type639 {
     if (logicalUnit < 10) badParameter(2, kBadLogicalUnit);
     if (mapCounts[1] < 2) badParameter(3, kTooFewTemperatures);
     if (mapCounts[0] < 2) badParameter(4, kTooFewPartLoads);
-    setStartOutputs(11);
+    steam::setInletStartOutputs(1, 1, 11);
   }
 
   void readInputs() { inlet.read(6); }

@@ -9,6 +9,7 @@
 // the saturation temperature at its pressure.
 #include <cmath>
 
+#include "components/steam/streams.h"
 #include "framework/component.h"
 
 namespace vx::components {
@@ -197,9 +198,7 @@ struct Type640 {
     mass_kg = volume / steam[5];
     // The inlet states are only checked to be states the steam service can evaluate.
     for (const SteamInlet& s : inlet) {
-      steam[1] = s.p_MPa;
-      steam[2] = s.h_kJkg;
-      if (!steamProperties(steam, 23)) return;
+      if (!steam::stateFromPressureEnthalpy(steam, s.p_MPa, s.h_kJkg)) return;
     }
     integrateOverTheStep(tBegin_C);
     if (!outletStateAtTheTank()) return;

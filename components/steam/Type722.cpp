@@ -6,6 +6,7 @@
 // and a flow-balance watch counts the time steps in which it did not.
 #include <algorithm>
 
+#include "components/steam/streams.h"
 #include "components/steam/turbine.h"
 #include "framework/component.h"
 
@@ -42,7 +43,6 @@ constexpr VornaxVariable kOutputs[] = {
 };
 
 constexpr const char* kBadCapacity = "The capacity must be greater than 0.";
-constexpr const char* kNegativeInletFlow = "The steam inlet mass flow rate is negative.";
 constexpr const char* kNegativeInletPressure = "The steam inlet pressure is negative.";
 constexpr const char* kNegativeInletEnthalpy = "The steam inlet enthalpy is negative.";
 constexpr const char* kNegativeExhaustPressure = "The steam exhaust pressure is negative.";
@@ -98,11 +98,7 @@ struct Type722 {
   void startTime() {
     readParameters();
     if (capacity <= 0.0) badParameter(1, kBadCapacity);
-    setOutput(1, input(1));
-    setOutput(2, 0.0);
-    setOutput(3, input(3));
-    setOutput(4, input(4));
-    for (int i = 5; i <= 8; ++i) setOutput(i, 0.0);
+    steam::setInletStartOutputs(1, 1, 8);
     kWatch.reset();
   }
 
@@ -118,7 +114,7 @@ struct Type722 {
 
   // The load floor applies before the error gate, after the checks.
   void checkInputs() {
-    if (input(2) < 0.0) badInput(2, kNegativeInletFlow);
+    if (input(2) < 0.0) badInput(2, turbine::kNegativeSteamInletFlow);
     if (pInlet_kPa < 0.0) badInput(3, kNegativeInletPressure);
     if (hInlet_kJkg < 0.0) badInput(4, kNegativeInletEnthalpy);
     if (pExhaust_kPa < 0.0) badInput(5, kNegativeExhaustPressure);
@@ -159,10 +155,7 @@ struct Type722 {
 
   // Off: no flow and no power, the whole load unmet, the exhaust at the inlet state.
   void writeStopped(double t_C, double p_kPa, double h_kJkg) {
-    setOutput(1, t_C);
-    setOutput(2, 0.0);
-    setOutput(3, p_kPa);
-    setOutput(4, h_kJkg);
+    steam::setRestingOutputs(1, t_C, p_kPa, h_kJkg);
     setOutput(5, 0.0);
     setOutput(6, load);
     setOutput(7, 0.0);

@@ -6,6 +6,8 @@
 
 #include <algorithm>
 
+#include "components/steam/streams.h"
+
 namespace vx::components::closed_heater {
 
 namespace {
@@ -60,15 +62,8 @@ double effectivenessAtTarget(double tTarget_C, double tFeed_C, double tSat_C) {
 void Heater::startTime() {
   readParameters();
   if (steamMax_kgh < 0.0) badParameter(1, kNegativeMaximum);
-  setOutput(1, input(1));
-  setOutput(2, 0.0);
-  setOutput(3, input(3));
-  setOutput(4, input(4));
-  setOutput(5, input(5));
-  setOutput(6, 0.0);
-  setOutput(7, input(7));
-  setOutput(8, input(8));
-  for (int i = 9; i <= 14; ++i) setOutput(i, 0.0);
+  steam::setInletStartOutputs(1, 1);
+  steam::setInletStartOutputs(5, 5, 14);
   kWatch.reset();
 }
 

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 
+#include "components/steam/streams.h"
 #include "framework/kernel.h"
 
 namespace vx::components::fired_boiler {
@@ -101,27 +102,10 @@ struct BoilerInlet {
   }
   // The outlet state at the inlet pressure (steam property flag 23); false after a failed call.
   bool outletState(double* steam, double hOutlet_kJkg) const {
-    steam[1] = pInlet_kPa / 1000.0;
-    steam[2] = hOutlet_kJkg;
-    return steamProperties(steam, 23);
+    return steam::stateFromPressureEnthalpy(steam, pInlet_kPa / 1000.0, hOutlet_kJkg);
   }
   // The outlet at the state the steam service returned (slot 2 in MPa) with the inlet flow.
-  void writeOutlet(const double* steam) const {
-    setOutput(1, steam[0]);
-    setOutput(2, flow_kgh);
-    setOutput(3, steam[1] * 1000.0);
-    setOutput(4, steam[2]);
-  }
+  void writeOutlet(const double* steam) const { steam::setStateOutputs(1, steam, flow_kgh); }
 };
-
-// Start time: the outlet repeats the inlet's temperature, pressure and enthalpy with no flow, and
-// every other output is 0.
-inline void setStartOutputs(int lastOutput) {
-  setOutput(1, input(1));
-  setOutput(2, 0.0);
-  setOutput(3, input(3));
-  setOutput(4, input(4));
-  for (int i = 5; i <= lastOutput; ++i) setOutput(i, 0.0);
-}
 
 }  // namespace vx::components::fired_boiler

@@ -96,16 +96,6 @@ void DesiredEnthalpyInputs::check() const {
   if (hDesired_kJkg <= 0.0) badInput(7, "The desired steam enthalpy must be greater than 0.");
 }
 
-void setStartOutputs() {
-  setOutput(1, input(1));
-  setOutput(2, 0.0);
-  setOutput(3, input(3));
-  setOutput(4, 0.0);
-  setOutput(5, input(5));
-  setOutput(6, input(6));
-  setOutput(7, 0.0);
-}
-
 Solution offState(double tSourceIn_C, double tWaterIn_C, double p_MPa, double hInlet_kJkg) {
   Solution s;
   s.tSourceOut_C = tSourceIn_C;

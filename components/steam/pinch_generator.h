@@ -127,9 +127,6 @@ struct DesiredEnthalpyInputs : StreamInputs {
   void check() const;
 };
 
-// Outputs 1 to 7 at start time: the inlet temperatures, pressure and enthalpy, no flows, no heat.
-void setStartOutputs();
-
 // What the generators hand to outputs 1 to 7.
 struct Solution {
   double tSourceOut_C = 0.0;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <iterator>
 
+#include "components/steam/streams.h"
 #include "components/steam/turbine.h"
 
 namespace vx::components::port_turbine {
@@ -189,11 +190,13 @@ void PortTurbine::writeExtractionStreams() const {
 
 void PortTurbine::writeExtractionStreamsAtRest(double t_C, double p_kPa, double h_kJkg) const {
   for (int stream = 1; stream <= extractions; ++stream) {
-    setOutput(extractionOutput(stream, 0), t_C);
-    setOutput(extractionOutput(stream, 1), 0.0);
-    setOutput(extractionOutput(stream, 2), p_kPa);
-    setOutput(extractionOutput(stream, 3), h_kJkg);
+    steam::setRestingOutputs(extractionOutput(stream, 0), t_C, p_kPa, h_kJkg);
   }
+}
+
+void PortTurbine::writeAtRestAtInletInputs() const {
+  steam::setInletStartOutputs(1, 1, layout.fixedOutputs);
+  writeExtractionStreamsAtRest(input(1), input(3), input(4));
 }
 
 }  // namespace vx::components::port_turbine

@@ -129,6 +129,9 @@ struct PortTurbine {
   void writeExtractionStreams() const;
   // Every extraction stream without flow at the given state (start time, turbine off).
   void writeExtractionStreamsAtRest(double t_C, double p_kPa, double h_kJkg) const;
+  // The exhaust (outputs 1 to 4) and every extraction stream at the state of the inlet inputs
+  // with no flow, the other fixed outputs 0: start time, and a turbine off before any pass.
+  void writeAtRestAtInletInputs() const;
 
  private:
   void checkPortPressure(int index, double p_kPa, double pInlet_kPa, double pBack_kPa,

@@ -3,6 +3,7 @@
 // message texts that several turbines use word for word.
 #pragma once
 
+#include "components/steam/streams.h"
 #include "framework/kernel.h"
 
 namespace vx::components::turbine {
@@ -12,6 +13,8 @@ inline constexpr const char* kLiquidAtInlet =
     "into the turbine.  Please check the configuration and control of your system model and "
     "re-try the simulation.";
 inline constexpr const char* kNegativeLoad = "The turbine load is negative.";
+inline constexpr const char* kNegativeSteamInletFlow =
+    "The steam inlet mass flow rate is negative.";
 
 // Enthalpy reached by an expansion with the given isentropic efficiency.
 inline double expandedEnthalpy(double hIn_kJkg, double hIsentropic_kJkg, double efficiency) {
@@ -28,9 +31,7 @@ inline bool isentropicState(double* steam, double p_kPa, double s_kJkgK) {
 // State at p_kPa and h (flag 23): temperature, pressure, enthalpy, entropy and quality in slots
 // 1 to 5 of `steam`.
 inline bool stateAt(double* steam, double p_kPa, double h_kJkg) {
-  steam[1] = p_kPa / 1000.0;
-  steam[2] = h_kJkg;
-  return steamProperties(steam, 23);
+  return steam::stateFromPressureEnthalpy(steam, p_kPa / 1000.0, h_kJkg);
 }
 
 }  // namespace vx::components::turbine

@@ -8,7 +8,6 @@
 #include <gtest/gtest.h>
 #include <yaml-cpp/yaml.h>
 
-#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdio>
@@ -118,13 +117,7 @@ class CompressedAirStation : public ::testing::Test {
 
 TEST_F(CompressedAirStation, DayConvergesAtEveryStepAndDeliversTheDemand) {
   const vornax::sim::RunResult& result = runs().result;
-  ASSERT_TRUE(result.completed) << result.stopReason;
-  ASSERT_EQ(result.times.size(), 25u);
-  EXPECT_EQ(result.nonConvergedSteps, 0);
-  EXPECT_LT(*std::max_element(result.iterations.begin(), result.iterations.end()),
-            runs().maxIterations);
-  EXPECT_EQ(result.errors, 0);
-  EXPECT_EQ(result.warnings, 0);
+  ASSERT_NO_FATAL_FAILURE(vornax::testing::expectCleanDay(result, runs().maxIterations));
   ASSERT_TRUE(runs().referenceError.empty()) << runs().referenceError;
   const YAML::Node hours = runs().reference["hours"];
   ASSERT_EQ(hours.size(), result.times.size());

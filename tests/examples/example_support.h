@@ -1,15 +1,19 @@
-// What the example tests share: finding a unit of an example model by name, and running an
-// independent reference calculation (a python3 script beside the tests) on the plant data of an
-// example and reading the JSON object it prints.
+// What the example tests share: finding a unit of an example model by name, writing a variant of
+// an example as text, running an independent reference calculation (a python3 script beside the
+// tests) on the plant data of an example and reading the JSON object it prints, and the checks of
+// a day that ran clean.
 #pragma once
 
 #include <gtest/gtest.h>
 #include <yaml-cpp/yaml.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdio>
 #include <string>
+
+#include "kernel/sim/simulation.h"
 
 namespace vornax::testing {
 
@@ -19,6 +23,15 @@ inline YAML::Node unitNamed(const YAML::Node& model, const std::string& name) {
   }
   ADD_FAILURE() << "the example has no unit '" << name << "'";
   return YAML::Node();
+}
+
+// A model (an example or a variant of it) as YAML text, every number with all 17 digits, so that a
+// variant differs from its example only where it was changed.
+inline std::string modelText(const YAML::Node& model) {
+  YAML::Emitter out;
+  out.SetDoublePrecision(17);
+  out << model;
+  return out.c_str();
 }
 
 // Runs /usr/bin/python3 SCRIPT ARGUMENTS (each argument already quoted); "" with the JSON object
@@ -55,6 +68,18 @@ inline std::string runReference(const std::string& script, const std::string& pl
 
 inline double relativeDifference(double actual, double expected) {
   return std::fabs(actual - expected) / std::fabs(expected);
+}
+
+// The example's day ran clean: completed, 25 hourly steps, each converged in fewer passes than
+// `maxIterations`, and no error nor warning reported. Call it in ASSERT_NO_FATAL_FAILURE, so that
+// a run that did not complete ends the test.
+inline void expectCleanDay(const sim::RunResult& result, int maxIterations) {
+  ASSERT_TRUE(result.completed) << result.stopReason;
+  ASSERT_EQ(result.times.size(), 25u);
+  EXPECT_EQ(result.nonConvergedSteps, 0);
+  EXPECT_LT(*std::max_element(result.iterations.begin(), result.iterations.end()), maxIterations);
+  EXPECT_EQ(result.errors, 0);
+  EXPECT_EQ(result.warnings, 0);
 }
 
 }  // namespace vornax::testing

@@ -9,7 +9,6 @@
 #include <gtest/gtest.h>
 #include <yaml-cpp/yaml.h>
 
-#include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <sstream>
@@ -113,13 +112,8 @@ class HeatRecoveryPlant : public ::testing::Test {
 
 TEST_F(HeatRecoveryPlant, DayConvergesAndTheSeparatorsKeepMassAndEnergy) {
   const vornax::sim::RunResult& result = plantRun().result;
-  ASSERT_TRUE(result.completed) << result.stopReason;
-  ASSERT_EQ(result.times.size(), 25u);
-  EXPECT_EQ(result.nonConvergedSteps, 0);
-  EXPECT_LT(*std::max_element(result.iterations.begin(), result.iterations.end()),
-            plantRun().maxIterations);
-  EXPECT_EQ(result.errors, 0);
-  EXPECT_EQ(result.warnings, 0);  // no flash-tank warning, no point off the efficiency map
+  // No flash-tank warning, no point off the efficiency map.
+  ASSERT_NO_FATAL_FAILURE(vornax::testing::expectCleanDay(result, plantRun().maxIterations));
 
   for (std::size_t k = 0; k < result.times.size(); ++k) {
     SCOPED_TRACE(::testing::Message() << "t = " << result.times[k] << " h");

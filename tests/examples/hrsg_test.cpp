@@ -110,14 +110,8 @@ class HrsgPlant : public ::testing::Test {
 
 TEST_F(HrsgPlant, DayConvergesAtEveryStepWithoutAWarning) {
   const vornax::sim::RunResult& result = runs().result;
-  ASSERT_TRUE(result.completed) << result.stopReason;
-  ASSERT_EQ(result.times.size(), 25u);
-  EXPECT_EQ(result.nonConvergedSteps, 0);
-  EXPECT_LT(*std::max_element(result.iterations.begin(), result.iterations.end()),
-            runs().maxIterations);
-  EXPECT_EQ(result.errors, 0);
   // No flow-balance watch (generator, pump, turbine) counted a step.
-  EXPECT_EQ(result.warnings, 0);
+  ASSERT_NO_FATAL_FAILURE(vornax::testing::expectCleanDay(result, runs().maxIterations));
   EXPECT_EQ(result.at("hrsg.imbalance_count").statistics.max, 0.0);
   for (std::size_t k = 0; k < result.times.size(); ++k) {
     SCOPED_TRACE(::testing::Message() << "t = " << result.times[k] << " h");

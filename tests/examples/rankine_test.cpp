@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 #include <yaml-cpp/yaml.h>
 
-#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdio>
@@ -22,6 +21,7 @@
 
 namespace {
 
+using vornax::testing::modelText;
 using vornax::testing::relativeDifference;
 using vornax::testing::unitNamed;
 
@@ -85,10 +85,7 @@ std::string constantVariant(const YAML::Node& example, const OperatingPoint& poi
   model["simulation"]["stop"] = 1;
   unitNamed(model, "turbine")["inputs"]["load"] = point.load_MW * kMW_kJh;
   unitNamed(model, "condenser")["inputs"]["cooling_inlet_temperature"] = point.coolingInlet_C;
-  YAML::Emitter out;
-  out.SetDoublePrecision(17);
-  out << model;
-  return out.c_str();
+  return modelText(model);
 }
 
 // Runs the independent calculation; its output is one JSON object, which YAML reads as well.
@@ -187,14 +184,8 @@ TEST_F(RankinePlant, DayConvergesFollowsTheLoadAndClosesItsEnergyBalance) {
   const vornax::ComponentLibrary& library = *library_;
   const vornax::sim::Model model = vornax::sim::loadModel(kExample, library);
   const vornax::sim::RunResult result = vornax::sim::run(model);
-  ASSERT_TRUE(result.completed) << result.stopReason;
-  ASSERT_EQ(result.times.size(), 25u);
-  EXPECT_EQ(result.nonConvergedSteps, 0);
-  EXPECT_EQ(result.errors, 0);
   // Neither flow-balance watch (turbine, pump) counted a step with unbalanced flows.
-  EXPECT_EQ(result.warnings, 0);
-  EXPECT_LT(*std::max_element(result.iterations.begin(), result.iterations.end()),
-            model.simulation.maxIterations);
+  ASSERT_NO_FATAL_FAILURE(vornax::testing::expectCleanDay(result, model.simulation.maxIterations));
 
   // load.csv, hour by hour, MW.
   const double load_MW[] = {30, 28, 27, 26, 26, 28, 33, 40, 45, 47, 48, 48, 46,

@@ -11,7 +11,6 @@
 #include <gtest/gtest.h>
 #include <yaml-cpp/yaml.h>
 
-#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -22,6 +21,7 @@
 
 namespace {
 
+using vornax::testing::modelText;
 using vornax::testing::regenerativePlantData;
 using vornax::testing::relativeDifference;
 using vornax::testing::runPythonScript;
@@ -91,10 +91,7 @@ struct Runs {
 std::string underratedVariant(const YAML::Node& example, double capacity_kJh) {
   YAML::Node model = YAML::Clone(example);
   unitNamed(model, "turbine")["parameters"][0] = capacity_kJh;
-  YAML::Emitter out;
-  out.SetDoublePrecision(17);
-  out << model;
-  return out.c_str();
+  return modelText(model);
 }
 
 class RegenerativeFlowPlant : public ::testing::Test {
@@ -131,15 +128,10 @@ TEST_F(RegenerativeFlowPlant, EveryStepConvergesAtTheTightTolerance) {
   const Runs& r = runs();
   const vornax::sim::RunResult& result = r.flowDriven;
   EXPECT_EQ(r.model.simulation.tolerance, kTolerance);
-  ASSERT_TRUE(result.completed) << result.stopReason;
-  ASSERT_EQ(result.times.size(), 25u);
-  EXPECT_EQ(result.nonConvergedSteps, 0);
-  EXPECT_LT(*std::max_element(result.iterations.begin(), result.iterations.end()),
-            r.model.simulation.maxIterations);
-  EXPECT_EQ(result.errors, 0);
   // No flow-balance watch (heaters, pumps) counted a step, and the turbine stayed within its
   // capacity.
-  EXPECT_EQ(result.warnings, 0);
+  ASSERT_NO_FATAL_FAILURE(
+      vornax::testing::expectCleanDay(result, r.model.simulation.maxIterations));
 }
 
 TEST_F(RegenerativeFlowPlant, EnergyBalanceClosesAtEveryStep) {

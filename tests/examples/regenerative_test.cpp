@@ -24,6 +24,7 @@
 
 namespace {
 
+using vornax::testing::modelText;
 using vornax::testing::regenerativePlantData;
 using vornax::testing::relativeDifference;
 using vornax::testing::runReference;
@@ -70,10 +71,7 @@ std::string unheatedVariant(const YAML::Node& example) {
   YAML::Node model = YAML::Clone(example);
   unitNamed(model, "hp_heater")["parameters"][0] = 0;
   unitNamed(model, "deaerator")["parameters"][0] = 0;
-  YAML::Emitter out;
-  out.SetDoublePrecision(17);
-  out << model;
-  return out.c_str();
+  return modelText(model);
 }
 
 // Heat in (boiler, and the pump losses, which alone of the pumps' power reach the water) less the
@@ -131,13 +129,8 @@ class RegenerativePlant : public ::testing::Test {
 TEST_F(RegenerativePlant, DayConvergesAndClosesItsFlowAndEnergyBalances) {
   const Runs& r = runs();
   const vornax::sim::RunResult& result = r.regenerative;
-  ASSERT_TRUE(result.completed) << result.stopReason;
-  ASSERT_EQ(result.times.size(), 25u);
-  EXPECT_EQ(result.nonConvergedSteps, 0);
-  EXPECT_LT(*std::max_element(result.iterations.begin(), result.iterations.end()), r.maxIterations);
-  EXPECT_EQ(result.errors, 0);
   // No flow-balance watch (turbine, heaters, pumps) counted a step with unbalanced flows.
-  EXPECT_EQ(result.warnings, 0);
+  ASSERT_NO_FATAL_FAILURE(vornax::testing::expectCleanDay(result, r.maxIterations));
 
   ASSERT_TRUE(r.referenceError.empty()) << r.referenceError;
   const YAML::Node hours = r.reference["hours"];

@@ -129,17 +129,11 @@ class SteamNetwork : public ::testing::Test {
 
 TEST_F(SteamNetwork, DayConvergesAtATightToleranceWithEveryDemandMet) {
   const NetworkRun& r = run();
-  ASSERT_TRUE(r.result.completed) << r.result.stopReason;
-  ASSERT_EQ(r.result.times.size(), 25u);
+  // The warnings include the feed pump's flow-balance watch: what it receives (returns plus
+  // make-up) is what it delivers at every step.
+  ASSERT_NO_FATAL_FAILURE(vornax::testing::expectCleanDay(r.result, r.maxIterations));
   EXPECT_GT(r.tolerance, 0.0);
   EXPECT_LE(r.tolerance, 1e-6);
-  EXPECT_EQ(r.result.nonConvergedSteps, 0);
-  EXPECT_LT(*std::max_element(r.result.iterations.begin(), r.result.iterations.end()),
-            r.maxIterations);
-  EXPECT_EQ(r.result.errors, 0);
-  // Includes the feed pump's flow-balance watch: what it receives (returns plus make-up) is what
-  // it delivers at every step.
-  EXPECT_EQ(r.result.warnings, 0);
   EXPECT_EQ(r.result.at("heating_load.unmet_demand").statistics.max, 0.0);
   EXPECT_EQ(r.result.at("process_separator.liquid_flow").statistics.max, 0.0);
 }

@@ -16,6 +16,7 @@
 #include <sstream>
 #include <string>
 
+#include "examples/example_support.h"
 #include "kernel/platform.h"
 #include "kernel/sim/component_source.h"
 #include "kernel/sim/simulation.h"
@@ -129,15 +130,9 @@ class SupercriticalPlant : public ::testing::Test {
 
 TEST_F(SupercriticalPlant, DayConvergesAtEveryStepAndClosesItsFlowAndEnergyBalances) {
   const PlantRun& r = plantRun();
-  ASSERT_TRUE(r.result.completed) << r.result.stopReason;
-  ASSERT_EQ(r.result.times.size(), 25u);
-  EXPECT_EQ(r.result.nonConvergedSteps, 0);
-  EXPECT_LT(*std::max_element(r.result.iterations.begin(), r.result.iterations.end()),
-            r.maxIterations);
-  EXPECT_EQ(r.result.errors, 0);
   // No flow-balance watch (turbine, heaters, pumps) counted a step with unbalanced flows, and no
   // heater warned of a negative pinch point.
-  EXPECT_EQ(r.result.warnings, 0);
+  ASSERT_NO_FATAL_FAILURE(vornax::testing::expectCleanDay(r.result, r.maxIterations));
 
   ASSERT_TRUE(r.referenceError.empty()) << r.referenceError;
   const YAML::Node hours = r.reference["hours"];

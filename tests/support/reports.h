@@ -1,5 +1,6 @@
 // Comparing a unit's reports with the expected list of (index, text), in order: every report of the
-// given kind with severity "Fatal", for the tables of bad parameters and bad inputs.
+// given kind with severity "Fatal", for the tables of bad parameters and bad inputs. The one
+// implementation behind every family's report helper (unit_results.h, the steam and air supports).
 #pragma once
 
 #include <gtest/gtest.h>
@@ -14,23 +15,25 @@
 namespace vornax::testing {
 
 using IndexedTexts = std::vector<std::pair<int, std::string>>;
+// The name the steam-generator and air tests give the same list.
+using ExpectedReports = IndexedTexts;
 
+// `context`, when given, names the case in every failure.
 inline void expectFatalReports(const std::vector<Report>& reports, Report::Kind kind,
-                               const IndexedTexts& expected) {
-  ASSERT_EQ(reports.size(), expected.size());
+                               const IndexedTexts& expected, const std::string& context = {}) {
+  ASSERT_EQ(reports.size(), expected.size()) << context;
   for (std::size_t i = 0; i < reports.size(); ++i) {
-    EXPECT_EQ(reports[i].kind, kind) << reports[i].text;
-    EXPECT_EQ(reports[i].severity, "Fatal") << reports[i].text;
-    EXPECT_EQ(reports[i].index, expected[i].first) << reports[i].text;
+    SCOPED_TRACE(::testing::Message() << context << " report " << i << ": " << reports[i].text);
+    EXPECT_EQ(reports[i].kind, kind);
+    EXPECT_EQ(reports[i].severity, "Fatal");
+    EXPECT_EQ(reports[i].index, expected[i].first);
     EXPECT_EQ(reports[i].text, expected[i].second);
   }
 }
 
-// The same under the names some tests use.
-using ExpectedReports = IndexedTexts;
-inline void expectReports(const std::vector<Report>& reports, Report::Kind kind,
-                          const IndexedTexts& expected) {
-  expectFatalReports(reports, kind, expected);
+inline void expectFatalReports(const ScriptedKernel& kernel, int unit, Report::Kind kind,
+                               const IndexedTexts& expected, const std::string& context = {}) {
+  expectFatalReports(kernel.reports(unit), kind, expected, context);
 }
 
 // The reports of a start time of one unit of `type` with `parameters`, against `expected` (an

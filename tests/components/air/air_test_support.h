@@ -1,15 +1,17 @@
 // What the tests of the air components share: the tolerances against the exact roots, the reports
-// of a call compared with the expected (index, text) pairs in order, and a check that a call left
-// every output as it was.
+// of a call compared with the expected (index, text) pairs in order, and a fixture and reference
+// cases for the dry-air compressor and expander. The comparisons themselves, and the check of a
+// call with bad inputs, are the shared ones of support/reports.h and support/unit_results.h.
 #pragma once
 
 #include <gtest/gtest.h>
 
-#include <string>
 #include <utility>
 #include <vector>
 
 #include "kernel/testing/scripted_kernel.h"
+#include "support/reports.h"
+#include "support/unit_results.h"
 
 namespace vornax::testing {
 
@@ -19,31 +21,45 @@ namespace vornax::testing {
 inline constexpr double kTolSubstitution_C = 1e-3;
 inline constexpr double kTolRelativeHeat = 1e-5;
 
-using ExpectedReports = std::vector<std::pair<int, std::string>>;
-
 // The unit's reports are exactly `expected`, all of `kind` with the severity "Fatal".
 inline void expectReports(const ScriptedKernel& kernel, int unit, Report::Kind kind,
                           const ExpectedReports& expected) {
-  const std::vector<Report> reports = kernel.reports(unit);
-  ASSERT_EQ(reports.size(), expected.size());
-  for (std::size_t i = 0; i < reports.size(); ++i) {
-    EXPECT_EQ(reports[i].kind, kind) << i;
-    EXPECT_EQ(reports[i].index, expected[i].first) << i;
-    EXPECT_EQ(reports[i].severity, "Fatal") << i;
-    EXPECT_EQ(reports[i].text, expected[i].second) << i;
-  }
+  expectFatalReports(kernel, unit, kind, expected);
 }
 
-// A computing call with `inputs` that must report exactly `expected` as bad inputs, set no output
-// and leave an error pending; the errors are cleared afterwards for the next case.
-inline void expectBadInputs(ScriptedKernel& kernel, int unit, const std::vector<double>& inputs,
-                            const ExpectedReports& expected) {
-  const std::vector<double> before = kernel.outputs(unit);
-  kernel.compute(unit, inputs);
-  EXPECT_TRUE(kernel.errorFound());
-  EXPECT_EQ(kernel.outputs(unit), before);
-  expectReports(kernel, unit, Report::Kind::BadInput, expected);
-  kernel.clearErrors();
+// A dry-air compressor (TYPE630) or expander (TYPE634), each unit started from the running inputs
+// T_in, P_in, m, P_out, eta, control.
+class DryAirMachineTest : public ::testing::Test {
+ protected:
+  DryAirMachineTest(int type, std::vector<double> running)
+      : type_(type), running_(std::move(running)) {}
+  int addMachine() {
+    const int unit = kernel.addUnit(type_);
+    kernel.initialize(unit, running_);
+    return unit;
+  }
+  ScriptedKernel kernel{VORNAX_COMPONENT_LIBRARY};
+
+ private:
+  int type_;
+  std::vector<double> running_;
+};
+
+// A running case of either machine and its reference outlet temperature and power.
+struct MachineCase {
+  const char* name;
+  std::vector<double> inputs;
+  double tOut_C, power_kJh;
+};
+
+// After a computing call with `c.inputs`: the outlet at the reference temperature and the outlet
+// pressure, the flow passed on, and the reference power.
+inline void expectMachineOutputs(const ScriptedKernel& kernel, int unit, const MachineCase& c) {
+  ASSERT_FALSE(kernel.errorFound());
+  EXPECT_NEAR(kernel.output(unit, 1), c.tOut_C, kTolSubstitution_C);
+  EXPECT_EQ(kernel.output(unit, 2), c.inputs[3]);
+  EXPECT_EQ(kernel.output(unit, 3), c.inputs[2]);
+  EXPECT_NEAR(kernel.output(unit, 4), c.power_kJh, kTolRelativeHeat * c.power_kJh);
 }
 
 }  // namespace vornax::testing

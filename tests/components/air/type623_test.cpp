@@ -7,12 +7,13 @@
 
 #include "air_test_support.h"
 #include "kernel/testing/scripted_kernel.h"
+#include "support/reports.h"
 
 namespace {
 
 using vornax::Report;
 using vornax::testing::expectBadInputs;
-using vornax::testing::expectReports;
+using vornax::testing::expectFatalReports;
 using vornax::testing::ScriptedKernel;
 
 // Inputs: T_in, P_in, m, P_out, eta, control.
@@ -88,7 +89,7 @@ TEST_F(Type623Test, ChecksItsParametersAtStartTime) {
   };
   for (const Case& c : cases) {
     const int unit = addCompressor(c.cp, c.gasConstant);
-    expectReports(kernel, unit, Report::Kind::BadParameter, c.expected);
+    expectFatalReports(kernel, unit, Report::Kind::BadParameter, c.expected);
     EXPECT_EQ(kernel.output(unit, 2), 100.0);  // start time still sets its outputs
     kernel.clearErrors();
   }

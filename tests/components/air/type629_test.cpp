@@ -9,13 +9,15 @@
 
 #include "air_test_support.h"
 #include "kernel/testing/scripted_kernel.h"
+#include "support/reports.h"
+#include "support/unit_results.h"
 
 namespace {
 
 using vornax::Report;
 using vornax::Service;
 using vornax::testing::expectBadInputs;
-using vornax::testing::expectReports;
+using vornax::testing::expectFatalReports;
 using vornax::testing::kTolRelativeHeat;
 using vornax::testing::kTolSubstitution_C;
 using vornax::testing::ScriptedKernel;
@@ -41,15 +43,9 @@ const Inlet kMode1Inlet{25.0, 0.01, 0.0, 1000.0, 101.325, 400.0, 0.8, 1.0};
 
 TEST_F(Type629Test, DeclaresItsInterfaceAndStartsFromTheInlet) {
   const int unit = addCompressor(1, {25.0, 0.01, 40.0, 1000.0, 101.325, 400.0, 0.8, 1.0});
-  const auto& d = kernel.declarations(unit);
-  EXPECT_EQ(d.typeVersion, 17);
-  EXPECT_EQ(d.parameters, 1);
-  EXPECT_EQ(d.inputs, 8);
-  EXPECT_EQ(d.outputs, 6);
-  EXPECT_EQ(d.staticValues, 0);
-  EXPECT_EQ(d.inputUnits,
-            (std::vector<std::string>{"TE1", "DM1", "PC1", "MF1", "PR2", "PR2", "DM1", "CF1"}));
-  EXPECT_EQ(d.outputUnits, (std::vector<std::string>{"TE1", "DM1", "PC1", "MF1", "PR2", "PW1"}));
+  vornax::testing::expectInterface(kernel, unit, 1,
+                                   {"TE1", "DM1", "PC1", "MF1", "PR2", "PR2", "DM1", "CF1"},
+                                   {"TE1", "DM1", "PC1", "MF1", "PR2", "PW1"});
   EXPECT_EQ(kernel.outputs(unit), (std::vector<double>{25.0, 0.01, 40.0, 0.0, 101.325, 0.0}));
 }
 
@@ -201,7 +197,7 @@ TEST_F(Type629Test, HumidityModeIsTruncatedAfterAddingATenthAndChecked) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.value);
     const int unit = addCompressor(c.value, kMode1Inlet);
-    expectReports(kernel, unit, Report::Kind::BadParameter, c.expected);
+    expectFatalReports(kernel, unit, Report::Kind::BadParameter, c.expected);
     // Start time still sets the initial outputs.
     EXPECT_EQ(kernel.output(unit, 5), 101.325);
     kernel.clearErrors();

@@ -12,25 +12,17 @@
 namespace {
 
 using vornax::testing::expectBadInputs;
-using vornax::testing::kTolRelativeHeat;
-using vornax::testing::kTolSubstitution_C;
-using vornax::testing::ScriptedKernel;
 
 // Inputs: T_in, P_in, m, P_out, eta, control.
 const std::vector<double> kRunning = {20.0, 101.325, 3600.0, 800.0, 0.82, 1.0};
 
-class Type630Test : public ::testing::Test {
+class Type630Test : public vornax::testing::DryAirMachineTest {
  protected:
-  int addCompressor() {
-    const int unit = kernel.addUnit(630);
-    kernel.initialize(unit, kRunning);
-    return unit;
-  }
-  ScriptedKernel kernel{VORNAX_COMPONENT_LIBRARY};
+  Type630Test() : DryAirMachineTest(630, kRunning) {}
 };
 
 TEST_F(Type630Test, DeclaresItsInterfaceAndStartsFromTheInlet) {
-  const int unit = addCompressor();
+  const int unit = addMachine();
   const auto& d = kernel.declarations(unit);
   EXPECT_EQ(d.parameters, 0);
   EXPECT_EQ(d.inputs, 6);
@@ -41,12 +33,7 @@ TEST_F(Type630Test, DeclaresItsInterfaceAndStartsFromTheInlet) {
 }
 
 TEST_F(Type630Test, CompressesWithTheSpecificHeatAveragedUpToTheOutlet) {
-  struct Case {
-    const char* name;
-    std::vector<double> inputs;
-    double tOut_C, power_kJh;
-  };
-  const Case cases[] = {
+  const vornax::testing::MachineCase cases[] = {
       {"ratio 7.9", kRunning, 295.73123161113256, 1029652.82531928},
       // Barely any ratio: the outlet is barely above the inlet.
       {"ratio 1.0001",
@@ -58,15 +45,11 @@ TEST_F(Type630Test, CompressesWithTheSpecificHeatAveragedUpToTheOutlet) {
        159.25910679477028,
        142547.67401526228},
   };
-  for (const Case& c : cases) {
+  for (const vornax::testing::MachineCase& c : cases) {
     SCOPED_TRACE(c.name);
-    const int unit = addCompressor();
+    const int unit = addMachine();
     kernel.compute(unit, c.inputs);
-    ASSERT_FALSE(kernel.errorFound());
-    EXPECT_NEAR(kernel.output(unit, 1), c.tOut_C, kTolSubstitution_C);
-    EXPECT_EQ(kernel.output(unit, 2), c.inputs[3]);
-    EXPECT_EQ(kernel.output(unit, 3), c.inputs[2]);
-    EXPECT_NEAR(kernel.output(unit, 4), c.power_kJh, kTolRelativeHeat * c.power_kJh);
+    vornax::testing::expectMachineOutputs(kernel, unit, c);
   }
 }
 
@@ -83,7 +66,7 @@ TEST_F(Type630Test, DoesNotRunWithoutFlowControlOrPressureRatio) {
                         {"inlet pressure 0", {20.0, 0.0, 3600.0, 800.0, 0.82, 1.0}}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const int unit = addCompressor();
+    const int unit = addMachine();
     kernel.compute(unit, kRunning);
     kernel.compute(unit, c.inputs);
     ASSERT_FALSE(kernel.errorFound());
@@ -97,7 +80,7 @@ TEST_F(Type630Test, DoesNotRunWithoutFlowControlOrPressureRatio) {
 // An efficiency that is not a number fails no check and runs the compressor: the substitution
 // never settles and ends after its pass limit, with outputs that show the fault.
 TEST_F(Type630Test, AnEfficiencyThatIsNotANumberEndsAtThePassLimit) {
-  const int unit = addCompressor();
+  const int unit = addMachine();
   kernel.compute(unit, {20.0, 101.325, 3600.0, 800.0, NAN, 1.0});
   ASSERT_FALSE(kernel.errorFound());
   EXPECT_TRUE(std::isnan(kernel.output(unit, 1)));
@@ -106,7 +89,7 @@ TEST_F(Type630Test, AnEfficiencyThatIsNotANumberEndsAtThePassLimit) {
 }
 
 TEST_F(Type630Test, ReportsEveryFailedInputCheck) {
-  const int unit = addCompressor();
+  const int unit = addMachine();
   expectBadInputs(kernel, unit, {20.0, -1.0, -1.0, -1.0, 0.0, 1.0},
                   {{2, "The inlet air pressure is negative."},
                    {3, "The inlet air flow rate is negative."},

@@ -9,12 +9,13 @@
 
 #include "air_test_support.h"
 #include "kernel/testing/scripted_kernel.h"
+#include "support/reports.h"
 
 namespace {
 
 using vornax::Report;
 using vornax::testing::expectBadInputs;
-using vornax::testing::expectReports;
+using vornax::testing::expectFatalReports;
 using vornax::testing::kTolRelativeHeat;
 using vornax::testing::kTolSubstitution_C;
 using vornax::testing::ScriptedKernel;
@@ -107,8 +108,8 @@ TEST_F(Type632Test, WithoutFlowOnASideNothingIsExchanged) {
 TEST_F(Type632Test, ChecksItsParameterAndInputs) {
   for (const double cp : {0.0, -1.0}) {
     const int unit = addExchanger(cp);
-    expectReports(kernel, unit, Report::Kind::BadParameter,
-                  {{1, "The specific heat of the cold-side fluid must be greater than 0."}});
+    expectFatalReports(kernel, unit, Report::Kind::BadParameter,
+                       {{1, "The specific heat of the cold-side fluid must be greater than 0."}});
     kernel.clearErrors();
   }
   const int unit = addExchanger();

@@ -8,12 +8,13 @@
 
 #include "air_test_support.h"
 #include "kernel/testing/scripted_kernel.h"
+#include "support/reports.h"
 
 namespace {
 
 using vornax::Report;
 using vornax::testing::expectBadInputs;
-using vornax::testing::expectReports;
+using vornax::testing::expectFatalReports;
 using vornax::testing::kTolRelativeHeat;
 using vornax::testing::kTolSubstitution_C;
 using vornax::testing::ScriptedKernel;
@@ -100,8 +101,8 @@ TEST_F(Type633Test, DoesNotRunWithoutFlowControlOrDemand) {
 
 TEST_F(Type633Test, ChecksItsParameterAndInputs) {
   const int bad = addHeater(0.0);
-  expectReports(kernel, bad, Report::Kind::BadParameter,
-                {{1, "The capacity must be greater than 0."}});
+  expectFatalReports(kernel, bad, Report::Kind::BadParameter,
+                     {{1, "The capacity must be greater than 0."}});
   kernel.clearErrors();
   const int unit = addHeater(1.0e5);
   expectBadInputs(kernel, unit, {10.0, -1.0, -1.0, 0.0, -0.5, 40.0, 1.0},

@@ -12,53 +12,37 @@
 namespace {
 
 using vornax::testing::expectBadInputs;
-using vornax::testing::kTolRelativeHeat;
 using vornax::testing::kTolSubstitution_C;
-using vornax::testing::ScriptedKernel;
 
 // Inputs: T_in, P_in, m, P_out, eta, control.
 const std::vector<double> kRunning = {400.0, 800.0, 2000.0, 101.325, 0.85, 1.0};
 
-class Type634Test : public ::testing::Test {
+class Type634Test : public vornax::testing::DryAirMachineTest {
  protected:
-  int addExpander() {
-    const int unit = kernel.addUnit(634);
-    kernel.initialize(unit, kRunning);
-    return unit;
-  }
-  ScriptedKernel kernel{VORNAX_COMPONENT_LIBRARY};
+  Type634Test() : DryAirMachineTest(634, kRunning) {}
 };
 
 TEST_F(Type634Test, ExpandsWithTheSpecificHeatAveragedDownToTheOutlet) {
-  struct Case {
-    const char* name;
-    std::vector<double> inputs;
-    double tOut_C, power_kJh;
-  };
-  const Case cases[] = {
+  const vornax::testing::MachineCase cases[] = {
       {"eta 0.85", kRunning, 154.99548135521843, 519869.0281053443},
       {"isentropic",
        {300.0, 500.0, 1000.0, 100.0, 1.0, 0.5},
        95.27090018450197,
        213988.60193656437},
   };
-  for (const Case& c : cases) {
+  for (const vornax::testing::MachineCase& c : cases) {
     SCOPED_TRACE(c.name);
-    const int unit = addExpander();
+    const int unit = addMachine();
     EXPECT_EQ(kernel.outputs(unit), (std::vector<double>{400.0, 800.0, 0.0, 0.0}));
     kernel.compute(unit, c.inputs);
-    ASSERT_FALSE(kernel.errorFound());
-    EXPECT_NEAR(kernel.output(unit, 1), c.tOut_C, kTolSubstitution_C);
-    EXPECT_EQ(kernel.output(unit, 2), c.inputs[3]);
-    EXPECT_EQ(kernel.output(unit, 3), c.inputs[2]);
-    EXPECT_NEAR(kernel.output(unit, 4), c.power_kJh, kTolRelativeHeat * c.power_kJh);
+    vornax::testing::expectMachineOutputs(kernel, unit, c);
   }
 }
 
 // An outlet pressure of 0 is an expansion to vacuum: all of the inlet's c T is available, and the
 // result stays finite.
 TEST_F(Type634Test, ExpansionToZeroPressureStaysFinite) {
-  const int unit = addExpander();
+  const int unit = addMachine();
   kernel.compute(unit, {400.0, 800.0, 2000.0, 0.0, 0.85, 1.0});
   ASSERT_FALSE(kernel.errorFound());
   EXPECT_TRUE(std::isfinite(kernel.output(unit, 1)));
@@ -76,7 +60,7 @@ TEST_F(Type634Test, DoesNotRunWithoutFlowControlOrPressureDrop) {
                         {"no flow", {400.0, 800.0, 0.0, 101.325, 0.85, 1.0}}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const int unit = addExpander();
+    const int unit = addMachine();
     kernel.compute(unit, kRunning);
     kernel.compute(unit, c.inputs);
     ASSERT_FALSE(kernel.errorFound());
@@ -85,7 +69,7 @@ TEST_F(Type634Test, DoesNotRunWithoutFlowControlOrPressureDrop) {
 }
 
 TEST_F(Type634Test, ReportsEveryFailedInputCheck) {
-  const int unit = addExpander();
+  const int unit = addMachine();
   expectBadInputs(kernel, unit, {20.0, -1.0, -1.0, -1.0, -0.1, 1.0},
                   {{2, "The inlet air pressure is negative."},
                    {3, "The inlet air flow rate is negative."},

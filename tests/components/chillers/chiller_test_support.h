@@ -231,7 +231,7 @@ class ChillerTest : public ::testing::Test {
     for (const ParameterCase& c : cases) {
       const int unit = kernel.addUnit(type, c.parameters);
       kernel.initialize(unit, inputs);
-      expectReports(kernel.reports(unit), Report::Kind::BadParameter, c.expected);
+      expectFatalReports(kernel.reports(unit), Report::Kind::BadParameter, c.expected);
       kernel.clearErrors();
     }
   }

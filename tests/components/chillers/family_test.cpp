@@ -16,7 +16,7 @@ namespace {
 
 using namespace vornax::testing::chillers;
 using vornax::Report;
-using vornax::testing::expectReports;
+using vornax::testing::expectFatalReports;
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 const std::string kFiles = VORNAX_SOURCE_DIR "/examples/chillers/";
@@ -146,7 +146,7 @@ TEST_P(ChillerFamily, ReportsEveryFailedInputCheckInOrderAndKeepsItsOutputs) {
   bad.pAtmosphere_kPa = 0.0;
   kernel.compute(chiller, values(bad));
   EXPECT_EQ(kernel.outputs(chiller), before);
-  expectReports(kernel.reports(chiller), Report::Kind::BadInput,
+  expectFatalReports(kernel.reports(chiller), Report::Kind::BadInput,
                 {{2, "The chilled water flow rate is negative."},
                  {4, "The cooling water flow rate is negative."},
                  {6, "The steam flow rate is negative."},

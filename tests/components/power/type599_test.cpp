@@ -14,7 +14,7 @@ namespace {
 using vornax::Report;
 using vornax::Service;
 using vornax::testing::ExpectedReports;
-using vornax::testing::expectReports;
+using vornax::testing::expectFatalReports;
 using vornax::testing::MapFolder;
 using vornax::testing::ScriptedKernel;
 
@@ -116,7 +116,7 @@ TEST_F(Type599Test, ChecksItsParametersWithAtMostTwentyCurvePoints) {
       {{1.0, 10.0, 0.95}, {}}};
   for (const Case& c : cases) {
     const int generator = addGenerator(c.parameters);
-    expectReports(kernel.reports(generator), Report::Kind::BadParameter, c.expected);
+    expectFatalReports(kernel.reports(generator), Report::Kind::BadParameter, c.expected);
     kernel.clearErrors();
   }
 }
@@ -127,7 +127,7 @@ TEST_F(Type599Test, ANegativeInputOrAFailedLookupLeavesTheOutputs) {
   const auto before = kernel.outputs(generator);
   kernel.compute(generator, {-1.0});
   EXPECT_EQ(kernel.outputs(generator), before);
-  expectReports(kernel.reports(generator), Report::Kind::BadInput,
+  expectFatalReports(kernel.reports(generator), Report::Kind::BadInput,
                 {{1, "The input power to the generator is negative."}});
   kernel.clearErrors();
   kernel.failService(Service::Interpolation);

@@ -16,7 +16,7 @@ namespace {
 using vornax::Report;
 using vornax::Service;
 using vornax::testing::ExpectedReports;
-using vornax::testing::expectReports;
+using vornax::testing::expectFatalReports;
 using vornax::testing::MapFolder;
 using vornax::testing::ScriptedKernel;
 
@@ -102,7 +102,7 @@ TEST_F(Type602Test, ChecksItsParametersWithTheTenthRounding) {
       {{1.0, 9.95, 1.95, 1.0}, {}}};
   for (const Case& c : cases) {
     const int box = addGearBox(c.parameters);
-    expectReports(kernel.reports(box), Report::Kind::BadParameter, c.expected);
+    expectFatalReports(kernel.reports(box), Report::Kind::BadParameter, c.expected);
     kernel.clearErrors();
   }
 }
@@ -113,7 +113,7 @@ TEST_F(Type602Test, BadInputsOrAFailedLookupLeaveTheOutputs) {
   const auto before = kernel.outputs(box);
   kernel.compute(box, {-1.0, -1.0});
   EXPECT_EQ(kernel.outputs(box), before);
-  expectReports(kernel.reports(box), Report::Kind::BadInput,
+  expectFatalReports(kernel.reports(box), Report::Kind::BadInput,
                 {{1, "The input power to the gear box is negative."},
                  {2, "The rotational speed of the input shaft is negative."}});
   kernel.clearErrors();

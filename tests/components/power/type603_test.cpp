@@ -13,7 +13,7 @@ namespace {
 
 using vornax::Report;
 using vornax::testing::ExpectedReports;
-using vornax::testing::expectReports;
+using vornax::testing::expectFatalReports;
 using vornax::testing::ScriptedKernel;
 
 constexpr double kTol = 1e-12;
@@ -67,7 +67,7 @@ TEST_F(Type603Test, ChecksItsParametersAndInputs) {
                         {{1.0, 0.5}, {}}};
   for (const Case& c : cases) {
     const int box = addGearBox(c.parameters);
-    expectReports(kernel.reports(box), Report::Kind::BadParameter, c.expected);
+    expectFatalReports(kernel.reports(box), Report::Kind::BadParameter, c.expected);
     kernel.clearErrors();
   }
 
@@ -76,7 +76,7 @@ TEST_F(Type603Test, ChecksItsParametersAndInputs) {
   const auto before = kernel.outputs(box);
   kernel.compute(box, {-1.0, -1.0});
   EXPECT_EQ(kernel.outputs(box), before);
-  expectReports(kernel.reports(box), Report::Kind::BadInput,
+  expectFatalReports(kernel.reports(box), Report::Kind::BadInput,
                 {{1, "The input power to the gear box is negative."},
                  {2, "The rotational speed of the input shaft is negative."}});
 }

@@ -19,7 +19,7 @@ namespace {
 using vornax::Report;
 using vornax::Service;
 using vornax::testing::ExpectedReports;
-using vornax::testing::expectReports;
+using vornax::testing::expectFatalReports;
 using vornax::testing::Grid;
 using vornax::testing::MapFolder;
 using vornax::testing::MapFunction;
@@ -175,7 +175,7 @@ TEST_F(Type625Test, ParameterThreeDecidesTheInputsAtTheFirstCall) {
     kernel.firstCall(unit);
     EXPECT_EQ(kernel.declarations(unit).inputs, 3);
     if (count < -1.0) {
-      expectReports(kernel.reports(unit), Report::Kind::BadParameter,
+      expectFatalReports(kernel.reports(unit), Report::Kind::BadParameter,
                     {{3, "The number of water injection ratios cannot be less than 0."}});
     } else {
       EXPECT_TRUE(kernel.reports(unit).empty());
@@ -277,7 +277,7 @@ TEST_F(Type625Test, ChecksItsParametersAtStartTimeAndItsInputsAtEveryCall) {
       {{9.95, 0.95, 3, 0.95}, {}}};
   for (const Case& c : cases) {
     const Machine m = addTurbine(true, c.parameters);
-    expectReports(kernel.reports(m.unit), Report::Kind::BadParameter, c.expected);
+    expectFatalReports(kernel.reports(m.unit), Report::Kind::BadParameter, c.expected);
     EXPECT_EQ(kernel.output(m.unit, 1), 15.0);
     kernel.clearErrors();
   }
@@ -287,7 +287,7 @@ TEST_F(Type625Test, ChecksItsParametersAtStartTimeAndItsInputsAtEveryCall) {
   const auto before = kernel.outputs(m.unit);
   kernel.compute(m.unit, inputs(m, 1.0, 15.0, -1.0, -0.1));
   EXPECT_EQ(kernel.outputs(m.unit), before);
-  expectReports(
+  expectFatalReports(
       kernel.reports(m.unit), Report::Kind::BadInput,
       {{3, "The turbine load is negative."}, {4, "The water injection ratio is negative."}});
 }

@@ -17,7 +17,7 @@ namespace {
 using vornax::Report;
 using vornax::Service;
 using vornax::testing::ExpectedReports;
-using vornax::testing::expectReports;
+using vornax::testing::expectFatalReports;
 using vornax::testing::Grid;
 using vornax::testing::MapFolder;
 using vornax::testing::MapFunction;
@@ -351,7 +351,7 @@ TEST_F(Type907Test, ChecksItsParametersAtStartTimeWithTheTenthRounding) {
                         {{1.0, 9.95, 1.95, 1.95, 0.1, 0.1, 0.1, 0.1, 0.1}, {}}};
   for (const Case& c : cases) {
     const int engine = addEngine(c.parameters);
-    expectReports(kernel.reports(engine), Report::Kind::BadParameter, c.expected);
+    expectFatalReports(kernel.reports(engine), Report::Kind::BadParameter, c.expected);
     EXPECT_EQ(kernel.output(engine, 3), 70.0) << "start outputs are set all the same";
     kernel.clearErrors();
   }
@@ -363,7 +363,7 @@ TEST_F(Type907Test, ReportsEveryNegativeInputAndKeepsItsOutputs) {
   const auto before = kernel.outputs(engine);
   kernel.compute(engine, {-40.0, -1.0, -5.0, -1.0, -5.0, -1.0, -5.0, -1.0});
   EXPECT_EQ(kernel.outputs(engine), before);
-  expectReports(kernel.reports(engine), Report::Kind::BadInput,
+  expectFatalReports(kernel.reports(engine), Report::Kind::BadInput,
                 {{2, "The desired output power is negative."},
                  {4, "The jacket fluid flow rate is negative."},
                  {6, "The oil cooler fluid flow rate is negative."},

@@ -11,6 +11,7 @@
 
 #include "kernel/testing/scripted_kernel.h"
 #include "support/expect.h"
+#include "support/unit_results.h"
 
 namespace {
 
@@ -48,28 +49,26 @@ TEST_P(ClosedHeaterSupercritical, HeatsFeedwaterAt25MPaToTheSteamSaturationLessT
   const int type = GetParam();
   kernel.compute(heater, heaterInputs(type, 6000.0, kHSteam_6MPa_350C, 100000.0, 25000.0,
                                       kHFeed_25MPa_200C, 2.0, 10.0));
-  ASSERT_FALSE(kernel.errorFound()) << kernel.texts(heater).front();
+  ASSERT_FALSE(kernel.errorFound()) << kernel.firstText(heater);
   // Drain: saturated liquid at 6 MPa (621), or 10 K above the feedwater inlet (622).
   const double tDrain = type == 621 ? kTSat_6MPa : 210.0;
   const double hDrain = type == 621 ? 1213.7310823707328 : 899.1604708496752;
   const double steamDrawn = type == 621 ? 18372.30819693732 : 15677.575199661518;
   const double secondPinch = type == 621 ? 11.940277241380954 : 10.470112479403497;
-  const double expected[] = {tDrain,
-                             steamDrawn,
-                             6000.0,
-                             hDrain,
-                             kTSat_6MPa - 2,
-                             100000.0,
-                             25000.0,
-                             kHTarget_25MPa,
-                             kHeat_25MPa,
-                             tDrain - 200.0,
-                             secondPinch,
-                             350.0 - (kTSat_6MPa - 2),
-                             0.9735402173486601};
-  for (int i = 1; i <= 13; ++i) {
-    expectClose(kernel.output(heater, i), expected[i - 1], "output " + std::to_string(i));
-  }
+  const std::vector<double> expected = {tDrain,
+                                        steamDrawn,
+                                        6000.0,
+                                        hDrain,
+                                        kTSat_6MPa - 2,
+                                        100000.0,
+                                        25000.0,
+                                        kHTarget_25MPa,
+                                        kHeat_25MPa,
+                                        tDrain - 200.0,
+                                        secondPinch,
+                                        350.0 - (kTSat_6MPa - 2),
+                                        0.9735402173486601};
+  vornax::testing::expectOutputsClose(kernel, heater, expected);
   expectClose(kernel.output(heater, 9), steamDrawn * (kHSteam_6MPa_350C - hDrain), "heat given");
 }
 
@@ -98,7 +97,7 @@ TEST_P(ClosedHeaterSupercritical, TheFeedwaterBoilingCapHoldsOnlyBelowTheCritica
     kernel.clearErrors();
     kernel.compute(heater,
                    heaterInputs(type, 21000.0, 2800.0, 1000.0, c.pFeed_kPa, c.hFeed, 0.0, 10.0));
-    ASSERT_FALSE(kernel.errorFound()) << kernel.texts(heater).front();
+    ASSERT_FALSE(kernel.errorFound()) << kernel.firstText(heater);
     expectClose(kernel.output(heater, 5), c.tTarget, "feedwater outlet temperature");
     expectClose(kernel.output(heater, 7), c.pFeed_kPa, "feedwater outlet pressure");
     expectClose(kernel.output(heater, 8), c.hTarget, "feedwater outlet enthalpy");

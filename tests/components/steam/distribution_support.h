@@ -1,61 +1,43 @@
 // Helpers shared by the tests of the steam-distribution components (pressure drops, mixer, pipe,
-// loads, condensate pump, set-pressure condenser): the declared interface, the exact list of input
-// or parameter reports of the last call, and saturation enthalpies from the kernel's own property
-// service, used only to place an inlet exactly on a saturation line (never as expected values).
+// loads, condensate pump, set-pressure condenser): the names these tests give the shared checks of
+// the declared interface, the reports and the outputs (support/unit_results.h, support/reports.h),
+// and saturation enthalpies from the kernel's own property service, used only to place an inlet
+// exactly on a saturation line (never as expected values).
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "kernel/steam/steam.h"
 #include "kernel/testing/scripted_kernel.h"
 #include "support/expect.h"
+#include "support/reports.h"
+#include "support/unit_results.h"
 
 namespace distribution {
 
-using Expected = std::vector<std::pair<int, std::string>>;
+using Expected = vornax::testing::IndexedTexts;
 
 inline void expectInterface(const vornax::testing::ScriptedKernel& kernel, int unit, int parameters,
                             const std::vector<std::string>& inputUnits,
                             const std::vector<std::string>& outputUnits) {
-  const auto& d = kernel.declarations(unit);
-  EXPECT_EQ(d.typeVersion, 17);
-  EXPECT_EQ(d.parameters, parameters);
-  EXPECT_EQ(d.inputs, static_cast<int>(inputUnits.size()));
-  EXPECT_EQ(d.derivatives, 0);
-  EXPECT_EQ(d.outputs, static_cast<int>(outputUnits.size()));
-  EXPECT_EQ(d.iterationMode, 1);
-  EXPECT_EQ(d.staticValues, 0);
-  EXPECT_EQ(d.inputUnits, inputUnits);
-  EXPECT_EQ(d.outputUnits, outputUnits);
+  vornax::testing::expectInterface(kernel, unit, parameters, inputUnits, outputUnits);
 }
 
 // The reports of `unit` are exactly `expected`, each of `kind` with severity "Fatal".
 inline void expectReports(const vornax::testing::ScriptedKernel& kernel, int unit,
                           const Expected& expected,
                           vornax::Report::Kind kind = vornax::Report::Kind::BadInput) {
-  const auto reports = kernel.reports(unit);
-  ASSERT_EQ(reports.size(), expected.size());
-  for (std::size_t i = 0; i < expected.size(); ++i) {
-    EXPECT_EQ(reports[i].kind, kind) << i;
-    EXPECT_EQ(reports[i].severity, "Fatal") << i;
-    EXPECT_EQ(reports[i].index, expected[i].first) << i;
-    EXPECT_EQ(reports[i].text, expected[i].second) << i;
-  }
+  vornax::testing::expectFatalReports(kernel, unit, kind, expected);
 }
 
 // Outputs 1, 2, ... of `unit` against `expected`, each within the relative tolerance of the
 // property library.
 inline void expectOutputsClose(const vornax::testing::ScriptedKernel& kernel, int unit,
                                const std::vector<double>& expected) {
-  for (std::size_t i = 0; i < expected.size(); ++i) {
-    const int index = static_cast<int>(i) + 1;
-    vornax::testing::expectClose(kernel.output(unit, index), expected[i],
-                                 "output " + std::to_string(index));
-  }
+  vornax::testing::expectOutputsClose(kernel, unit, expected);
 }
 
 // Enthalpy of saturated liquid (x = 0) or vapour (x = 1) at p, as the kernel has it, so that a

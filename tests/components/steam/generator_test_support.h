@@ -1,17 +1,15 @@
-// Helpers for the steam-generator tests: a steam property service that fails at the n-th call
-// from now, to check that a component returns at once after whichever property call fails, and
-// the comparison of a unit's reports with a list of (index, exact text).
+// Helpers for the steam-generator tests: the 4 MPa reference states, and the names these tests give
+// the shared failing steam service (support/failing_steam.h) and report comparison
+// (support/reports.h).
 #pragma once
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <string>
-#include <utility>
 #include <vector>
 
-#include "kernel/steam/steam.h"
 #include "kernel/testing/scripted_kernel.h"
+#include "support/failing_steam.h"
+#include "support/reports.h"
 
 namespace vornax::testing {
 
@@ -28,54 +26,15 @@ inline constexpr double kPinch = 10.0;
 // kJ/kg.
 inline constexpr double kLastSearchStep_kJkg = 200.0 / 4096.0;
 
-inline int& callsBeforeSteamFailure() {
-  static int calls = 0;
-  return calls;
-}
-
-inline steam::Status steamFailingAtCall(int flag, double slots[7]) noexcept {
-  if (--callsBeforeSteamFailure() == 0) return steam::Status::OutOfRange;
-  return steam::evaluate(flag, slots);
-}
-
 // The n-th steam property call from now (1 for the next) fails with a range error.
 inline void failSteamAtCall(ScriptedKernel& kernel, int n) {
-  callsBeforeSteamFailure() = n;
-  kernel.kernel().steamEvaluator = &steamFailingAtCall;
+  failSteamAfter(kernel.kernel(), n - 1);
 }
-
-// A computing call with `inputs` makes `calls` steam property calls. Whichever of them fails, the
-// call returns without setting an output; when none fails, the outputs change. `makeUnit` adds
-// the unit to the kernel and makes a first computing call, and returns the unit number.
-template <class MakeUnit>
-void expectEachFailedSteamCallKeepsTheOutputs(MakeUnit makeUnit, const std::vector<double>& inputs,
-                                              int calls) {
-  for (int failing = 1; failing <= calls + 1; ++failing) {
-    SCOPED_TRACE(::testing::Message() << "failing call " << failing);
-    ScriptedKernel kernel(VORNAX_COMPONENT_LIBRARY);
-    const int unit = makeUnit(kernel);
-    const std::vector<double> before = kernel.outputs(unit);
-    const long made = kernel.serviceCalls(Service::Steam);
-    failSteamAtCall(kernel, failing);
-    kernel.compute(unit, inputs);
-    EXPECT_EQ(kernel.serviceCalls(Service::Steam) - made, std::min(failing, calls));
-    EXPECT_EQ(kernel.errorFound(), failing <= calls);
-    EXPECT_EQ(kernel.outputs(unit) == before, failing <= calls);
-  }
-}
-
-using ExpectedReports = std::vector<std::pair<int, std::string>>;
 
 // The unit's reports are exactly these, in order, all of `kind` and severity "Fatal".
 inline void expectReports(const std::vector<Report>& reports, Report::Kind kind,
                           const ExpectedReports& expected) {
-  ASSERT_EQ(reports.size(), expected.size());
-  for (std::size_t i = 0; i < reports.size(); ++i) {
-    EXPECT_EQ(reports[i].kind, kind);
-    EXPECT_EQ(reports[i].severity, "Fatal");
-    EXPECT_EQ(reports[i].index, expected[i].first);
-    EXPECT_EQ(reports[i].text, expected[i].second);
-  }
+  expectFatalReports(reports, kind, expected);
 }
 
 }  // namespace vornax::testing

@@ -12,11 +12,13 @@
 
 #include "kernel/testing/scripted_kernel.h"
 #include "support/expect.h"
+#include "support/reports.h"
 
 namespace {
 
 using vornax::CallKind;
 using vornax::Report;
+using vornax::testing::expectFatalReports;
 using vornax::testing::ScriptedKernel;
 
 using vornax::testing::kTolRelative;
@@ -249,17 +251,11 @@ TEST(Type594, BadInletValuesAreReportedAndNoOutputChanges) {
   const auto before = kernel.outputs(header);
   kernel.compute(header, distributorInputs(-1.0, 0.0, 0.0, {0.5, 0.5}));
   EXPECT_EQ(kernel.outputs(header), before);
-  const std::pair<int, std::string> expected[] = {
+  const vornax::testing::IndexedTexts expected = {
       {2, "The inlet flow rate of the steam is negative."},
       {3, "The inlet pressure of the steam must be greater than 0."},
       {4, "The inlet steam enthalpy must be greater than 0."}};
-  const auto reports = kernel.reports(header);
-  ASSERT_EQ(reports.size(), std::size(expected));
-  for (std::size_t i = 0; i < reports.size(); ++i) {
-    EXPECT_EQ(reports[i].kind, Report::Kind::BadInput);
-    EXPECT_EQ(reports[i].index, expected[i].first);
-    EXPECT_EQ(reports[i].text, expected[i].second);
-  }
+  expectFatalReports(kernel, header, Report::Kind::BadInput, expected);
 }
 
 // --- 595, collecting header --------------------------------------------------------------------
@@ -360,19 +356,12 @@ TEST(Type595, ChecksRunPortByPortAgainstEachPortsInputs) {
   kernel.compute(header,
                  collectorInputs({{1.0, 0.0, 2800.0}, {-1.0, -5.0, 2800.0}, {1.0, 1000.0, 0.0}}));
   EXPECT_EQ(kernel.outputs(header), before);
-  const std::pair<int, std::string> expected[] = {
+  const vornax::testing::IndexedTexts expected = {
       {3, "The inlet pressure of the steam must be greater than 0."},
       {6, "The inlet flow rate of the steam is negative."},
       {7, "The inlet pressure of the steam must be greater than 0."},
       {12, "The inlet steam enthalpy must be greater than 0."}};
-  const auto reports = kernel.reports(header);
-  ASSERT_EQ(reports.size(), std::size(expected));
-  for (std::size_t i = 0; i < reports.size(); ++i) {
-    EXPECT_EQ(reports[i].kind, Report::Kind::BadInput);
-    EXPECT_EQ(reports[i].severity, "Fatal");
-    EXPECT_EQ(reports[i].index, expected[i].first);
-    EXPECT_EQ(reports[i].text, expected[i].second);
-  }
+  expectFatalReports(kernel, header, Report::Kind::BadInput, expected);
 }
 
 }  // namespace

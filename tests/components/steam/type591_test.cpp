@@ -12,16 +12,20 @@
 #include <string>
 #include <vector>
 
+#include "components/steam/port_turbine_support.h"
 #include "kernel/steam/steam.h"
 #include "kernel/testing/scripted_kernel.h"
+#include "support/reports.h"
+#include "support/unit_results.h"
 
 namespace {
 
 using vornax::Report;
 using vornax::Service;
+using vornax::testing::expectFatalReports;
+using vornax::testing::Extraction;
+using vornax::testing::Injection;
 using vornax::testing::ScriptedKernel;
-
-constexpr double kTolRelative = 1e-6;
 
 // python3-iapws IAPWS97(P=4, T=673.15), (P=1, T=573.15), (P=1, T=773.15): h in kJ/kg, s in
 // kJ/(kg K).
@@ -33,45 +37,21 @@ constexpr double kH_1MPa_500C = 3479.0036747589115;
 constexpr double kTSat_10kPa = 45.8075482070235;
 constexpr double kH_4MPa_200C = 853.3874440024088;
 
-constexpr double kCapacity = 1.0e7;
-
-struct Injection {
-  double t_C, flow_kgh, p_kPa, h_kJkg;
-};
-struct Extraction {
-  double flow_kgh, p_kPa;
-};
+constexpr double kCapacity = vornax::testing::kPortTurbineCapacity;
 
 // Inputs: inlet 400 °C at 4 MPa (input 2, the supplied flow, given), back pressure 10 kPa.
 std::vector<double> turbineInputs(double load, double efficiency,
                                   const std::vector<Injection>& injections = {},
                                   const std::vector<Extraction>& extractions = {},
                                   double control = 1.0, double supplied_kgh = 0.0) {
-  std::vector<double> in = {400.0, supplied_kgh, 4000.0,  kHInlet_4MPa_400C,
-                            10.0,  load,         control, efficiency};
-  for (const Injection& i : injections) in.insert(in.end(), {i.t_C, i.flow_kgh, i.p_kPa, i.h_kJkg});
-  for (const Extraction& e : extractions) in.insert(in.end(), {e.flow_kgh, e.p_kPa});
-  return in;
+  return vornax::testing::withPorts(
+      {400.0, supplied_kgh, 4000.0, kHInlet_4MPa_400C, 10.0, load, control, efficiency}, injections,
+      extractions);
 }
 
-class Type591Test : public ::testing::Test {
+class Type591Test : public vornax::testing::PortTurbineTest {
  protected:
-  int addTurbine(double injections, double extractions, double capacity = kCapacity,
-                 const std::vector<double>& startInputs = {}) {
-    const int unit = kernel.addUnit(591, {capacity, injections, extractions});
-    kernel.initialize(unit, startInputs);
-    return unit;
-  }
-  void expectOutputs(int unit, const std::vector<double>& expected, const std::string& name) {
-    ASSERT_FALSE(kernel.errorFound()) << name << ": " << kernel.firstText(unit);
-    const auto& out = kernel.outputs(unit);
-    ASSERT_EQ(out.size(), expected.size()) << name;
-    for (std::size_t i = 0; i < expected.size(); ++i) {
-      EXPECT_NEAR(out[i], expected[i], kTolRelative * std::max(1.0, std::abs(expected[i])))
-          << name << ", output " << i + 1;
-    }
-  }
-  ScriptedKernel kernel{VORNAX_COMPONENT_LIBRARY};
+  Type591Test() : PortTurbineTest(591) {}
 };
 
 TEST_F(Type591Test, DeclaresThePortsAsCounted) {
@@ -316,18 +296,7 @@ TEST_F(Type591Test, ChecksTheFixedInputsThenEachPortGroupInTurn) {
   };
   for (const Case& c : cases) {
     const int turbine = addTurbine(1, 1);
-    const auto before = kernel.outputs(turbine);
-    kernel.compute(turbine, c.inputs);
-    EXPECT_EQ(kernel.outputs(turbine), before) << c.name;
-    const auto reports = kernel.reports(turbine);
-    ASSERT_EQ(reports.size(), c.expected.size()) << c.name;
-    for (std::size_t i = 0; i < reports.size(); ++i) {
-      EXPECT_EQ(reports[i].kind, Report::Kind::BadInput) << c.name;
-      EXPECT_EQ(reports[i].severity, "Fatal");
-      EXPECT_EQ(reports[i].index, c.expected[i].first) << c.name;
-      EXPECT_EQ(reports[i].text, c.expected[i].second) << c.name;
-    }
-    kernel.clearErrors();
+    vornax::testing::expectBadInputs(kernel, turbine, c.inputs, c.expected, c.name);
   }
 }
 

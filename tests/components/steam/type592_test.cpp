@@ -11,17 +11,21 @@
 #include <utility>
 #include <vector>
 
+#include "components/steam/port_turbine_support.h"
 #include "kernel/steam/steam.h"
 #include "kernel/testing/scripted_kernel.h"
+#include "support/reports.h"
 #include "support/unit_results.h"
 
 namespace {
 
 using vornax::Report;
 using vornax::Service;
+using vornax::testing::Extraction;
+using vornax::testing::Injection;
 using vornax::testing::ScriptedKernel;
 
-using vornax::testing::expectReports;
+using vornax::testing::expectFatalReports;
 using vornax::testing::kTolRelative;
 const double kNaN = std::numeric_limits<double>::quiet_NaN();
 
@@ -32,7 +36,7 @@ constexpr double kTSat_10kPa = 45.8075482070235;
 // python3-iapws: h at 4 MPa and 200 °C (compressed water, quality below 0).
 constexpr double kH_4MPa_200C = 853.3874440024088;
 
-constexpr double kCapacity = 1.0e7;
+constexpr double kCapacity = vornax::testing::kPortTurbineCapacity;
 
 constexpr const char* kCapacityWarning =
     "The steam turbine routine has reported that the given inlet conditions cause the capacity of "
@@ -42,36 +46,19 @@ constexpr const char* kLiquidMessage =
     "the turbine.  Please check the configuration and control of your system model and re-try the "
     "simulation.";
 
-struct Injection {
-  double t_C, flow_kgh, p_kPa, h_kJkg;
-};
-struct Extraction {
-  double flow_kgh, p_kPa;
-};
-
 // Inputs: inlet 400 °C at 4 MPa with the given flow, back pressure 10 kPa.
 std::vector<double> turbineInputs(double flow_kgh, double efficiency,
                                   const std::vector<Injection>& injections = {},
                                   const std::vector<Extraction>& extractions = {},
                                   double control = 1.0) {
-  std::vector<double> in = {400.0, flow_kgh, 4000.0, kHInlet_4MPa_400C, 10.0, control, efficiency};
-  for (const Injection& i : injections) in.insert(in.end(), {i.t_C, i.flow_kgh, i.p_kPa, i.h_kJkg});
-  for (const Extraction& e : extractions) in.insert(in.end(), {e.flow_kgh, e.p_kPa});
-  return in;
+  return vornax::testing::withPorts(
+      {400.0, flow_kgh, 4000.0, kHInlet_4MPa_400C, 10.0, control, efficiency}, injections,
+      extractions);
 }
 
-class Type592Test : public ::testing::Test {
+class Type592Test : public vornax::testing::PortTurbineTest {
  protected:
-  int addTurbine(double injections, double extractions, double capacity = kCapacity,
-                 const std::vector<double>& startInputs = {}) {
-    const int unit = kernel.addUnit(592, {capacity, injections, extractions});
-    kernel.initialize(unit, startInputs);
-    return unit;
-  }
-  void expectOutputs(int unit, const std::vector<double>& expected, const std::string& name) {
-    vornax::testing::expectOutputs(kernel, unit, expected, name);
-  }
-  ScriptedKernel kernel{VORNAX_COMPONENT_LIBRARY};
+  Type592Test() : PortTurbineTest(592) {}
 };
 
 TEST_F(Type592Test, DeclaresThePortsAsCounted) {
@@ -223,7 +210,7 @@ TEST_F(Type592Test, SaturatedLiquidAtTheInletPassesTheLiquidTest) {
   std::vector<double> in = turbineInputs(10000.0, 0.85);
   in[3] = saturated[2];
   kernel.compute(turbine, in);
-  ASSERT_FALSE(kernel.errorFound()) << kernel.texts(turbine).front();
+  ASSERT_FALSE(kernel.errorFound()) << kernel.firstText(turbine);
   EXPECT_TRUE(kernel.messages(turbine).empty());
   EXPECT_EQ(kernel.output(turbine, 2), 10000.0);
   EXPECT_GT(kernel.output(turbine, 5), 0.0);  // flashing water still expands
@@ -279,7 +266,7 @@ TEST_F(Type592Test, AllChecksOfACallRunBeforeTheOneErrorGate) {
     kernel.compute(turbine, c.inputs);
     EXPECT_EQ(kernel.outputs(turbine), before) << c.name;
     EXPECT_EQ(kernel.serviceCalls(Service::Steam), callsBefore) << c.name;
-    expectReports(kernel, turbine, Report::Kind::BadInput, c.expected, c.name);
+    expectFatalReports(kernel, turbine, Report::Kind::BadInput, c.expected, c.name);
     kernel.clearErrors();
   }
 }

@@ -3,11 +3,14 @@
 #include <gtest/gtest.h>
 
 #include "kernel/testing/scripted_kernel.h"
+#include "support/reports.h"
+#include "support/unit_results.h"
 
 namespace {
 
 using vornax::Report;
 using vornax::Service;
+using vornax::testing::expectFatalReports;
 using vornax::testing::ScriptedKernel;
 
 constexpr double kTolTemperature_C = 1e-6;
@@ -30,16 +33,8 @@ class Type596Test : public ::testing::Test {
 };
 
 TEST_F(Type596Test, DeclaresItsInterface) {
-  const auto& d = kernel.declarations(valve);
-  EXPECT_EQ(d.typeVersion, 17);
-  EXPECT_EQ(d.parameters, 0);
-  EXPECT_EQ(d.inputs, 5);
-  EXPECT_EQ(d.derivatives, 0);
-  EXPECT_EQ(d.outputs, 4);
-  EXPECT_EQ(d.iterationMode, 1);
-  EXPECT_EQ(d.staticValues, 0);
-  EXPECT_EQ(d.inputUnits, (std::vector<std::string>{"TE1", "MF1", "PR2", "SE1", "PR2"}));
-  EXPECT_EQ(d.outputUnits, (std::vector<std::string>{"TE1", "MF1", "PR2", "SE1"}));
+  vornax::testing::expectInterface(kernel, valve, 0, {"TE1", "MF1", "PR2", "SE1", "PR2"},
+                                   {"TE1", "MF1", "PR2", "SE1"});
 }
 
 TEST_F(Type596Test, StartTimeCopiesTheInletWithNoFlow) {
@@ -97,19 +92,11 @@ TEST_F(Type596Test, AllInputChecksReportInOneCallAndNoOutputChanges) {
   const auto before = kernel.outputs(valve);
   kernel.compute(valve, {0.0, -1.0, 0.0, -5.0, 0.0});
   EXPECT_EQ(kernel.outputs(valve), before);
-  const auto reports = kernel.reports(valve);
-  ASSERT_EQ(reports.size(), 4u);
-  const std::pair<int, std::string> expected[] = {
-      {2, "The inlet flow rate of the steam is negative."},
-      {3, "The inlet pressure of the steam must be greater than 0."},
-      {4, "The inlet steam enthalpy must be greater than 0."},
-      {5, "The desired outlet pressure of the steam must be greater than 0."}};
-  for (std::size_t i = 0; i < 4; ++i) {
-    EXPECT_EQ(reports[i].kind, Report::Kind::BadInput);
-    EXPECT_EQ(reports[i].severity, "Fatal");
-    EXPECT_EQ(reports[i].index, expected[i].first);
-    EXPECT_EQ(reports[i].text, expected[i].second);
-  }
+  expectFatalReports(kernel, valve, Report::Kind::BadInput,
+                     {{2, "The inlet flow rate of the steam is negative."},
+                      {3, "The inlet pressure of the steam must be greater than 0."},
+                      {4, "The inlet steam enthalpy must be greater than 0."},
+                      {5, "The desired outlet pressure of the steam must be greater than 0."}});
   EXPECT_EQ(kernel.serviceCalls(Service::Steam), 0);
 }
 

@@ -8,11 +8,14 @@
 #include <vector>
 
 #include "kernel/testing/scripted_kernel.h"
+#include "support/reports.h"
+#include "support/unit_results.h"
 
 namespace {
 
 using vornax::Report;
 using vornax::Service;
+using vornax::testing::expectFatalReports;
 using vornax::testing::ScriptedKernel;
 
 constexpr double kTolTemperature_C = 1e-6;
@@ -182,13 +185,7 @@ TEST_F(Type597Test, ReportsBadParameters) {
   };
   for (const auto& [parameters, expected] : cases) {
     const int pump = addPump(parameters);
-    const auto reports = kernel.reports(pump);
-    ASSERT_EQ(reports.size(), expected.size());
-    for (std::size_t i = 0; i < reports.size(); ++i) {
-      EXPECT_EQ(reports[i].kind, Report::Kind::BadParameter);
-      EXPECT_EQ(reports[i].index, expected[i].first);
-      EXPECT_EQ(reports[i].text, expected[i].second);
-    }
+    expectFatalReports(kernel, pump, Report::Kind::BadParameter, expected);
     kernel.clearErrors();
   }
 }
@@ -205,17 +202,7 @@ TEST_F(Type597Test, ReportsEveryFailedInputCheckAndKeepsItsOutputs) {
   };
   for (const auto& [inputs, expected] : cases) {
     const int pump = addPump();
-    const auto before = kernel.outputs(pump);
-    kernel.compute(pump, inputs);
-    EXPECT_EQ(kernel.outputs(pump), before);
-    const auto reports = kernel.reports(pump);
-    ASSERT_EQ(reports.size(), expected.size());
-    for (std::size_t i = 0; i < reports.size(); ++i) {
-      EXPECT_EQ(reports[i].kind, Report::Kind::BadInput);
-      EXPECT_EQ(reports[i].index, expected[i].first);
-      EXPECT_EQ(reports[i].text, expected[i].second);
-    }
-    kernel.clearErrors();
+    vornax::testing::expectBadInputs(kernel, pump, inputs, expected);
   }
 }
 

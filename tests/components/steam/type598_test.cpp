@@ -11,11 +11,13 @@
 
 #include "kernel/steam/steam.h"
 #include "kernel/testing/scripted_kernel.h"
+#include "support/reports.h"
 
 namespace {
 
 using vornax::Report;
 using vornax::Service;
+using vornax::testing::expectFatalReports;
 using vornax::testing::ScriptedKernel;
 
 constexpr double kTolTemperature_C = 1e-6;
@@ -327,13 +329,7 @@ TEST_F(Type598Test, ReportsBadParametersInOrder) {
   };
   for (const auto& [p, expected] : cases) {
     const int condenser = addCondenser(p);
-    const auto reports = kernel.reports(condenser);
-    ASSERT_EQ(reports.size(), expected.size());
-    for (std::size_t i = 0; i < reports.size(); ++i) {
-      EXPECT_EQ(reports[i].kind, Report::Kind::BadParameter);
-      EXPECT_EQ(reports[i].index, expected[i].first);
-      EXPECT_EQ(reports[i].text, expected[i].second);
-    }
+    expectFatalReports(kernel, condenser, Report::Kind::BadParameter, expected);
     kernel.clearErrors();
   }
 }
@@ -343,18 +339,12 @@ TEST_F(Type598Test, ReportsEveryFailedInputCheckAndKeepsItsOutputs) {
   const auto before = kernel.outputs(condenser);
   kernel.compute(condenser, {25.0, -1.0, 45.0, -1.0, 0.0, 0.0});
   EXPECT_EQ(kernel.outputs(condenser), before);
-  const auto reports = kernel.reports(condenser);
-  const std::pair<int, std::string> expected[] = {
+  const vornax::testing::IndexedTexts expected = {
       {2, "The cooling fluid inlet flow rate is negative."},
       {4, "The steam inlet flow rate is negative."},
       {5, "The steam inlet pressure must be greater than 0."},
       {6, "The steam inlet enthalpy must be greater than 0."}};
-  ASSERT_EQ(reports.size(), 4u);
-  for (std::size_t i = 0; i < 4; ++i) {
-    EXPECT_EQ(reports[i].kind, Report::Kind::BadInput);
-    EXPECT_EQ(reports[i].index, expected[i].first);
-    EXPECT_EQ(reports[i].text, expected[i].second);
-  }
+  expectFatalReports(kernel, condenser, Report::Kind::BadInput, expected);
   EXPECT_EQ(kernel.serviceCalls(Service::Steam), 0);
 }
 

@@ -6,6 +6,7 @@
 
 #include "distribution_support.h"
 #include "support/expect.h"
+#include "support/unit_results.h"
 
 namespace {
 
@@ -68,7 +69,6 @@ TEST_F(Type606Test, NoFlowShowsTheInletStateAndSkipsTheOutletChecks) {
 }
 
 TEST_F(Type606Test, InputChecksAndTheirFlowCondition) {
-  const auto before = kernel.outputs(user);
   const std::pair<std::vector<double>, distribution::Expected> cases[] = {
       {{0.0, -1.0, 0.0, 0.0, 1.0, 1.0, -0.1},
        {{2, "The inlet steam flow rate is negative."},
@@ -86,10 +86,7 @@ TEST_F(Type606Test, InputChecksAndTheirFlowCondition) {
          "greater than 1."}}},
   };
   for (const auto& [inputs, expected] : cases) {
-    kernel.compute(user, inputs);
-    distribution::expectReports(kernel, user, expected);
-    EXPECT_EQ(kernel.outputs(user), before);
-    kernel.clearErrors();
+    vornax::testing::expectBadInputs(kernel, user, inputs, expected);
   }
   // An outlet exactly at the inlet pressure and enthalpy passes.
   kernel.compute(user, load(1.0, kFlow_kgh, 500.0, kHg_500kPa));

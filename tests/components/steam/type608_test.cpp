@@ -14,6 +14,7 @@
 #include "kernel/testing/scripted_kernel.h"
 #include "support/expect.h"
 #include "support/reports.h"
+#include "support/unit_results.h"
 
 namespace {
 
@@ -44,16 +45,8 @@ TEST(Type608, DeclaresItsInterfaceAndStartsWithTheInletStates) {
   ScriptedKernel kernel(VORNAX_COMPONENT_LIBRARY);
   const int unit = kernel.addUnit(608, parameters(1));
   kernel.initialize(unit, kStartInputs);
-  const auto& d = kernel.declarations(unit);
-  EXPECT_EQ(d.parameters, 5);
-  EXPECT_EQ(d.inputs, 6);
-  EXPECT_EQ(d.derivatives, 0);
-  EXPECT_EQ(d.outputs, 9);
-  EXPECT_EQ(d.iterationMode, 1);
-  EXPECT_EQ(d.staticValues, 0);
-  EXPECT_EQ(d.inputUnits, (std::vector<std::string>{"TE1", "MF1", "TE1", "MF1", "PR2", "SE1"}));
-  EXPECT_EQ(d.outputUnits, (std::vector<std::string>{"TE1", "MF1", "TE1", "MF1", "PR2", "SE1",
-                                                     "PW1", "TE1", "DM1"}));
+  vornax::testing::expectInterface(kernel, unit, 5, {"TE1", "MF1", "TE1", "MF1", "PR2", "SE1"},
+                                   {"TE1", "MF1", "TE1", "MF1", "PR2", "SE1", "PW1", "TE1", "DM1"});
   EXPECT_EQ(kernel.outputs(unit),
             (std::vector<double>{180.0, 0.0, 55.0, 0.0, 500.0, 230.0, 0.0, 180.0, 0.0}));
   EXPECT_TRUE(kernel.reports(unit).empty());
@@ -151,12 +144,11 @@ TEST_P(Type608Heating, MatchesTheReference) {
   const int unit = kernel.addUnit(608, c.parameters);
   kernel.initialize(unit, kStartInputs);
   kernel.compute(unit, c.inputs);
-  ASSERT_FALSE(kernel.errorFound()) << kernel.texts(unit).front();
-  const double expected[] = {c.tSourceOut,     c.inputs[1], c.tCondensateOut, c.inputs[3],    500.0,
-                             c.hCondensateOut, c.heat,      c.tRequired,      c.effectiveness};
-  for (int i = 1; i <= 9; ++i) {
-    expectClose(kernel.output(unit, i), expected[i - 1], "output " + std::to_string(i));
-  }
+  ASSERT_FALSE(kernel.errorFound()) << kernel.firstText(unit);
+  const std::vector<double> expected = {c.tSourceOut, c.inputs[1], c.tCondensateOut,
+                                        c.inputs[3],  500.0,       c.hCondensateOut,
+                                        c.heat,       c.tRequired, c.effectiveness};
+  vornax::testing::expectOutputsClose(kernel, unit, expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(Type608, Type608Heating, ::testing::ValuesIn(kCases),
@@ -185,11 +177,10 @@ TEST(Type608, OffStatesTakeTheCondensateInletStateAfterAHeatingCall) {
     ASSERT_GT(kernel.output(unit, 7), 0.0);
     kernel.compute(unit, c.inputs);
     ASSERT_FALSE(kernel.errorFound());
-    const double expected[] = {c.inputs[0], c.inputs[1], c.tCondensate, c.inputs[3], 500.0,
-                               c.inputs[5], 0.0,         c.inputs[0],   0.0};
-    for (int i = 1; i <= 9; ++i) {
-      expectClose(kernel.output(unit, i), expected[i - 1], "output " + std::to_string(i));
-    }
+    const std::vector<double> expected = {c.inputs[0], c.inputs[1], c.tCondensate,
+                                          c.inputs[3], 500.0,       c.inputs[5],
+                                          0.0,         c.inputs[0], 0.0};
+    vornax::testing::expectOutputsClose(kernel, unit, expected);
   }
 }
 

@@ -12,6 +12,7 @@
 #include "kernel/testing/scripted_kernel.h"
 #include "support/expect.h"
 #include "support/reports.h"
+#include "support/unit_results.h"
 
 namespace {
 
@@ -38,17 +39,9 @@ TEST(Type609, DeclaresItsInterfaceAndStartsWithTheInletStates) {
   ScriptedKernel kernel(VORNAX_COMPONENT_LIBRARY);
   const int unit = kernel.addUnit(609, kParameters);
   kernel.initialize(unit, kStartInputs);
-  const auto& d = kernel.declarations(unit);
-  EXPECT_EQ(d.parameters, 3);
-  EXPECT_EQ(d.inputs, 7);
-  EXPECT_EQ(d.derivatives, 0);
-  EXPECT_EQ(d.outputs, 8);
-  EXPECT_EQ(d.iterationMode, 1);
-  EXPECT_EQ(d.staticValues, 0);
-  EXPECT_EQ(d.inputUnits,
-            (std::vector<std::string>{"TE1", "MF1", "TE1", "MF1", "PR2", "SE1", "DM1"}));
-  EXPECT_EQ(d.outputUnits,
-            (std::vector<std::string>{"TE1", "MF1", "TE1", "MF1", "PR2", "SE1", "PW1", "DM1"}));
+  vornax::testing::expectInterface(kernel, unit, 3,
+                                   {"TE1", "MF1", "TE1", "MF1", "PR2", "SE1", "DM1"},
+                                   {"TE1", "MF1", "TE1", "MF1", "PR2", "SE1", "PW1", "DM1"});
   EXPECT_EQ(kernel.outputs(unit),
             (std::vector<double>{180.0, 0.0, 55.0, 0.0, 500.0, 230.0, 0.0, 0.0}));
   EXPECT_TRUE(kernel.reports(unit).empty());
@@ -88,13 +81,7 @@ TEST(Type609, EveryBadInputIsReportedAndNoOutputChanges) {
     kernel.clearErrors();
     kernel.compute(unit, c.inputs);
     EXPECT_EQ(kernel.outputs(unit), before);
-    const auto reports = kernel.reports(unit);
-    ASSERT_EQ(reports.size(), c.expected.size());
-    for (std::size_t i = 0; i < reports.size(); ++i) {
-      EXPECT_EQ(reports[i].kind, Report::Kind::BadInput);
-      EXPECT_EQ(reports[i].index, c.expected[i].first);
-      EXPECT_EQ(reports[i].text, c.expected[i].second);
-    }
+    expectFatalReports(kernel, unit, Report::Kind::BadInput, c.expected);
   }
   // The bounds themselves pass.
   for (double effectiveness : {0.0, 1.0}) {
@@ -142,12 +129,11 @@ TEST_P(Type609Heating, MatchesTheReference) {
   const int unit = kernel.addUnit(609, c.parameters);
   kernel.initialize(unit, kStartInputs);
   kernel.compute(unit, c.inputs);
-  ASSERT_FALSE(kernel.errorFound()) << kernel.texts(unit).front();
-  const double expected[] = {c.tSourceOut, c.inputs[1],      c.tCondensateOut, c.inputs[3],
-                             500.0,        c.hCondensateOut, c.heat,           c.inputs[6]};
-  for (int i = 1; i <= 8; ++i) {
-    expectClose(kernel.output(unit, i), expected[i - 1], "output " + std::to_string(i));
-  }
+  ASSERT_FALSE(kernel.errorFound()) << kernel.firstText(unit);
+  const std::vector<double> expected = {c.tSourceOut, c.inputs[1], c.tCondensateOut,
+                                        c.inputs[3],  500.0,       c.hCondensateOut,
+                                        c.heat,       c.inputs[6]};
+  vornax::testing::expectOutputsClose(kernel, unit, expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(Type609, Type609Heating, ::testing::ValuesIn(kCases),
@@ -175,11 +161,9 @@ TEST(Type609, OffStatesPassTheInletsAfterAHeatingCall) {
     ASSERT_GT(kernel.output(unit, 7), 0.0);
     kernel.compute(unit, c.inputs);
     ASSERT_FALSE(kernel.errorFound());
-    const double expected[] = {c.inputs[0], c.inputs[1], c.tCondensate, c.inputs[3],
-                               500.0,       c.inputs[5], 0.0,           0.0};
-    for (int i = 1; i <= 8; ++i) {
-      expectClose(kernel.output(unit, i), expected[i - 1], "output " + std::to_string(i));
-    }
+    const std::vector<double> expected = {c.inputs[0], c.inputs[1], c.tCondensate, c.inputs[3],
+                                          500.0,       c.inputs[5], 0.0,           0.0};
+    vornax::testing::expectOutputsClose(kernel, unit, expected);
   }
 }
 

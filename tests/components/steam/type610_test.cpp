@@ -14,6 +14,7 @@
 #include "kernel/testing/scripted_kernel.h"
 #include "support/expect.h"
 #include "support/reports.h"
+#include "support/unit_results.h"
 
 namespace {
 
@@ -43,16 +44,8 @@ TEST(Type610, DeclaresItsInterfaceAndStartsWithTheInletStates) {
   ScriptedKernel kernel(VORNAX_COMPONENT_LIBRARY);
   const int unit = kernel.addUnit(610, parameters(1));
   kernel.initialize(unit, kStartInputs);
-  const auto& d = kernel.declarations(unit);
-  EXPECT_EQ(d.parameters, 4);
-  EXPECT_EQ(d.inputs, 6);
-  EXPECT_EQ(d.derivatives, 0);
-  EXPECT_EQ(d.outputs, 7);
-  EXPECT_EQ(d.iterationMode, 1);
-  EXPECT_EQ(d.staticValues, 0);
-  EXPECT_EQ(d.inputUnits, (std::vector<std::string>{"TE1", "MF1", "TE1", "MF1", "PR2", "SE1"}));
-  EXPECT_EQ(d.outputUnits,
-            (std::vector<std::string>{"TE1", "MF1", "TE1", "MF1", "PR2", "SE1", "PW1"}));
+  vornax::testing::expectInterface(kernel, unit, 4, {"TE1", "MF1", "TE1", "MF1", "PR2", "SE1"},
+                                   {"TE1", "MF1", "TE1", "MF1", "PR2", "SE1", "PW1"});
   EXPECT_EQ(kernel.outputs(unit),
             (std::vector<double>{15.0, 0.0, 300.0, 0.0, 1000.0, kHSteam_1MPa_300C, 0.0}));
   EXPECT_TRUE(kernel.reports(unit).empty());
@@ -144,12 +137,10 @@ TEST_P(Type610Desuperheating, MatchesTheReferenceAndBalances) {
   const int unit = kernel.addUnit(610, c.parameters);
   kernel.initialize(unit, kStartInputs);
   kernel.compute(unit, c.inputs);
-  ASSERT_FALSE(kernel.errorFound()) << kernel.texts(unit).front();
-  const double expected[] = {c.tSinkOut, c.inputs[1], c.tSteamOut, c.inputs[3],
-                             1000.0,     c.hSteamOut, c.heat};
-  for (int i = 1; i <= 7; ++i) {
-    expectClose(kernel.output(unit, i), expected[i - 1], "output " + std::to_string(i));
-  }
+  ASSERT_FALSE(kernel.errorFound()) << kernel.firstText(unit);
+  const std::vector<double> expected = {c.tSinkOut, c.inputs[1], c.tSteamOut, c.inputs[3],
+                                        1000.0,     c.hSteamOut, c.heat};
+  vornax::testing::expectOutputsClose(kernel, unit, expected);
   // Both balances close on the reported heat.
   expectClose(kernel.output(unit, 7), c.inputs[3] * (c.inputs[5] - kernel.output(unit, 6)),
               "steam side");
@@ -191,11 +182,9 @@ TEST(Type610, OffStatesPassTheSteamInletStateAfterAHeatingCall) {
     ASSERT_GT(kernel.output(unit, 7), 0.0);
     kernel.compute(unit, c.inputs);
     ASSERT_FALSE(kernel.errorFound());
-    const double expected[] = {c.inputs[0], c.inputs[1], c.tSteam, c.inputs[3],
-                               1000.0,      c.inputs[5], 0.0};
-    for (int i = 1; i <= 7; ++i) {
-      expectClose(kernel.output(unit, i), expected[i - 1], "output " + std::to_string(i));
-    }
+    const std::vector<double> expected = {c.inputs[0], c.inputs[1], c.tSteam, c.inputs[3],
+                                          1000.0,      c.inputs[5], 0.0};
+    vornax::testing::expectOutputsClose(kernel, unit, expected);
   }
 }
 

@@ -15,6 +15,7 @@
 #include "support/expect.h"
 #include "support/failing_steam.h"
 #include "support/reports.h"
+#include "support/unit_results.h"
 
 namespace {
 
@@ -180,15 +181,8 @@ class Type611Test : public ::testing::Test {
 
 TEST_F(Type611Test, DeclaresItsInterfaceAndStartsWithBothOutletsAtTheInlet) {
   const int tank = addTank(1.0, 1.0, {180.0, 1000.0, 1000.0, kHf_1MPa, 150.0, 20.0});
-  const auto& d = kernel.declarations(tank);
-  EXPECT_EQ(d.typeVersion, 17);
-  EXPECT_EQ(d.parameters, 2);
-  EXPECT_EQ(d.inputs, 6);
-  EXPECT_EQ(d.outputs, 9);
-  EXPECT_EQ(d.staticValues, 0);
-  EXPECT_EQ(d.inputUnits, (std::vector<std::string>{"TE1", "MF1", "PR2", "SE1", "PE2", "TE1"}));
-  EXPECT_EQ(d.outputUnits, (std::vector<std::string>{"TE1", "MF1", "PR2", "SE1", "TE1", "MF1",
-                                                     "PR2", "SE1", "PW1"}));
+  vornax::testing::expectInterface(kernel, tank, 2, {"TE1", "MF1", "PR2", "SE1", "PE2", "TE1"},
+                                   {"TE1", "MF1", "PR2", "SE1", "TE1", "MF1", "PR2", "SE1", "PW1"});
   EXPECT_EQ(kernel.outputs(tank),
             (std::vector<double>{180.0, 0.0, 1000.0, kHf_1MPa, 180.0, 0.0, 1000.0, kHf_1MPa, 0.0}));
 }
@@ -224,18 +218,18 @@ TEST_F(Type611Test, SeparatesAsADirectIf97Flash) {
 TEST_F(Type611Test, ReportsBadInputsAndParameters) {
   const int tank = addTank(-1.0, -1.0, {180.0, 1000.0, 1000.0, kHf_1MPa, 150.0, 20.0});
   expectFatalReports(kernel.reports(tank), Report::Kind::BadParameter,
-                {{1, "The tank surface area cannot be less than 0."},
-                 {2, "The tank loss coefficient cannot be less than 0."}});
+                     {{1, "The tank surface area cannot be less than 0."},
+                      {2, "The tank loss coefficient cannot be less than 0."}});
   kernel.clearErrors();
 
   const auto before = kernel.outputs(tank);
   kernel.compute(tank, {180.0, -1.0, -1.0, -1.0, -1.0, 20.0});
   EXPECT_EQ(kernel.outputs(tank), before);
   expectFatalReports(kernel.reports(tank), Report::Kind::BadInput,
-                {{2, "The inlet steam flow rate is negative."},
-                 {3, "The inlet steam pressure is negative."},
-                 {4, "The inlet steam enthalpy is negative."},
-                 {5, "The desired outlet pressure is negative."}});
+                     {{2, "The inlet steam flow rate is negative."},
+                      {3, "The inlet steam pressure is negative."},
+                      {4, "The inlet steam enthalpy is negative."},
+                      {5, "The desired outlet pressure is negative."}});
 }
 
 TEST_F(Type611Test, AFailedPropertyCallAnywhereLeavesTheOutputs) {

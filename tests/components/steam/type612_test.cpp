@@ -5,6 +5,7 @@
 
 #include "distribution_support.h"
 #include "support/expect.h"
+#include "support/unit_results.h"
 
 namespace {
 
@@ -100,7 +101,6 @@ TEST_F(Type612Test, QualitiesOfExactlyOneAndZeroAreSinglePhase) {
 }
 
 TEST_F(Type612Test, ChecksTheScaledValuesAndReportsEveryFailure) {
-  const auto before = kernel.outputs(separator);
   const std::pair<std::vector<double>, distribution::Expected> cases[] = {
       {{0.0, -1.0, -1.0, -1.0, -2.0},
        {{2, "The inlet steam flow rate is negative."},
@@ -111,10 +111,7 @@ TEST_F(Type612Test, ChecksTheScaledValuesAndReportsEveryFailure) {
        {{5, "The pressure drop must be less than the inlet pressure."}}},
   };
   for (const auto& [inputs, expected] : cases) {
-    kernel.compute(separator, inputs);
-    distribution::expectReports(kernel, separator, expected);
-    EXPECT_EQ(kernel.outputs(separator), before);
-    kernel.clearErrors();
+    vornax::testing::expectBadInputs(kernel, separator, inputs, expected);
   }
   // There is no "essentially equal" check: an outlet at 0.000005 kPa goes to the property service.
   kernel.compute(separator, {0.0, 1.0, 1000.0, kH_1MPa_250C, 1000.0 - 0.000005});

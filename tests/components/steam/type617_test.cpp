@@ -18,6 +18,8 @@
 #include "kernel/steam/steam.h"
 #include "kernel/testing/scripted_kernel.h"
 #include "support/expect.h"
+#include "support/reports.h"
+#include "support/unit_results.h"
 
 namespace {
 
@@ -46,16 +48,8 @@ int addGenerator(ScriptedKernel& kernel, double superheat, double configuration,
 TEST(Type617, DeclaresItsInterfaceAndStartTimeOutputs) {
   ScriptedKernel kernel(VORNAX_COMPONENT_LIBRARY);
   const int unit = addGenerator(kernel, 50.0, 1.0);
-  const auto& d = kernel.declarations(unit);
-  EXPECT_EQ(d.parameters, 4);
-  EXPECT_EQ(d.inputs, 6);
-  EXPECT_EQ(d.derivatives, 0);
-  EXPECT_EQ(d.outputs, 7);
-  EXPECT_EQ(d.iterationMode, 1);
-  EXPECT_EQ(d.staticValues, 0);
-  EXPECT_EQ(d.inputUnits, (std::vector<std::string>{"TE1", "MF1", "TE1", "MF1", "PR2", "SE1"}));
-  EXPECT_EQ(d.outputUnits,
-            (std::vector<std::string>{"TE1", "MF1", "TE1", "MF1", "PR2", "SE1", "PW1"}));
+  vornax::testing::expectInterface(kernel, unit, 4, {"TE1", "MF1", "TE1", "MF1", "PR2", "SE1"},
+                                   {"TE1", "MF1", "TE1", "MF1", "PR2", "SE1", "PW1"});
   EXPECT_EQ(kernel.outputs(unit),
             (std::vector<double>{500.0, 0.0, 105.0, 0.0, kPressure_kPa, kHWater105_kJkg, 0.0}));
 }
@@ -102,7 +96,7 @@ TEST_P(Type617Parameters, AreCheckedAtStartTime) {
   ScriptedKernel kernel(VORNAX_COMPONENT_LIBRARY);
   const int unit = kernel.addUnit(617, c.parameters);
   kernel.initialize(unit, generatorInputs(500.0, 1e5, 1e4));
-  vornax::testing::expectReports(kernel.reports(unit), Report::Kind::BadParameter, c.reports);
+  vornax::testing::expectFatalReports(kernel.reports(unit), Report::Kind::BadParameter, c.reports);
   // The start-time outputs are set even with bad parameters.
   EXPECT_EQ(kernel.output(unit, 1), 500.0);
 }
@@ -119,11 +113,11 @@ TEST(Type617, EveryBadInputIsReportedAndNoOutputChanges) {
   kernel.compute(unit, {-1.0, -1.0, -1.0, -1.0, 0.0, 0.0});
   EXPECT_EQ(kernel.outputs(unit), before);
   EXPECT_EQ(kernel.serviceCalls(Service::Steam), steamCalls);
-  vornax::testing::expectReports(kernel.reports(unit), Report::Kind::BadInput,
-                                 {{2, "The source fluid inlet flow rate is negative."},
-                                  {4, "The steam inlet flow rate is negative."},
-                                  {5, "The steam inlet pressure must be greater than 0."},
-                                  {6, "The steam inlet enthalpy must be greater than 0."}});
+  vornax::testing::expectFatalReports(kernel.reports(unit), Report::Kind::BadInput,
+                                      {{2, "The source fluid inlet flow rate is negative."},
+                                       {4, "The steam inlet flow rate is negative."},
+                                       {5, "The steam inlet pressure must be greater than 0."},
+                                       {6, "The steam inlet enthalpy must be greater than 0."}});
 }
 
 struct ExchangeCase {
@@ -177,7 +171,7 @@ TEST_P(Type617Counterflow, MatchesTheReferenceAndHoldsThePinch) {
   ScriptedKernel kernel(VORNAX_COMPONENT_LIBRARY);
   const int unit = addGenerator(kernel, c.superheat, c.configuration);
   kernel.compute(unit, c.inputs);
-  ASSERT_FALSE(kernel.errorFound()) << kernel.texts(unit).front();
+  ASSERT_FALSE(kernel.errorFound()) << kernel.firstText(unit);
   const double tSi = c.inputs[0], sourceFlow = c.inputs[1], tWi = c.inputs[2];
   const double steamFlow = c.inputs[3], hIn = c.inputs[5];
   expectClose(kernel.output(unit, 1), c.tSourceOut, "source outlet temperature");
@@ -287,11 +281,7 @@ TEST(Type617, OffStatesPassTheStreamsWithNoHeat) {
     kernel.compute(unit, c.inputs);
     ASSERT_FALSE(kernel.errorFound());
     EXPECT_EQ(kernel.serviceCalls(Service::Steam) > before, c.propertyCalls);
-    const auto& out = kernel.outputs(unit);
-    ASSERT_EQ(out.size(), c.outputs.size());
-    for (std::size_t i = 0; i < out.size(); ++i) {
-      expectClose(out[i], c.outputs[i], "output " + std::to_string(i + 1));
-    }
+    vornax::testing::expectOutputs(kernel, unit, c.outputs, c.name);
   }
 }
 

@@ -12,11 +12,14 @@
 
 #include "kernel/testing/scripted_kernel.h"
 #include "support/expect.h"
+#include "support/reports.h"
+#include "support/unit_results.h"
 
 namespace {
 
 using vornax::Report;
 using vornax::Service;
+using vornax::testing::expectFatalReports;
 using vornax::testing::ScriptedKernel;
 
 using vornax::testing::expectClose;
@@ -52,17 +55,9 @@ int addHeater(ScriptedKernel& kernel, double maximumSteam, double mode) {
 TEST(Type619, DeclaresItsInterfaceAndStartTimeOutputs) {
   ScriptedKernel kernel(VORNAX_COMPONENT_LIBRARY);
   const int heater = addHeater(kernel, 1e5, 1.0);
-  const auto& d = kernel.declarations(heater);
-  EXPECT_EQ(d.parameters, 2);
-  EXPECT_EQ(d.inputs, 9);
-  EXPECT_EQ(d.derivatives, 0);
-  EXPECT_EQ(d.outputs, 8);
-  EXPECT_EQ(d.iterationMode, 1);
-  EXPECT_EQ(d.staticValues, 0);
-  EXPECT_EQ(d.inputUnits, (std::vector<std::string>{"TE1", "MF1", "PR2", "SE1", "TE1", "MF1", "PR2",
-                                                    "SE1", "TE1"}));
-  EXPECT_EQ(d.outputUnits,
-            (std::vector<std::string>{"TE1", "MF1", "PR2", "SE1", "MF1", "PW1", "MF1", "DM1"}));
+  vornax::testing::expectInterface(kernel, heater, 2,
+                                   {"TE1", "MF1", "PR2", "SE1", "TE1", "MF1", "PR2", "SE1", "TE1"},
+                                   {"TE1", "MF1", "PR2", "SE1", "MF1", "PW1", "MF1", "DM1"});
   // The steam inlet's temperature, pressure and enthalpy, no flow, everything else 0.
   EXPECT_EQ(kernel.outputs(heater),
             (std::vector<double>{200.0, 0.0, 500.0, kHSteam_500kPa_200C, 0.0, 0.0, 0.0, 0.0}));
@@ -97,21 +92,14 @@ TEST_P(Type619Parameters, AreCheckedAtStartTime) {
   const ParameterCase& c = GetParam();
   ScriptedKernel kernel(VORNAX_COMPONENT_LIBRARY);
   const int heater = addHeater(kernel, c.maximumSteam, c.mode);
-  const auto reports = kernel.reports(heater);
-  ASSERT_EQ(reports.size(), c.reports.size());
-  for (std::size_t i = 0; i < reports.size(); ++i) {
-    EXPECT_EQ(reports[i].kind, Report::Kind::BadParameter);
-    EXPECT_EQ(reports[i].severity, "Fatal");
-    EXPECT_EQ(reports[i].index, c.reports[i].first);
-    EXPECT_EQ(reports[i].text, c.reports[i].second);
-  }
+  expectFatalReports(kernel, heater, Report::Kind::BadParameter, c.reports);
 }
 
 INSTANTIATE_TEST_SUITE_P(Type619, Type619Parameters, ::testing::ValuesIn(kParameterCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Type619, EveryBadInputIsReportedAndNoOutputChanges) {
-  const std::pair<int, std::string> common[] = {
+  const vornax::testing::IndexedTexts common = {
       {2, "The source steam flow rate is negative."}, {3, "The source steam pressure is negative."},
       {4, "The source steam enthalpy is negative."},  {6, "The inlet steam flow rate is negative."},
       {7, "The inlet steam pressure is negative."},   {8, "The inlet steam enthalpy is negative."}};
@@ -129,16 +117,10 @@ TEST(Type619, EveryBadInputIsReportedAndNoOutputChanges) {
     kernel.compute(heater, {-1.0, -1.0, -1.0, -1.0, -1.0, -1.0, -1.0, -1.0, m.badTarget});
     EXPECT_EQ(kernel.outputs(heater), before);
     EXPECT_EQ(kernel.serviceCalls(Service::Steam), 0);
-    const auto reports = kernel.reports(heater);
-    ASSERT_EQ(reports.size(), std::size(common) + 1) << "mode " << m.mode;
-    for (std::size_t i = 0; i < std::size(common); ++i) {
-      EXPECT_EQ(reports[i].kind, Report::Kind::BadInput);
-      EXPECT_EQ(reports[i].severity, "Fatal");
-      EXPECT_EQ(reports[i].index, common[i].first);
-      EXPECT_EQ(reports[i].text, common[i].second);
-    }
-    EXPECT_EQ(reports.back().index, 9);
-    EXPECT_EQ(reports.back().text, m.message);
+    vornax::testing::IndexedTexts expected = common;
+    expected.emplace_back(9, m.message);
+    expectFatalReports(kernel, heater, Report::Kind::BadInput, expected,
+                       "mode " + std::to_string(static_cast<int>(m.mode)));
   }
   ScriptedKernel kernel(VORNAX_COMPONENT_LIBRARY);
   const int heater = addHeater(kernel, 1e5, 1.0);

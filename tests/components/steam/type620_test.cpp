@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "distribution_support.h"
+#include "support/unit_results.h"
 
 namespace {
 
@@ -49,7 +50,6 @@ TEST_F(Type620Test, NoPressureDropLeavesTheEnteringState) {
 }
 
 TEST_F(Type620Test, EveryFailedCheckIsReportedAndNoOutputChanges) {
-  const auto before = kernel.outputs(element);
   const std::pair<std::vector<double>, distribution::Expected> cases[] = {
       {{0.0, -1.0, -1.0, -1.0, -2.0},
        {{2, "The inlet steam flow rate is negative."},
@@ -68,10 +68,7 @@ TEST_F(Type620Test, EveryFailedCheckIsReportedAndNoOutputChanges) {
   };
   for (const auto& [inputs, expected] : cases) {
     SCOPED_TRACE(inputs[4]);
-    kernel.compute(element, inputs);
-    distribution::expectReports(kernel, element, expected);
-    EXPECT_EQ(kernel.outputs(element), before);
-    kernel.clearErrors();
+    vornax::testing::expectBadInputs(kernel, element, inputs, expected);
   }
   EXPECT_EQ(kernel.serviceCalls(Service::Steam), 0);
 }

@@ -10,13 +10,17 @@
 #include <string>
 #include <vector>
 
+#include "components/steam/closed_heater_support.h"
 #include "kernel/testing/scripted_kernel.h"
 #include "support/expect.h"
+#include "support/reports.h"
+#include "support/unit_results.h"
 
 namespace {
 
 using vornax::Report;
 using vornax::Service;
+using vornax::testing::expectFatalReports;
 using vornax::testing::ScriptedKernel;
 
 using vornax::testing::expectClose;
@@ -41,33 +45,17 @@ std::vector<double> heaterInputs(double steamFlow, double pSteam, double hSteam,
 const std::vector<double> kStartInputs = {
     250.0, 40.0, 1000.0, kHSteam_1MPa_250C, 100.0, 30.0, 5000.0, kHFeed_5MPa_100C, 3.0};
 
-class Type621Test : public ::testing::Test {
+class Type621Test : public vornax::testing::ClosedHeaterTest {
  protected:
-  explicit Type621Test(double maximumSteam = 1e5) : kernel(VORNAX_COMPONENT_LIBRARY) {
-    heater = kernel.addUnit(621, {maximumSteam});
-    kernel.initialize(heater, kStartInputs);
-  }
-  void step(const std::vector<double>& inputs) {
-    kernel.compute(heater, inputs);
-    kernel.endOfStep(heater);
-  }
-  ScriptedKernel kernel;
-  int heater = 0;
+  explicit Type621Test(double maximumSteam = 1e5)
+      : ClosedHeaterTest(621, maximumSteam, kStartInputs) {}
 };
 
 TEST_F(Type621Test, DeclaresItsInterface) {
-  const auto& d = kernel.declarations(heater);
-  EXPECT_EQ(d.parameters, 1);
-  EXPECT_EQ(d.inputs, 9);
-  EXPECT_EQ(d.derivatives, 0);
-  EXPECT_EQ(d.outputs, 15);
-  EXPECT_EQ(d.iterationMode, 1);
-  EXPECT_EQ(d.staticValues, 0);
-  EXPECT_EQ(d.inputUnits, (std::vector<std::string>{"TE1", "MF1", "PR2", "SE1", "TE1", "MF1", "PR2",
-                                                    "SE1", "TE1"}));
-  EXPECT_EQ(d.outputUnits,
-            (std::vector<std::string>{"TE1", "MF1", "PR2", "SE1", "TE1", "MF1", "PR2", "SE1", "PW1",
-                                      "TE1", "TE1", "TE1", "DM1", "MF1", "DM1"}));
+  vornax::testing::expectInterface(kernel, heater, 1,
+                                   {"TE1", "MF1", "PR2", "SE1", "TE1", "MF1", "PR2", "SE1", "TE1"},
+                                   {"TE1", "MF1", "PR2", "SE1", "TE1", "MF1", "PR2", "SE1", "PW1",
+                                    "TE1", "TE1", "TE1", "DM1", "MF1", "DM1"});
 }
 
 TEST_F(Type621Test, StartTimeCopiesBothInletStatesWithNoFlow) {
@@ -99,18 +87,11 @@ TEST_F(Type621Test, EveryNegativeInputIsReportedAndNoOutputChanges) {
   kernel.compute(heater, {-1.0, -1.0, -1.0, -1.0, -1.0, -1.0, -1.0, -1.0, -1.0});
   EXPECT_EQ(kernel.outputs(heater), before);
   EXPECT_EQ(kernel.serviceCalls(Service::Steam), 0);
-  const std::pair<int, std::string> expected[] = {
+  const vornax::testing::IndexedTexts expected = {
       {2, "The steam flow rate is negative."},     {3, "The steam pressure is negative."},
       {4, "The steam enthalpy is negative."},      {6, "The condensate flow rate is negative."},
       {7, "The condensate pressure is negative."}, {8, "The condensate enthalpy is negative."}};
-  const auto reports = kernel.reports(heater);
-  ASSERT_EQ(reports.size(), std::size(expected));
-  for (std::size_t i = 0; i < reports.size(); ++i) {
-    EXPECT_EQ(reports[i].kind, Report::Kind::BadInput);
-    EXPECT_EQ(reports[i].severity, "Fatal");
-    EXPECT_EQ(reports[i].index, expected[i].first);
-    EXPECT_EQ(reports[i].text, expected[i].second);
-  }
+  expectFatalReports(kernel, heater, Report::Kind::BadInput, expected);
 }
 
 TEST_F(Type621Test, ZeroPressuresAndEnthalpiesPassTheChecks) {
@@ -202,15 +183,8 @@ class Type621Heating : public ::testing::TestWithParam<HeatingCase> {};
 TEST_P(Type621Heating, MatchesTheReferenceAndBalances) {
   const HeatingCase& c = GetParam();
   ScriptedKernel kernel(VORNAX_COMPONENT_LIBRARY);
-  const int heater = kernel.addUnit(621, {c.maximumSteam});
-  kernel.initialize(heater, kStartInputs);
-  kernel.compute(heater, c.inputs);
-  ASSERT_FALSE(kernel.errorFound()) << kernel.firstText(heater);
-  for (int i = 1; i <= 13; ++i) {
-    expectClose(kernel.output(heater, i), c.expected[i - 1], "output " + std::to_string(i));
-  }
-  EXPECT_EQ(kernel.output(heater, 14), c.inputs[1]) << "steam flow received";
-  EXPECT_EQ(kernel.output(heater, 15), 0.0) << "a computing call never sets the count";
+  const int heater = vornax::testing::expectHeatingCall(kernel, 621, c.maximumSteam, kStartInputs,
+                                                        c.inputs, c.expected);
 
   const double steam = kernel.output(heater, 2);
   const double feed = kernel.output(heater, 6);
@@ -263,12 +237,10 @@ TEST_P(Type621Idle, PassesTheStatesWithoutHeat) {
   kernel.initialize(heater, kStartInputs);
   kernel.compute(heater, c.inputs);
   ASSERT_FALSE(kernel.errorFound()) << kernel.firstText(heater);
-  const double expected[] = {c.tSteam,      0.0,         c.inputs[2], c.inputs[3], c.tFeed,
-                             c.feedFlowOut, c.inputs[6], c.inputs[7], 0.0,         0.0,
-                             0.0,           0.0,         0.0,         c.inputs[1]};
-  for (int i = 1; i <= 14; ++i) {
-    expectClose(kernel.output(heater, i), expected[i - 1], "output " + std::to_string(i));
-  }
+  const std::vector<double> expected = {
+      c.tSteam,    0.0, c.inputs[2], c.inputs[3], c.tFeed, c.feedFlowOut, c.inputs[6],
+      c.inputs[7], 0.0, 0.0,         0.0,         0.0,     0.0,           c.inputs[1]};
+  vornax::testing::expectOutputsClose(kernel, heater, expected);
 }
 
 // The same idle states right after a heating call whose three pinches were negative: the idle call

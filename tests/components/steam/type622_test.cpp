@@ -12,9 +12,11 @@
 #include <string>
 #include <vector>
 
+#include "components/steam/closed_heater_support.h"
 #include "kernel/testing/scripted_kernel.h"
 #include "support/expect.h"
 #include "support/reports.h"
+#include "support/unit_results.h"
 
 namespace {
 
@@ -46,33 +48,16 @@ std::vector<double> heaterInputs(double steamFlow, double hSteam, double feedFlo
 const std::vector<double> kStartInputs = {
     250.0, 40.0, 1000.0, kHSteam_1MPa_250C, 100.0, 30.0, 5000.0, kHFeed_5MPa_100C, 3.0, 10.0};
 
-class Type622Test : public ::testing::Test {
+class Type622Test : public vornax::testing::ClosedHeaterTest {
  protected:
-  Type622Test() : kernel(VORNAX_COMPONENT_LIBRARY) {
-    heater = kernel.addUnit(622, {1e5});
-    kernel.initialize(heater, kStartInputs);
-  }
-  void step(const std::vector<double>& inputs) {
-    kernel.compute(heater, inputs);
-    kernel.endOfStep(heater);
-  }
-  ScriptedKernel kernel;
-  int heater = 0;
+  Type622Test() : ClosedHeaterTest(622, 1e5, kStartInputs) {}
 };
 
 TEST_F(Type622Test, DeclaresItsInterfaceAndStartsWithTheInletStates) {
-  const auto& d = kernel.declarations(heater);
-  EXPECT_EQ(d.parameters, 1);
-  EXPECT_EQ(d.inputs, 10);
-  EXPECT_EQ(d.derivatives, 0);
-  EXPECT_EQ(d.outputs, 15);
-  EXPECT_EQ(d.iterationMode, 1);
-  EXPECT_EQ(d.staticValues, 0);
-  EXPECT_EQ(d.inputUnits, (std::vector<std::string>{"TE1", "MF1", "PR2", "SE1", "TE1", "MF1", "PR2",
-                                                    "SE1", "DT1", "DT1"}));
-  EXPECT_EQ(d.outputUnits,
-            (std::vector<std::string>{"TE1", "MF1", "PR2", "SE1", "TE1", "MF1", "PR2", "SE1", "PW1",
-                                      "TE1", "TE1", "TE1", "DM1", "MF1", "DM1"}));
+  vornax::testing::expectInterface(
+      kernel, heater, 1, {"TE1", "MF1", "PR2", "SE1", "TE1", "MF1", "PR2", "SE1", "DT1", "DT1"},
+      {"TE1", "MF1", "PR2", "SE1", "TE1", "MF1", "PR2", "SE1", "PW1", "TE1", "TE1", "TE1", "DM1",
+       "MF1", "DM1"});
   std::vector<double> expected = {250.0, 0.0, 1000.0, kHSteam_1MPa_250C,
                                   100.0, 0.0, 5000.0, kHFeed_5MPa_100C};
   expected.resize(15, 0.0);
@@ -171,15 +156,8 @@ class Type622Heating : public ::testing::TestWithParam<HeatingCase> {};
 TEST_P(Type622Heating, MatchesTheReference) {
   const HeatingCase& c = GetParam();
   ScriptedKernel kernel(VORNAX_COMPONENT_LIBRARY);
-  const int heater = kernel.addUnit(622, {c.maximumSteam});
-  kernel.initialize(heater, kStartInputs);
-  kernel.compute(heater, c.inputs);
-  ASSERT_FALSE(kernel.errorFound()) << kernel.texts(heater).front();
-  for (int i = 1; i <= 13; ++i) {
-    expectClose(kernel.output(heater, i), c.expected[i - 1], "output " + std::to_string(i));
-  }
-  EXPECT_EQ(kernel.output(heater, 14), c.inputs[1]) << "steam flow received";
-  EXPECT_EQ(kernel.output(heater, 15), 0.0) << "a computing call never sets the count";
+  vornax::testing::expectHeatingCall(kernel, 622, c.maximumSteam, kStartInputs, c.inputs,
+                                     c.expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(Type622, Type622Heating, ::testing::ValuesIn(kHeatingCases),
@@ -203,12 +181,10 @@ TEST_F(Type622Test, IdleStatesPassTheInletStatesAfterAHeatingCall) {
   for (const Idle& c : cases) {
     SCOPED_TRACE(c.name);
     kernel.compute(heater, c.inputs);
-    const double expected[] = {
+    const std::vector<double> expected = {
         c.tSteam,         0.0, 1000.0, c.inputs[3], 100.0, c.feedFlowOut, 5000.0,
         kHFeed_5MPa_100C, 0.0, 0.0,    0.0,         0.0,   0.0,           c.inputs[1]};
-    for (int i = 1; i <= 14; ++i) {
-      expectClose(kernel.output(heater, i), expected[i - 1], "output " + std::to_string(i));
-    }
+    vornax::testing::expectOutputsClose(kernel, heater, expected);
   }
 }
 

@@ -13,14 +13,15 @@
 #include <vector>
 
 #include "kernel/testing/scripted_kernel.h"
+#include "support/reports.h"
 #include "support/unit_results.h"
 
 namespace {
 
 using vornax::Report;
 using vornax::Service;
+using vornax::testing::expectFatalReports;
 using vornax::testing::expectOutputs;
-using vornax::testing::expectReports;
 using vornax::testing::ScriptedKernel;
 
 const std::string kMap = VORNAX_SOURCE_DIR "/tests/data/backpressure_turbine_map.dat";
@@ -90,15 +91,9 @@ class Type628Test : public ::testing::Test {
 
 TEST_F(Type628Test, DeclaresItsInterfaceAndStartsWithTheInletStateAndNoFlow) {
   const int turbine = addTurbine();
-  const auto& d = kernel.declarations(turbine);
-  EXPECT_EQ(d.typeVersion, 17);
-  EXPECT_EQ(d.parameters, 4);
-  EXPECT_EQ(d.inputs, 8);
-  EXPECT_EQ(d.outputs, 6);
-  EXPECT_EQ(d.staticValues, 0);
-  EXPECT_EQ(d.inputUnits,
-            (std::vector<std::string>{"TE1", "MF1", "PR2", "SE1", "PR2", "AV2", "PE2", "CF1"}));
-  EXPECT_EQ(d.outputUnits, (std::vector<std::string>{"TE1", "MF1", "PR2", "SE1", "PW1", "DM1"}));
+  vornax::testing::expectInterface(kernel, turbine, 4,
+                                   {"TE1", "MF1", "PR2", "SE1", "PR2", "AV2", "PE2", "CF1"},
+                                   {"TE1", "MF1", "PR2", "SE1", "PW1", "DM1"});
   EXPECT_EQ(kernel.outputs(turbine),
             (std::vector<double>{400.0, 0.0, kDesignInlet_kPa, kDesignInlet_kJkg, 0.0, 0.0}));
   EXPECT_TRUE(kernel.reports(turbine).empty());
@@ -121,7 +116,7 @@ TEST_F(Type628Test, ParametersAreRoundedUpFromATenthBelowTheirBounds) {
   };
   for (const Case& c : cases) {
     const int turbine = addTurbine(c.parameters);
-    expectReports(kernel, turbine, Report::Kind::BadParameter, c.expected, c.name);
+    expectFatalReports(kernel, turbine, Report::Kind::BadParameter, c.expected, c.name);
     kernel.clearErrors();
   }
 }
@@ -253,11 +248,7 @@ TEST_F(Type628Test, ReportsEveryBadInputAndSetsNoOutput) {
   };
   for (const Case& c : cases) {
     const int turbine = addTurbine();
-    const auto before = kernel.outputs(turbine);
-    kernel.compute(turbine, c.inputs);
-    EXPECT_EQ(kernel.outputs(turbine), before) << c.name;
-    expectReports(kernel, turbine, Report::Kind::BadInput, c.expected, c.name);
-    kernel.clearErrors();
+    vornax::testing::expectBadInputs(kernel, turbine, c.inputs, c.expected, c.name);
   }
   // A speed of 0 and a tiny atmospheric pressure pass (the map holds the speed at its edge).
   const int turbine = addTurbine();

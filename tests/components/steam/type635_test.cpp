@@ -18,6 +18,7 @@
 #include "kernel/testing/scripted_kernel.h"
 #include "support/expect.h"
 #include "support/reports.h"
+#include "support/unit_results.h"
 
 namespace {
 
@@ -63,7 +64,7 @@ TEST_P(Type635Reference, MatchesTheIndependentExchanger) {
   const int unit = kernel.addUnit(635, c.parameters);
   kernel.initialize(unit, kStartInputs);
   kernel.compute(unit, c.inputs);
-  ASSERT_FALSE(kernel.errorFound()) << kernel.texts(unit).front();
+  ASSERT_FALSE(kernel.errorFound()) << kernel.firstText(unit);
   for (int i = 1; i <= 10; ++i) {
     expectClose(kernel.output(unit, i), c.outputs[i - 1], "output " + std::to_string(i));
   }
@@ -88,17 +89,10 @@ TEST(Type635, DeclaresItsInterfaceAndStartsWithTheInletStates) {
   ScriptedKernel kernel(VORNAX_COMPONENT_LIBRARY);
   const int unit = kernel.addUnit(635, {10.0, 1.0});
   kernel.initialize(unit, kStartInputs);
-  const auto& d = kernel.declarations(unit);
-  EXPECT_EQ(d.parameters, 2);
-  EXPECT_EQ(d.inputs, 11);
-  EXPECT_EQ(d.derivatives, 0);
-  EXPECT_EQ(d.outputs, 10);
-  EXPECT_EQ(d.iterationMode, 1);
-  EXPECT_EQ(d.staticValues, 0);
-  EXPECT_EQ(d.inputUnits, (std::vector<std::string>{"TE1", "MF1", "PR2", "SE1", "TE1", "MF1", "PR2",
-                                                    "SE1", "SE1", "SE1", "DM1"}));
-  EXPECT_EQ(d.outputUnits, (std::vector<std::string>{"TE1", "MF1", "PR2", "SE1", "TE1", "MF1",
-                                                     "PR2", "SE1", "PW1", "DM1"}));
+  vornax::testing::expectInterface(
+      kernel, unit, 2,
+      {"TE1", "MF1", "PR2", "SE1", "TE1", "MF1", "PR2", "SE1", "SE1", "SE1", "DM1"},
+      {"TE1", "MF1", "PR2", "SE1", "TE1", "MF1", "PR2", "SE1", "PW1", "DM1"});
   EXPECT_EQ(kernel.outputs(unit),
             (std::vector<double>{300.0, 0.0, 2000.0, 3000.0, 50.0, 0.0, 100.0, 200.0, 0.0, 0.0}));
   EXPECT_TRUE(kernel.reports(unit).empty());

@@ -15,6 +15,8 @@
 #include "components/steam/generator_test_support.h"
 #include "kernel/testing/scripted_kernel.h"
 #include "support/expect.h"
+#include "support/reports.h"
+#include "support/unit_results.h"
 
 namespace {
 
@@ -50,17 +52,9 @@ int addGenerator(ScriptedKernel& kernel, double configuration, double pinch = kP
 TEST(Type636, DeclaresItsInterfaceAndStartTimeOutputs) {
   ScriptedKernel kernel(VORNAX_COMPONENT_LIBRARY);
   const int unit = addGenerator(kernel, 1.0);
-  const auto& d = kernel.declarations(unit);
-  EXPECT_EQ(d.parameters, 3);
-  EXPECT_EQ(d.inputs, 7);
-  EXPECT_EQ(d.derivatives, 0);
-  EXPECT_EQ(d.outputs, 7);
-  EXPECT_EQ(d.iterationMode, 1);
-  EXPECT_EQ(d.staticValues, 0);
-  EXPECT_EQ(d.inputUnits,
-            (std::vector<std::string>{"TE1", "MF1", "TE1", "MF1", "PR2", "SE1", "SE1"}));
-  EXPECT_EQ(d.outputUnits,
-            (std::vector<std::string>{"TE1", "MF1", "TE1", "MF1", "PR2", "SE1", "PW1"}));
+  vornax::testing::expectInterface(kernel, unit, 3,
+                                   {"TE1", "MF1", "TE1", "MF1", "PR2", "SE1", "SE1"},
+                                   {"TE1", "MF1", "TE1", "MF1", "PR2", "SE1", "PW1"});
   EXPECT_EQ(kernel.outputs(unit),
             (std::vector<double>{500.0, 0.0, 105.0, 0.0, kPressure_kPa, kHWater105_kJkg, 0.0}));
 }
@@ -86,7 +80,8 @@ TEST(Type636, ParametersAreCheckedAtStartTime) {
     ScriptedKernel kernel(VORNAX_COMPONENT_LIBRARY);
     const int unit = kernel.addUnit(636, c.parameters);
     kernel.initialize(unit, generatorInputs(500.0, 1e5, 1e4));
-    vornax::testing::expectReports(kernel.reports(unit), Report::Kind::BadParameter, c.reports);
+    vornax::testing::expectFatalReports(kernel.reports(unit), Report::Kind::BadParameter,
+                                        c.reports);
   }
 }
 
@@ -99,12 +94,12 @@ TEST(Type636, EveryBadInputIsReportedAndNoOutputChanges) {
   kernel.compute(unit, {-1.0, -1.0, -1.0, -1.0, 0.0, -2.0, 0.0});
   EXPECT_EQ(kernel.outputs(unit), before);
   EXPECT_EQ(kernel.serviceCalls(Service::Steam), calls);
-  vornax::testing::expectReports(kernel.reports(unit), Report::Kind::BadInput,
-                                 {{2, "The source fluid inlet flow rate is negative."},
-                                  {4, "The steam inlet flow rate is negative."},
-                                  {5, "The inlet steam pressure must be greater than 0."},
-                                  {6, "The inlet steam enthalpy must be greater than 0."},
-                                  {7, "The desired steam enthalpy must be greater than 0."}});
+  vornax::testing::expectFatalReports(kernel.reports(unit), Report::Kind::BadInput,
+                                      {{2, "The source fluid inlet flow rate is negative."},
+                                       {4, "The steam inlet flow rate is negative."},
+                                       {5, "The inlet steam pressure must be greater than 0."},
+                                       {6, "The inlet steam enthalpy must be greater than 0."},
+                                       {7, "The desired steam enthalpy must be greater than 0."}});
 }
 
 struct ExchangeCase {
@@ -143,7 +138,7 @@ TEST_P(Type636Counterflow, MatchesTheReferenceWithoutAWarning) {
   ScriptedKernel kernel(VORNAX_COMPONENT_LIBRARY);
   const int unit = addGenerator(kernel, 1.0);
   kernel.compute(unit, c.inputs);
-  ASSERT_FALSE(kernel.errorFound()) << kernel.texts(unit).front();
+  ASSERT_FALSE(kernel.errorFound()) << kernel.firstText(unit);
   expectClose(kernel.output(unit, 1), c.tSourceOut, "source outlet temperature");
   expectClose(kernel.output(unit, 3), c.tSteamOut, "steam outlet temperature");
   expectClose(kernel.output(unit, 6), c.hSteamOut, "steam outlet enthalpy");

@@ -15,6 +15,8 @@
 #include "components/steam/generator_test_support.h"
 #include "kernel/testing/scripted_kernel.h"
 #include "support/expect.h"
+#include "support/reports.h"
+#include "support/unit_results.h"
 
 namespace {
 
@@ -51,17 +53,9 @@ int addHrsg(ScriptedKernel& kernel, double configuration = 1.0, double pinch = k
 TEST(Type637, DeclaresItsInterfaceAndStartTimeOutputs) {
   ScriptedKernel kernel(VORNAX_COMPONENT_LIBRARY);
   const int unit = addHrsg(kernel);
-  const auto& d = kernel.declarations(unit);
-  EXPECT_EQ(d.parameters, 3);
-  EXPECT_EQ(d.inputs, 7);
-  EXPECT_EQ(d.derivatives, 0);
-  EXPECT_EQ(d.outputs, 8);
-  EXPECT_EQ(d.iterationMode, 1);
-  EXPECT_EQ(d.staticValues, 0);
-  EXPECT_EQ(d.inputUnits,
-            (std::vector<std::string>{"TE1", "MF1", "TE1", "MF1", "PR2", "SE1", "SE1"}));
-  EXPECT_EQ(d.outputUnits,
-            (std::vector<std::string>{"TE1", "MF1", "TE1", "MF1", "PR2", "SE1", "PW1", "DM1"}));
+  vornax::testing::expectInterface(kernel, unit, 3,
+                                   {"TE1", "MF1", "TE1", "MF1", "PR2", "SE1", "SE1"},
+                                   {"TE1", "MF1", "TE1", "MF1", "PR2", "SE1", "PW1", "DM1"});
   EXPECT_EQ(kernel.outputs(unit), (std::vector<double>{kExhaustTemperature, 0.0, 105.0, 0.0,
                                                        kPressure_kPa, kHWater105_kJkg, 0.0, 0.0}));
 }
@@ -82,7 +76,7 @@ TEST(Type637, ParametersAndInputsAreChecked) {
     ScriptedKernel kernel(VORNAX_COMPONENT_LIBRARY);
     const int unit = kernel.addUnit(637, c.parameters);
     kernel.initialize(unit, exhaustInputs());
-    expectReports(kernel.reports(unit), Report::Kind::BadParameter, c.reports);
+    expectFatalReports(kernel.reports(unit), Report::Kind::BadParameter, c.reports);
   }
 
   ScriptedKernel kernel(VORNAX_COMPONENT_LIBRARY);
@@ -93,12 +87,12 @@ TEST(Type637, ParametersAndInputsAreChecked) {
   kernel.compute(unit, {-1.0, -1.0, -1.0, -1.0, 0.0, 0.0, -5.0});
   EXPECT_EQ(kernel.outputs(unit), before);
   EXPECT_EQ(kernel.serviceCalls(Service::Steam), calls);
-  expectReports(kernel.reports(unit), Report::Kind::BadInput,
-                {{2, "The source fluid inlet flow rate is negative."},
-                 {4, "The steam inlet flow rate is negative."},
-                 {5, "The inlet steam pressure must be greater than 0."},
-                 {6, "The inlet steam enthalpy must be greater than 0."},
-                 {7, "The desired steam enthalpy must be greater than 0."}});
+  expectFatalReports(kernel.reports(unit), Report::Kind::BadInput,
+                     {{2, "The source fluid inlet flow rate is negative."},
+                      {4, "The steam inlet flow rate is negative."},
+                      {5, "The inlet steam pressure must be greater than 0."},
+                      {6, "The inlet steam enthalpy must be greater than 0."},
+                      {7, "The desired steam enthalpy must be greater than 0."}});
 }
 
 struct RaisingCase {
@@ -143,7 +137,7 @@ TEST_P(Type637Raising, RaisesWhatTheHeatAboveThePinchCanRaise) {
   auto inputs = c.inputs;
   inputs[3] = 12345.0;
   kernel.compute(unit, inputs);
-  ASSERT_FALSE(kernel.errorFound()) << kernel.texts(unit).front();
+  ASSERT_FALSE(kernel.errorFound()) << kernel.firstText(unit);
   expectClose(kernel.output(unit, 4), c.steamFlow, "steam raised");
   expectClose(kernel.output(unit, 1), c.tSourceOut, "source outlet temperature");
   expectClose(kernel.output(unit, 3), c.tSteamOut, "steam outlet temperature");

@@ -9,11 +9,14 @@
 
 #include "components/steam/boiler_states.h"
 #include "kernel/testing/scripted_kernel.h"
+#include "support/reports.h"
+#include "support/unit_results.h"
 
 namespace {
 
 using vornax::Report;
 using vornax::Service;
+using vornax::testing::expectFatalReports;
 using vornax::testing::ScriptedKernel;
 
 constexpr double kTolTemperature_C = 1e-6;
@@ -49,16 +52,9 @@ class Type638Test : public ::testing::Test {
 
 TEST_F(Type638Test, DeclaresItsInterfaceAndStartsCold) {
   const int boiler = addBoiler(5.0e6);
-  const auto& d = kernel.declarations(boiler);
-  EXPECT_EQ(d.typeVersion, 17);
-  EXPECT_EQ(d.parameters, 1);
-  EXPECT_EQ(d.inputs, 8);
-  EXPECT_EQ(d.outputs, 9);
-  EXPECT_EQ(d.staticValues, 0);
-  EXPECT_EQ(d.inputUnits,
-            (std::vector<std::string>{"TE1", "MF1", "PR2", "SE1", "CF1", "DM1", "DM1", "SE1"}));
-  EXPECT_EQ(d.outputUnits, (std::vector<std::string>{"TE1", "MF1", "PR2", "SE1", "PW1", "PW1",
-                                                     "PW1", "PW1", "DM1"}));
+  vornax::testing::expectInterface(kernel, boiler, 1,
+                                   {"TE1", "MF1", "PR2", "SE1", "CF1", "DM1", "DM1", "SE1"},
+                                   {"TE1", "MF1", "PR2", "SE1", "PW1", "PW1", "PW1", "PW1", "DM1"});
   EXPECT_EQ(kernel.outputs(boiler),
             (std::vector<double>{100.0, 0.0, 1000.0, kH_1MPa_100C, 0.0, 0.0, 0.0, 0.0, 0.0}));
 }
@@ -174,17 +170,7 @@ TEST_F(Type638Test, ReportsEveryFailedInputCheckInOrder) {
   };
   for (const Case& c : cases) {
     const int boiler = addBoiler(5.0e6);
-    const auto before = kernel.outputs(boiler);
-    kernel.compute(boiler, c.inputs);
-    EXPECT_EQ(kernel.outputs(boiler), before);
-    const auto reports = kernel.reports(boiler);
-    ASSERT_EQ(reports.size(), c.expected.size());
-    for (std::size_t i = 0; i < reports.size(); ++i) {
-      EXPECT_EQ(reports[i].kind, Report::Kind::BadInput);
-      EXPECT_EQ(reports[i].index, c.expected[i].first);
-      EXPECT_EQ(reports[i].text, c.expected[i].second);
-    }
-    kernel.clearErrors();
+    vornax::testing::expectBadInputs(kernel, boiler, c.inputs, c.expected);
   }
 }
 

@@ -15,13 +15,14 @@
 #include "components/steam/boiler_states.h"
 #include "kernel/testing/scripted_kernel.h"
 #include "support/reports.h"
+#include "support/unit_results.h"
 
 namespace {
 
 using vornax::Report;
 using vornax::Service;
-using vornax::testing::IndexedTexts;
 using vornax::testing::expectFatalReports;
+using vornax::testing::IndexedTexts;
 using vornax::testing::ScriptedKernel;
 
 constexpr double kTolTemperature_C = 1e-6;
@@ -104,15 +105,9 @@ class Type639Test : public ::testing::Test {
 
 TEST_F(Type639Test, DeclaresItsInterfaceAndStartsCold) {
   const int boiler = addBoiler(5.0e6);
-  const auto& d = kernel.declarations(boiler);
-  EXPECT_EQ(d.typeVersion, 17);
-  EXPECT_EQ(d.parameters, 4);
-  EXPECT_EQ(d.inputs, 6);
-  EXPECT_EQ(d.outputs, 11);
-  EXPECT_EQ(d.staticValues, 0);
-  EXPECT_EQ(d.inputUnits, (std::vector<std::string>{"TE1", "MF1", "PR2", "SE1", "CF1", "SE1"}));
-  EXPECT_EQ(d.outputUnits, (std::vector<std::string>{"TE1", "MF1", "PR2", "SE1", "PW1", "DM1",
-                                                     "DM1", "PW1", "PW1", "PW1", "DM1"}));
+  vornax::testing::expectInterface(
+      kernel, boiler, 4, {"TE1", "MF1", "PR2", "SE1", "CF1", "SE1"},
+      {"TE1", "MF1", "PR2", "SE1", "PW1", "DM1", "DM1", "PW1", "PW1", "PW1", "DM1"});
   EXPECT_EQ(kernel.outputs(boiler), (std::vector<double>{100.0, 0.0, 1000.0, kH_1MPa_100C, 0.0, 0.0,
                                                          0.0, 0.0, 0.0, 0.0, 0.0}));
   EXPECT_TRUE(kernel.reports(boiler).empty());
@@ -250,11 +245,11 @@ TEST_F(Type639Test, ReportsEveryFailedInputCheckInOrder) {
   kernel.compute(boiler, {0.0, -1.0, 0.0, 0.0, -0.5, 0.0});
   EXPECT_EQ(kernel.outputs(boiler), before);
   expectFatalReports(kernel.reports(boiler), Report::Kind::BadInput,
-                {{2, "The steam inlet flow rate is negative."},
-                 {3, "The inlet steam pressure must be greater than 0."},
-                 {4, "The inlet steam enthalpy must be greater than 0."},
-                 {5, "The input control signal is negative."},
-                 {6, "The desired steam enthalpy must be greater than 0."}});
+                     {{2, "The steam inlet flow rate is negative."},
+                      {3, "The inlet steam pressure must be greater than 0."},
+                      {4, "The inlet steam enthalpy must be greater than 0."},
+                      {5, "The input control signal is negative."},
+                      {6, "The desired steam enthalpy must be greater than 0."}});
 }
 
 TEST_F(Type639Test, AFailedServiceLeavesTheOutputsAndTheMapIsReadAfterTheProperties) {

@@ -12,12 +12,13 @@
 
 #include "kernel/testing/scripted_kernel.h"
 #include "support/reports.h"
+#include "support/unit_results.h"
 
 namespace {
 
 using vornax::Report;
-using vornax::testing::IndexedTexts;
 using vornax::testing::expectFatalReports;
+using vornax::testing::IndexedTexts;
 using vornax::testing::ScriptedKernel;
 
 constexpr double kTolTemperature_C = 1e-9;
@@ -59,15 +60,9 @@ class Type659Test : public ::testing::Test {
 
 TEST_F(Type659Test, DeclaresItsInterfaceAndStartsAtTheInletTemperature) {
   const int boiler = addBoiler();
-  const auto& d = kernel.declarations(boiler);
-  EXPECT_EQ(d.typeVersion, 17);
-  EXPECT_EQ(d.parameters, 2);
-  EXPECT_EQ(d.inputs, 7);
-  EXPECT_EQ(d.outputs, 5);
-  EXPECT_EQ(d.staticValues, 0);
-  EXPECT_EQ(d.inputUnits,
-            (std::vector<std::string>{"TE1", "MF1", "CF1", "TE1", "HT1", "DM1", "TE1"}));
-  EXPECT_EQ(d.outputUnits, (std::vector<std::string>{"TE1", "MF1", "PW1", "PW1", "PW1"}));
+  vornax::testing::expectInterface(kernel, boiler, 2,
+                                   {"TE1", "MF1", "CF1", "TE1", "HT1", "DM1", "TE1"},
+                                   {"TE1", "MF1", "PW1", "PW1", "PW1"});
   EXPECT_EQ(kernel.outputs(boiler), (std::vector<double>{60.0, 0.0, 0.0, 0.0, 0.0}));
 }
 
@@ -182,8 +177,8 @@ TEST_F(Type659Test, ReportsBadParametersAtStartTime) {
   const int boiler = kernel.addUnit(659, {0.0, 0.0});
   kernel.initialize(boiler, Inputs{}.list());
   expectFatalReports(kernel.reports(boiler), Report::Kind::BadParameter,
-                {{1, "The maximum heating rate must be greater than 0."},
-                 {2, "The specific heat of the fluid must be greater than 0."}});
+                     {{1, "The maximum heating rate must be greater than 0."},
+                      {2, "The specific heat of the fluid must be greater than 0."}});
   EXPECT_EQ(kernel.output(boiler, 1), 60.0);
 }
 

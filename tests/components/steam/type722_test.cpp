@@ -9,14 +9,15 @@
 #include <vector>
 
 #include "kernel/testing/scripted_kernel.h"
+#include "support/reports.h"
 #include "support/unit_results.h"
 
 namespace {
 
 using vornax::Report;
 using vornax::Service;
+using vornax::testing::expectFatalReports;
 using vornax::testing::expectOutputs;
-using vornax::testing::expectReports;
 using vornax::testing::kTolRelative;
 using vornax::testing::ScriptedKernel;
 
@@ -173,11 +174,11 @@ TEST_F(Type722Test, ReportsEveryBadInputAndSetsNoOutput) {
   const auto before = kernel.outputs(turbine);
   kernel.compute(turbine, {0.0, -1.0, -1.0, -1.0, -1.0, -1.0, 1.0, -0.1, -1.0});
   EXPECT_EQ(kernel.outputs(turbine), before);
-  expectReports(kernel, turbine, Report::Kind::BadInput, expected, "at 0 and below");
+  expectFatalReports(kernel, turbine, Report::Kind::BadInput, expected, "at 0 and below");
   kernel.clearErrors();
   kernel.compute(turbine, turbineInputs(3.0e6, 1.1));
-  expectReports(kernel, turbine, Report::Kind::BadInput,
-                {{8, "The isentropic efficiency cannot be greater than 1."}}, "above 1");
+  expectFatalReports(kernel, turbine, Report::Kind::BadInput,
+                     {{8, "The isentropic efficiency cannot be greater than 1."}}, "above 1");
   EXPECT_EQ(kernel.outputs(turbine), before);
 }
 
