@@ -39,6 +39,8 @@ int main(int argc, char** argv) {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
     return app.exit(e);
+  } catch (const vornax::cli::Interrupted& e) {
+    return e.status;
   } catch (const vornax::cli::CommandFailed& e) {
     std::fprintf(stderr, "vornax: %s\n", e.what());
     return 1;

@@ -5,6 +5,7 @@
 #include <fmt/format.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -21,6 +22,39 @@ namespace fs = std::filesystem;
 
 // Reports echoed on standard error during a run; the rest are in the log.
 constexpr int kReportsEchoed = 20;
+
+// The signal that asked the run to stop, 0 while none has.
+volatile std::sig_atomic_t gInterrupt = 0;
+
+extern "C" void onInterrupt(int signal) {
+  gInterrupt = signal;
+}
+
+// SIGINT and SIGTERM end the run after the step in progress, with its rows, log and summary; a
+// second signal of either kind ends the process at once. A file-size limit makes a write fail
+// (and the run stop with its complete rows) instead of killing the process.
+class InterruptHandlers {
+ public:
+  InterruptHandlers() {
+    struct sigaction action {};
+    action.sa_handler = onInterrupt;
+    action.sa_flags = SA_RESETHAND;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGINT, &action, &previousInt_);
+    sigaction(SIGTERM, &action, &previousTerm_);
+    std::signal(SIGXFSZ, SIG_IGN);
+  }
+  ~InterruptHandlers() {
+    sigaction(SIGINT, &previousInt_, nullptr);
+    sigaction(SIGTERM, &previousTerm_, nullptr);
+  }
+  InterruptHandlers(const InterruptHandlers&) = delete;
+  InterruptHandlers& operator=(const InterruptHandlers&) = delete;
+
+ private:
+  struct sigaction previousInt_ {};
+  struct sigaction previousTerm_ {};
+};
 
 struct RunSettings {
   std::string model;
@@ -63,6 +97,9 @@ sim::RunOptions optionsFor(const RunSettings& settings, const sim::Model& model)
     options.logFile = fs::path(options.resultsFile).replace_extension(".log").string();
   }
   options.progress = !settings.quiet && isatty(STDERR_FILENO);
+  // The command prints statistics and the summary; the rows are in the results file.
+  options.keepValues = false;
+  options.interrupt = &gInterrupt;
   return options;
 }
 
@@ -82,6 +119,7 @@ void runModel(const RunSettings& settings, const std::string& libraryPath) {
     };
   }
   sim::RunResult result;
+  InterruptHandlers handlers;
   try {
     result = sim::run(model, options);
   } catch (const sim::ModelError& e) {
@@ -93,6 +131,11 @@ void runModel(const RunSettings& settings, const std::string& libraryPath) {
   if (!settings.quiet) {
     std::fputs(sim::formatSummary(result, model).c_str(), stdout);
     std::printf("results: %s\nrun log: %s\n", options.resultsFile.c_str(), options.logFile.c_str());
+    std::fflush(stdout);  // before the reason of a failure, which goes to standard error
+  }
+  if (result.interrupted) {
+    std::fprintf(stderr, "vornax: %s\n", result.stopReason.c_str());
+    throw Interrupted{128 + static_cast<int>(gInterrupt)};
   }
   if (!result.completed) throw CommandFailed(result.stopReason);
 }
@@ -242,7 +285,10 @@ void addModelCommands(CLI::App& app, const std::string& libraryPath) {
       "\nExamples:\n  vornax run examples/valves/valves.yaml\n"
       "  vornax run plant.yaml -o results/plant.csv --log results/plant.log --quiet\n"
       "\nExit status 0 when every step was computed; 1 with the reason when the model has "
-      "problems or the run stopped on a fatal report (the rows computed before are kept).");
+      "problems, an output path names the model or one of its input files, the run stopped on "
+      "a fatal report or a write of the results or log failed (the complete rows computed "
+      "before are kept); 130 after SIGINT and 143 after SIGTERM, which end the run after the "
+      "step in progress with its rows, log and a summary marked interrupted.");
   run->callback([settings, &libraryPath] { runModel(*settings, libraryPath); });
 
   auto checked = std::make_shared<std::string>();

@@ -11,6 +11,12 @@ struct CommandFailed : std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// A run stopped by SIGINT or SIGTERM after keeping its rows, log and summary: main exits with
+// `status` (128 + the signal number, as a shell reports a process ended by the signal).
+struct Interrupted {
+  int status;
+};
+
 // `libraryPath` is the value of --library, read when the subcommand runs ("" for the default).
 void addModelCommands(CLI::App& app, const std::string& libraryPath);
 

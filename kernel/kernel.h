@@ -22,6 +22,10 @@ namespace vornax {
 enum class CallKind { VersionSigning, FirstCall, StartTime, Iteration, EndOfStep, LastCall };
 const char* callKindName(CallKind kind);
 
+// Larger declared counts than this are taken for a corrupted count, not for a real interface; model
+// files number inputs and outputs within it too.
+inline constexpr int kMaxDeclaredCount = 100000;
+
 // What a unit declared at its first call; -1 where nothing was declared.
 struct Declarations {
   int typeVersion = 0;
@@ -34,6 +38,9 @@ struct Declarations {
   int dynamicValues = 0;
   std::vector<std::string> inputUnits;  // "" where no code was declared
   std::vector<std::string> outputUnits;
+  // A refused count was reported once; the unit codes declared for it are then not reported again.
+  bool inputCountRefused = false;
+  bool outputCountRefused = false;
 };
 
 struct Unit {

@@ -22,8 +22,7 @@ using vornax::Unit;
 
 namespace {
 
-// Larger declarations than this are taken for a corrupted count, not for a real interface.
-constexpr int kMaxDeclaredCount = 100000;
+using vornax::kMaxDeclaredCount;
 
 std::string_view trimmedText(const char* text, size_t length) {
   if (!text) return {};
@@ -103,9 +102,10 @@ bool declareCount(const int* count, const char* what, const char* operation, Uni
   return true;
 }
 
-void setUnitCode(std::vector<std::string>& codes, const int* index, const char* code, size_t length,
-                 const char* what, const char* operation) {
+void setUnitCode(std::vector<std::string>& codes, bool countRefused, const int* index,
+                 const char* code, size_t length, const char* what, const char* operation) {
   if (!index || *index < 1 || static_cast<size_t>(*index) > codes.size()) {
+    if (countRefused) return;  // one report for the count, not one per code
     Kernel::active()->kernelError(fmt::format("{}: {} {} does not exist; the unit declared {} {}s",
                                               operation, what, index ? *index : 0, codes.size(),
                                               what));
@@ -313,8 +313,10 @@ void SETNUMBEROFINPUTS(const int* count) {
       "SETNUMBEROFINPUTS",
       [&] {
         Unit* unit = currentUnit("SETNUMBEROFINPUTS");
-        if (unit &&
-            declareCount(count, "input", "SETNUMBEROFINPUTS", *unit, unit->declared.inputs)) {
+        if (!unit) return 0;
+        unit->declared.inputCountRefused =
+            !declareCount(count, "input", "SETNUMBEROFINPUTS", *unit, unit->declared.inputs);
+        if (!unit->declared.inputCountRefused) {
           unit->inputs.resize(static_cast<size_t>(*count), 0.0);
           unit->declared.inputUnits.assign(static_cast<size_t>(*count), std::string());
         }
@@ -334,8 +336,10 @@ void SETNUMBEROFOUTPUTS(const int* count) {
       "SETNUMBEROFOUTPUTS",
       [&] {
         Unit* unit = currentUnit("SETNUMBEROFOUTPUTS");
-        if (unit &&
-            declareCount(count, "output", "SETNUMBEROFOUTPUTS", *unit, unit->declared.outputs)) {
+        if (!unit) return 0;
+        unit->declared.outputCountRefused =
+            !declareCount(count, "output", "SETNUMBEROFOUTPUTS", *unit, unit->declared.outputs);
+        if (!unit->declared.outputCountRefused) {
           unit->outputs.resize(static_cast<size_t>(*count), 0.0);
           unit->declared.outputUnits.assign(static_cast<size_t>(*count), std::string());
         }
@@ -372,7 +376,8 @@ void SETINPUTUNITS(const int* index, const char* code, size_t codeLength) {
       "SETINPUTUNITS",
       [&] {
         if (Unit* unit = currentUnit("SETINPUTUNITS")) {
-          setUnitCode(unit->declared.inputUnits, index, code, codeLength, "input", "SETINPUTUNITS");
+          setUnitCode(unit->declared.inputUnits, unit->declared.inputCountRefused, index, code,
+                      codeLength, "input", "SETINPUTUNITS");
         }
         return 0;
       },
@@ -384,8 +389,8 @@ void SETOUTPUTUNITS(const int* index, const char* code, size_t codeLength) {
       "SETOUTPUTUNITS",
       [&] {
         if (Unit* unit = currentUnit("SETOUTPUTUNITS")) {
-          setUnitCode(unit->declared.outputUnits, index, code, codeLength, "output",
-                      "SETOUTPUTUNITS");
+          setUnitCode(unit->declared.outputUnits, unit->declared.outputCountRefused, index, code,
+                      codeLength, "output", "SETOUTPUTUNITS");
         }
         return 0;
       },

@@ -9,6 +9,8 @@ VORNAX_JOBS="${VORNAX_JOBS:-$(nproc)}"
 VORNAX_BUILD_PACKAGES=(g++ cmake ninja-build pkg-config binutils libyaml-cpp-dev libcli11-dev
   libfmt-dev libmuparser-dev)
 VORNAX_TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev python3 python3-iapws)
+# clang with the libFuzzer runtime, for scripts/fuzz (run briefly by scripts/run-tests).
+VORNAX_FUZZ_PACKAGES=(clang libclang-rt-14-dev)
 # Node.js and npm may come from another packaging than Debian's (which ships them as two packages
 # that conflict with a bundled npm), so they are looked for as commands.
 VORNAX_TEST_COMMANDS=(node:nodejs npm:npm)

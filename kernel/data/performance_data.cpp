@@ -18,6 +18,8 @@
 #include <string_view>
 #include <system_error>
 
+#include "kernel/data/number_text.h"
+
 namespace vornax::data {
 namespace {
 
@@ -48,16 +50,6 @@ std::vector<std::string_view> splitValues(std::string_view s) {
     if (i > start) tokens.push_back(s.substr(start, i - start));
   }
   return tokens;
-}
-
-// A finite decimal number that fills the whole token ("12", "-0.5", "+1.5e3").
-bool parseNumber(std::string_view token, double& value) {
-  const bool plus = !token.empty() && token.front() == '+';
-  if (plus) token.remove_prefix(1);
-  if (token.empty() || (plus && (token.front() == '+' || token.front() == '-'))) return false;
-  const char* end = token.data() + token.size();
-  const auto [ptr, ec] = std::from_chars(token.data(), end, value, std::chars_format::general);
-  return ec == std::errc() && ptr == end && std::isfinite(value);
 }
 
 std::string formatNumber(double value) {
@@ -96,6 +88,7 @@ class Lines {
   }
 
   int number() const { return number_; }
+  std::size_t bytesLeft() const { return text_.size() - std::min(position_, text_.size()); }
 
  private:
   std::string_view text_;
@@ -121,7 +114,12 @@ class Parser {
         fail("the grid has more than " + std::to_string(kMaxGridPoints) + " points");
       }
     }
-    values.assign(points * static_cast<std::size_t>(dependents), 0.0);
+    // Each value takes a character and a separator at least, so the rest of the file bounds what
+    // is allocated in advance, however large a grid it declares; a short file then fails at its
+    // first missing row.
+    const std::size_t declared = points * static_cast<std::size_t>(dependents);
+    values.clear();
+    values.reserve(std::min(declared, lines_.bytesLeft() / 2 + 1));
     for (std::size_t row = 0; row < points; ++row) readRow(grid, row, points, dependents, values);
     std::string_view extra;
     if (lines_.next(extra)) {
@@ -207,15 +205,18 @@ class Parser {
            std::to_string(tokens.size()));
     }
     for (int j = 0; j < dependents; ++j) {
-      values[row * static_cast<std::size_t>(dependents) + static_cast<std::size_t>(j)] =
-          number(tokens[static_cast<std::size_t>(j)], "a dependent value");
+      values.push_back(number(tokens[static_cast<std::size_t>(j)], "a dependent value"));
     }
   }
 
   double number(std::string_view token, const std::string& what) const {
     double value = 0;
-    if (!parseNumber(token, value)) {
+    const NumberFault fault = parseFiniteNumber(token, value);
+    if (fault == NumberFault::NotANumber || fault == NumberFault::NotFinite) {
       fail("expected a number as " + what + ", found '" + std::string(token) + "'");
+    }
+    if (fault != NumberFault::None) {
+      fail("expected a number as " + what + ": " + describeNumberFault(fault, token));
     }
     return value;
   }
@@ -251,6 +252,9 @@ Table Table::load(const std::string& path) {
   std::error_code ec;
   if (std::filesystem::is_directory(path, ec)) {
     throw DataFileError(path + ": cannot read the data file: it is a directory");
+  }
+  if (std::filesystem::exists(path, ec) && !std::filesystem::is_regular_file(path, ec)) {
+    throw DataFileError(path + ": cannot read the data file: it is not a regular file");
   }
   std::ifstream in(path, std::ios::binary);
   if (!in) {

@@ -121,12 +121,16 @@ struct SummaryItem {
   SourcePosition where;
 };
 
+// How the solver speeds up the substitution of loop inputs within a step.
+enum class Acceleration { None, Wegstein };
+
 struct SimulationSettings {
   double start_h = 0.0;
   double stop_h = 0.0;
   double step_h = 1.0;
   double tolerance = 0.001;
   int maxIterations = 100;
+  Acceleration acceleration = Acceleration::None;
   // Number of steps after the start time; the results have stepCount() + 1 rows.
   int stepCount() const;
   double timeOfStep(int k) const { return start_h + k * step_h; }
@@ -142,6 +146,7 @@ struct Model {
   std::vector<SummaryItem> summary;
   std::string resultsFile;  // absolute; "" when the model names none
   std::string logFile;
+  bool recordResidual = false;  // outputs: residual: a column with each step's accepted residual
 
   // Index from 0, or -1.
   int unitIndex(const std::string& name) const;

@@ -2,18 +2,20 @@
 // component. Problems are collected rather than thrown one at a time, so that a user sees all of
 // them at once; each names the place in the file (yaml-cpp marks), the unit and the fix.
 #include <fmt/format.h>
+#include <yaml-cpp/depthguard.h>
 #include <yaml-cpp/yaml.h>
 
 #include <algorithm>
-#include <cerrno>
+#include <charconv>
 #include <cmath>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <set>
 #include <sstream>
 #include <string_view>
 
+#include "kernel/data/number_text.h"
+#include "kernel/kernel.h"
 #include "kernel/platform.h"
 #include "kernel/sim/expression.h"
 #include "kernel/sim/model.h"
@@ -143,12 +145,14 @@ bool findStatistic(const std::string& text, std::size_t from, StatisticCall& cal
 
 constexpr int kMaxNamesListed = 24;
 
-bool parseNumber(const std::string& text, double& value) {
-  if (text.empty()) return false;
-  char* end = nullptr;
-  errno = 0;
-  value = std::strtod(text.c_str(), &end);
-  return end == text.c_str() + text.size() && errno != ERANGE;
+using data::NumberFault;
+
+// Input and output numbers in model files: digits only, from 1 to the largest count a unit may
+// declare, so that a key never wraps around or sizes an allocation.
+bool parseBoundedNumber(const std::string& text, int& value) {
+  const char* end = text.data() + text.size();
+  const auto [ptr, ec] = std::from_chars(text.data(), end, value);
+  return ec == std::errc() && ptr == end && value >= 1 && value <= kMaxDeclaredCount;
 }
 
 std::string listNames(const std::vector<NamedVariable>& variables) {
@@ -183,6 +187,11 @@ class Loader {
     YAML::Node root;
     try {
       root = YAML::Load(text);
+    } catch (const YAML::DeepRecursion& e) {
+      problems_.push_back({at(e.mark), "", "the YAML is nested too deeply for its reader (by here)",
+                           "a model needs only a few levels; look for unbalanced brackets or "
+                           "indentation that runs away"});
+      throw ModelError(problems_);
     } catch (const YAML::Exception& e) {
       problems_.push_back({at(e.mark), "", e.msg, "correct the YAML syntax"});
       throw ModelError(problems_);
@@ -246,11 +255,25 @@ class Loader {
 
   bool number(const YAML::Node& node, const std::string& unit, const std::string& what,
               double& value) {
-    if (node.IsScalar() && parseNumber(node.Scalar(), value)) return true;
-    error(node, unit,
+    const NumberFault fault =
+        node.IsScalar() ? data::parseFiniteNumber(node.Scalar(), value) : NumberFault::NotANumber;
+    if (fault == NumberFault::None) return true;
+    numberError(node, unit, what, fault);
+    return false;
+  }
+
+  void numberError(const YAML::Node& node, const std::string& unit, const std::string& what,
+                   NumberFault fault) {
+    if (fault == NumberFault::NotANumber) {
+      error(
+          node, unit,
           fmt::format("{} must be a number, not '{}'", what, node.IsScalar() ? node.Scalar() : "?"),
           "write a number such as 2.5");
-    return false;
+      return;
+    }
+    error(node, unit, fmt::format("{}: {}", what, data::describeNumberFault(fault, node.Scalar())),
+          fault == NumberFault::TooSmall ? "write 0 or a number of larger magnitude"
+                                         : "write a finite number such as 2.5");
   }
 
   bool integer(const YAML::Node& node, const std::string& unit, const std::string& what,
@@ -278,8 +301,9 @@ class Loader {
             "add 'simulation: {start: 0, stop: 24, step: 1}' (hours)");
       return;
     }
-    checkKeys(node, {"start", "stop", "step", "tolerance", "max_iterations"}, "",
+    checkKeys(node, {"start", "stop", "step", "tolerance", "max_iterations", "acceleration"}, "",
               "the simulation section");
+    readAcceleration(node["acceleration"]);
     SimulationSettings& s = model_.simulation;
     bool ok = true;
     if (node["start"]) ok &= number(node["start"], "", "the start time", s.start_h);
@@ -330,6 +354,19 @@ class Loader {
     }
   }
 
+  void readAcceleration(const YAML::Node& node) {
+    if (!node) return;
+    const std::string text = node.IsScalar() ? node.Scalar() : "";
+    if (text == "none") {
+      model_.simulation.acceleration = Acceleration::None;
+    } else if (text == "wegstein") {
+      model_.simulation.acceleration = Acceleration::Wegstein;
+    } else {
+      error(node, "", fmt::format("acceleration is none or wegstein, not '{}'", text),
+            "write 'acceleration: wegstein' to speed up smooth loops, or leave it out");
+    }
+  }
+
   // --- data files ---
   void readDataFiles(const YAML::Node& node) {
     if (!node.IsDefined() || node.IsNull()) return;
@@ -356,7 +393,8 @@ class Loader {
       std::error_code ec;
       if (!fs::is_regular_file(path, ec)) {
         error(it->second, "",
-              fmt::format("the data file '{}' for logical unit {} does not exist", path, lu),
+              fmt::format("the data file '{}' for logical unit {} {}", path, lu,
+                          fs::exists(path, ec) ? "is not a regular file" : "does not exist"),
               "correct the path (it is relative to the model file)");
         continue;
       }
@@ -464,7 +502,7 @@ class Loader {
   }
 
   void readInputs(UnitModel& unit, const YAML::Node& node) {
-    if (!unit.entry && unit.type != 0) return;  // unknown type: already reported
+    if (!unit.entry) return;  // no type, or not a known one: already reported
     unit.inputsWhere = node && !node.IsNull() ? at(node) : unit.where;
     if (!node || node.IsNull()) return;
     if (node.IsSequence()) {
@@ -493,9 +531,12 @@ class Loader {
   int inputNumber(const UnitModel& unit, const YAML::Node& key) {
     const std::string text = key.Scalar();
     if (isDigits(text)) {
-      const int number = std::atoi(text.c_str());
-      if (number < 1) {
-        error(key, unit.name, "inputs count from 1", "number the inputs from 1");
+      int number = 0;
+      if (!parseBoundedNumber(text, number)) {
+        error(key, unit.name,
+              fmt::format("input {} does not exist: inputs count from 1 to at most {}", text,
+                          kMaxDeclaredCount),
+              fmt::format("number the inputs from 1 (see 'vornax describe {}')", unit.type));
         return 0;
       }
       return number;
@@ -547,8 +588,13 @@ class Loader {
   void readScalarInput(UnitModel& unit, const std::string& label, const YAML::Node& node,
                        InputSource& input) {
     const std::string text = node.Scalar();
-    if (parseNumber(text, input.constant)) {
+    const NumberFault fault = data::parseFiniteNumber(text, input.constant);
+    if (fault == NumberFault::None) {
       input.kind = InputSource::Kind::Constant;
+      return;
+    }
+    if (fault != NumberFault::NotANumber) {
+      numberError(node, unit.name, label, fault);
       return;
     }
     std::string source, output;
@@ -673,7 +719,9 @@ class Loader {
     if (auto found = series_.find(path); found != series_.end()) return found->second;
     std::error_code ec;
     if (!fs::is_regular_file(path, ec)) {
-      error(where, unit, fmt::format("the time-series file '{}' does not exist", path),
+      error(where, unit,
+            fmt::format("the time-series file '{}' {}", path,
+                        fs::exists(path, ec) ? "is not a regular file" : "does not exist"),
             "correct the path (it is relative to the model file)");
       series_[path] = nullptr;
       return nullptr;
@@ -725,10 +773,11 @@ class Loader {
     const UnitModel& source = model_.units[static_cast<std::size_t>(index)];
     ref.unit = index;
     if (isDigits(output)) {
-      ref.output = std::atoi(output.c_str());
-      if (ref.output < 1) {
-        error(where, forUnit, fmt::format("{}: outputs count from 1", context),
-              "number the outputs from 1");
+      if (!parseBoundedNumber(output, ref.output)) {
+        error(where, forUnit,
+              fmt::format("{}: output {} does not exist: outputs count from 1 to at most {}",
+                          context, output, kMaxDeclaredCount),
+              fmt::format("number the outputs from 1 (see 'vornax describe {}')", source.type));
         return false;
       }
       return true;
@@ -815,7 +864,15 @@ class Loader {
               "write 'outputs: {record: [valve1.outlet_pressure], file: results.csv}'");
         return;
       }
-      checkKeys(node, {"record", "file", "log"}, "", "the outputs section");
+      checkKeys(node, {"record", "file", "log", "residual"}, "", "the outputs section");
+      if (const YAML::Node residual = node["residual"]) {
+        try {
+          model_.recordResidual = residual.as<bool>();
+        } catch (const YAML::Exception&) {
+          error(residual, "", "residual is true or false",
+                "write 'residual: true' to record each step's accepted residual");
+        }
+      }
       if (node["file"]) model_.resultsFile = absolutePath(node["file"].Scalar());
       if (node["log"]) model_.logFile = absolutePath(node["log"].Scalar());
       if (const YAML::Node record = node["record"]) {
@@ -1030,11 +1087,17 @@ Model parseModel(const std::string& text, const std::string& path,
 }
 
 Model loadModel(const std::string& path, const ComponentSource& components) {
-  std::ifstream in(path);
-  if (!in) {
+  std::error_code ec;
+  const bool regular = fs::is_regular_file(path, ec);
+  std::ifstream in;
+  if (regular) in.open(path);
+  if (!in.is_open() || !in) {
     std::vector<Problem> problems(1);
     problems[0].where.file = path;
-    problems[0].message = "cannot read the model file";
+    problems[0].message = regular || !fs::exists(path, ec)
+                              ? "cannot read the model file"
+                              : "the model path is not a regular file (a folder, a device or a "
+                                "pipe), so it cannot be read as a model";
     problems[0].fix = "check the path";
     throw ModelError(std::move(problems));
   }

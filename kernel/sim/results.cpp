@@ -10,30 +10,41 @@
 
 namespace vornax::sim {
 
-Statistics statisticsOf(const std::vector<double>& values, double step_h) {
-  Statistics s;
-  s.count = static_cast<int>(values.size());
-  if (values.empty()) return s;
-  s.first = values.front();
-  s.last = values.back();
-  s.min = values.front();
-  s.max = values.front();
-  double sum = 0.0;
-  bool nan = false;
-  for (std::size_t i = 0; i < values.size(); ++i) {
-    const double v = values[i];
-    nan = nan || std::isnan(v);
-    s.min = std::min(s.min, v);
-    s.max = std::max(s.max, v);
-    sum += v;
-    if (i > 0) s.integral += 0.5 * (values[i - 1] + v) * step_h;
+void RunningStatistics::add(double value) {
+  if (s_.count == 0) {
+    s_.first = s_.min = s_.max = value;
+  } else {
+    s_.integral += 0.5 * (s_.last + value) * step_h_;
   }
-  s.mean = sum / static_cast<double>(values.size());
-  if (nan) {
+  ++s_.count;
+  s_.last = value;
+  nan_ = nan_ || std::isnan(value);
+  s_.min = std::min(s_.min, value);
+  s_.max = std::max(s_.max, value);
+  sum_ += value;
+}
+
+Statistics RunningStatistics::result() const {
+  Statistics s = s_;
+  if (s.count == 0) return s;
+  s.mean = sum_ / static_cast<double>(s.count);
+  if (nan_) {
     const double notANumber = std::numeric_limits<double>::quiet_NaN();
     s.min = s.max = s.mean = s.integral = notANumber;
   }
   return s;
+}
+
+Statistics statisticsOf(const std::vector<double>& values, double step_h) {
+  RunningStatistics running(step_h);
+  for (double v : values) running.add(v);
+  return running.result();
+}
+
+void IterationCounts::add(int passes) {
+  ++steps;
+  total += passes;
+  most = std::max(most, passes);
 }
 
 std::string formatNumber(double value) {
@@ -76,55 +87,6 @@ double RunResult::summaryValue(std::string_view name) const {
   for (const SummaryValue& v : summary) names += (names.empty() ? "" : ", ") + v.name;
   throw std::out_of_range(fmt::format("the summary has no value '{}'; it has {}", name,
                                       names.empty() ? "none" : names));
-}
-
-namespace {
-std::string cell(double value) {
-  return fmt::format("{:.6g}", value);
-}
-}  // namespace
-
-std::string formatSummary(const RunResult& result, const Model& model) {
-  const SimulationSettings& s = model.simulation;
-  std::string text;
-  const int rows = static_cast<int>(result.times.size());
-  text += fmt::format("{}: {} of {} steps computed (t = {} to {} h, step {} h) in {:.3f} s\n",
-                      model.path, rows, s.stepCount() + 1, formatNumber(s.start_h),
-                      formatNumber(s.stop_h), formatNumber(s.step_h), result.wallSeconds);
-  if (!result.iterations.empty()) {
-    long total = 0;
-    int most = 0;
-    for (int n : result.iterations) {
-      total += n;
-      most = std::max(most, n);
-    }
-    text += fmt::format("iterations per step: mean {:.2f}, max {}\n",
-                        static_cast<double>(total) / static_cast<double>(result.iterations.size()),
-                        most);
-    const double steps = static_cast<double>(result.iterations.size());
-    text += fmt::format("service calls per step: steam {:.1f}, moist air {:.1f}, data {:.1f}\n",
-                        static_cast<double>(result.steamPropertyCalls) / steps,
-                        static_cast<double>(result.moistAirPropertyCalls) / steps,
-                        static_cast<double>(result.interpolationCalls) / steps);
-  }
-  if (!result.series.empty() && rows > 0) {
-    std::size_t width = 5;
-    for (const Series& series : result.series) width = std::max(width, series.header().size());
-    text += fmt::format("{:<{}}  {:>12}  {:>12}  {:>12}  {:>14}\n", "value", width, "min", "max",
-                        "mean", "integral (·h)");
-    for (const Series& series : result.series) {
-      const Statistics& st = series.statistics;
-      text += fmt::format("{:<{}}  {:>12}  {:>12}  {:>12}  {:>14}\n", series.header(), width,
-                          cell(st.min), cell(st.max), cell(st.mean), cell(st.integral));
-    }
-  }
-  for (const SummaryValue& v : result.summary) {
-    text += fmt::format("{} = {:.6g}{}\n", v.name, v.value, v.unit.empty() ? "" : " " + v.unit);
-  }
-  text += fmt::format("warnings: {}, errors: {}, non-converged steps: {}\n", result.warnings,
-                      result.errors, result.nonConvergedSteps);
-  if (!result.completed) text += "stopped: " + result.stopReason + "\n";
-  return text;
 }
 
 }  // namespace vornax::sim

@@ -24,15 +24,28 @@ struct Statistics {
   double first = 0.0;
   double last = 0.0;
 };
-// Statistics of values recorded every `step_h` hours. A value that is not a number makes every
-// statistic not a number.
+// Statistics kept as the values arrive, so that a run of any length needs the same memory. A value
+// that is not a number makes every statistic but first and last not a number.
+class RunningStatistics {
+ public:
+  explicit RunningStatistics(double step_h = 1.0) : step_h_(step_h) {}
+  void add(double value);
+  Statistics result() const;
+
+ private:
+  double step_h_;
+  Statistics s_;
+  double sum_ = 0.0;
+  bool nan_ = false;
+};
+// Statistics of values recorded every `step_h` hours.
 Statistics statisticsOf(const std::vector<double>& values, double step_h);
 
 struct Series {
   std::string name;   // "unit.output" (the descriptor's name where there is one) or the given name
   std::string alias;  // "unit.6" for a unit output; "" for an expression
   std::string unit;   // unit code of the output, the label of an expression, "-" when none
-  std::vector<double> values;
+  std::vector<double> values;  // empty when the run kept no values (RunOptions::keepValues)
   Statistics statistics;
   // "name [unit]", the column header of the results file.
   std::string header() const { return name + " [" + unit + "]"; }
@@ -60,14 +73,39 @@ struct SummaryValue {
   double value = 0.0;
 };
 
+// The largest relative difference, over the steps and connected inputs of a run, between the value
+// an input had in the last pass of its step and the value its source held at the end of the step:
+// how far from a fixed point the accepted steps were, whatever the tolerance.
+struct AcceptedResidual {
+  double value = 0.0;
+  double time_h = 0.0;
+  int unit = 0;  // from 1; 0: no connected input was compared
+  std::string unitName;
+  int input = 0;          // from 1
+  std::string inputName;  // the descriptor's name, or ""
+};
+
+// Passes per step over the completed steps.
+struct IterationCounts {
+  long steps = 0;
+  long total = 0;
+  int most = 0;
+  void add(int passes);
+};
+
 struct RunResult {
-  bool completed = false;  // every step computed, no fatal report
-  std::string stopReason;  // where and why the run stopped; "" when completed
-  std::vector<double> times;
+  bool completed = false;     // every step computed, no fatal report
+  bool interrupted = false;   // stopped by SIGINT or SIGTERM (RunOptions::interrupt)
+  std::string stopReason;     // where and why the run stopped; "" when completed
+  std::vector<double> times;  // empty when the run kept no values
   std::vector<Series> series;
   std::vector<SummaryValue> summary;
-  std::vector<LogEntry> log;
-  std::vector<int> iterations;  // passes of each completed step
+  std::vector<LogEntry> log;    // without kept values: the fatal entries only
+  std::vector<int> iterations;  // passes of each completed step; empty when no values were kept
+  IterationCounts passes;
+  long completedSteps = 0;
+  long rowsWritten = 0;  // complete rows in the results file
+  AcceptedResidual residual;
   int warnings = 0;
   int errors = 0;
   int nonConvergedSteps = 0;

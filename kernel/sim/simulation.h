@@ -7,7 +7,9 @@
 //   double meanPower = result.at("turbine.power").statistics.mean;
 #pragma once
 
+#include <csignal>
 #include <functional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -22,6 +24,20 @@ struct RunOptions {
   bool progress = false;    // a progress bar on standard error once a run takes over a second
   // Called with every log entry as it is made (reports of the units and messages of the solver).
   std::function<void(const LogEntry&)> onLog;
+  // Whether the result keeps every recorded value, time, pass count and log entry. Without, a run
+  // needs the same memory whatever its length: statistics and the summary are kept as running
+  // values and the rows go only to the results file.
+  bool keepValues = true;
+  // When set, the run stops cleanly before the next pass once it holds a signal number (a signal
+  // handler stores SIGINT or SIGTERM there): completed rows, the log and a summary marked
+  // interrupted are kept.
+  const volatile std::sig_atomic_t* interrupt = nullptr;
+};
+
+// A results or log path that would overwrite the model, one of its input files or the other
+// output; raised before anything is run or written.
+struct OutputPathError : std::runtime_error {
+  using std::runtime_error::runtime_error;
 };
 
 // Runs the model: version signing and first call of every unit, the checks of the declarations,
@@ -30,7 +46,9 @@ struct RunOptions {
 // fatal report). A run stopped by a fatal report returns with completed false and the stop reason;
 // the values of the steps completed before are kept. Throws ModelError when the units' declarations
 // do not fit the model (counts of parameters and inputs, connected output numbers, unit codes),
-// and std::runtime_error when a results or log file cannot be written.
+// OutputPathError when an output path names the model, an input file or the other output, and
+// std::runtime_error when a results or log file cannot be written at all. A write that fails
+// during the run stops it (completed false) with the number of complete rows in the reason.
 RunResult run(const Model& model, const RunOptions& options = {});
 
 struct CheckResult {

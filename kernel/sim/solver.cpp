@@ -5,21 +5,27 @@
 // input to where its value is read: a unit's output, or a cache holding a constant, the value of a
 // time series or an expression for the current step or pass. A pass over the units resolves
 // each unit's inputs just before its call; a step has converged on a pass in which no input moved
-// by more than the tolerance, so it takes two passes at least. Nothing is looked up by name and
-// nothing is allocated during the steps, except for messages.
+// by more than the tolerance, so it takes two passes at least. Loop inputs (connections from a
+// unit at or after their own in the call order) may be accelerated by a bounded Wegstein step.
+// At the end of each step the residual it was accepted at is measured over the connected inputs.
+// Nothing is looked up by name and nothing is allocated during the steps, except for messages.
 #include <fmt/format.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
+#include <deque>
 #include <stdexcept>
 
+#include "kernel/sim/convergence.h"
+#include "kernel/sim/declaration_checks.h"
 #include "kernel/sim/expression.h"
+#include "kernel/sim/output_paths.h"
+#include "kernel/sim/recorder.h"
 #include "kernel/sim/simulation.h"
+#include "kernel/sim/summary.h"
 
 namespace vornax::sim {
 
@@ -27,99 +33,14 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// Inputs whose magnitude is below this are compared with the tolerance times this value: a relative
-// test cannot settle on values near zero.
-constexpr double kRelativeFloor = 1e-3;
-// Moving inputs named in a non-convergence warning.
+// Non-convergence and cycle entries named in a warning.
 constexpr int kMoversListed = 10;
-
-// Relative for a tolerance of 0 or above, absolute |tol| for a negative one: the convention the
-// components are told through GETCONVERGENCETOLERANCE.
-class ConvergenceTest {
- public:
-  explicit ConvergenceTest(double tolerance)
-      : relative_(tolerance >= 0.0), tolerance_(std::fabs(tolerance)) {}
-  bool unchanged(double before, double now) const noexcept {
-    if (before == now) return true;
-    const double change = std::fabs(now - before);
-    const bool within =
-        relative_
-            ? change <= tolerance_ * std::max({std::fabs(before), std::fabs(now), kRelativeFloor})
-            : change <= tolerance_;
-    return within || (std::isnan(before) && std::isnan(now));
-  }
-
- private:
-  bool relative_;
-  double tolerance_;
-};
-
-// A file written as the run goes, flushed at least once a second and when the run ends.
-class OutputFile {
- public:
-  OutputFile() = default;
-  OutputFile(const OutputFile&) = delete;
-  OutputFile& operator=(const OutputFile&) = delete;
-  ~OutputFile() { close(); }
-
-  void open(const std::string& path, const char* what) {
-    if (path.empty()) return;
-    std::error_code ignored;  // a folder that cannot be made shows as a file that cannot be opened
-    const std::filesystem::path parent = std::filesystem::path(path).parent_path();
-    if (!parent.empty()) std::filesystem::create_directories(parent, ignored);
-    path_ = path;
-    file_ = std::fopen(path.c_str(), "w");
-    if (!file_) {
-      throw std::runtime_error(
-          fmt::format("cannot write the {} '{}': {}", what, path, std::strerror(errno)));
-    }
-    lastFlush_ = Clock::now();
-  }
-  bool isOpen() const { return file_ != nullptr; }
-  fmt::memory_buffer& buffer() { return buffer_; }
-  // Hands the buffer to the file; flushes when a second has passed since the last flush.
-  void commit() {
-    if (!file_) {
-      buffer_.clear();
-      return;
-    }
-    std::fwrite(buffer_.data(), 1, buffer_.size(), file_);
-    buffer_.clear();
-    const auto now = Clock::now();
-    if (now - lastFlush_ > std::chrono::seconds(1)) {
-      std::fflush(file_);
-      lastFlush_ = now;
-    }
-  }
-  void flush() {
-    commit();
-    if (file_) std::fflush(file_);
-  }
-  // Closes and removes the file (nothing was run).
-  void discard() {
-    if (!file_) return;
-    std::fclose(file_);
-    file_ = nullptr;
-    std::remove(path_.c_str());
-  }
-  void close() {
-    if (!file_) return;
-    flush();
-    std::fclose(file_);
-    file_ = nullptr;
-  }
-
- private:
-  std::string path_;
-  std::FILE* file_ = nullptr;
-  fmt::memory_buffer buffer_;
-  Clock::time_point lastFlush_;
-};
 
 // An input that reads an expression of unit outputs: evaluated into its cache at every resolution.
 struct ExpressionInput {
   int expression = 0;
   double* cache = nullptr;
+  std::size_t source = 0;  // into the flat list of sources
 };
 
 // An input with an initial value, which it takes until `released` is set.
@@ -129,14 +50,23 @@ struct InitialInput {
   const char* released = nullptr;
 };
 
-// Where one unit's inputs come from: input i reads *sources[first + i]; its expression inputs and
-// initial values are listed apart, so the common case is a plain copy.
+// A loop input: a connection from a unit at or after its own in the call order, so it reads the
+// value of the previous pass. The Wegstein acceleration works on these.
+struct LoopInput {
+  std::size_t input = 0;  // of its unit, from 0
+  double used = 0.0;      // the value its unit used in the pass before
+  Secant secant;
+};
+
+// Where one unit's inputs come from: input i reads *sources[first + i]; its expression inputs,
+// initial values and loop inputs are listed apart, so the common case is a plain copy.
 struct UnitInputs {
   double* targets = nullptr;
   std::size_t count = 0;
   std::size_t first = 0;  // into the flat list of sources
   std::size_t firstExpression = 0, endExpression = 0;
   std::size_t firstInitial = 0, endInitial = 0;
+  std::size_t firstLoop = 0, endLoop = 0;
 };
 
 // A value that changes with the step only: a time series or an expression of time.
@@ -145,10 +75,19 @@ struct StepSource {
   int expression = -1;  // or a series:
   SeriesReader reader{empty(), empty()};
   double scale = 1.0;
+  std::size_t source = 0;  // into the flat list of sources
   static const std::vector<double>& empty() {
     static const std::vector<double> none{0.0};
     return none;
   }
+};
+
+// A connected input, compared with its source at the end of each step.
+struct Connection {
+  std::size_t unit = 0;
+  std::size_t input = 0;
+  const double* used = nullptr;
+  const double* held = nullptr;
 };
 
 struct Mover {
@@ -158,11 +97,10 @@ struct Mover {
   double now = 0.0;
 };
 
-struct Column {
-  Series series;
-  const double* source = nullptr;
-  int expression = -1;
-  OutputRef ref;
+// Which unit and input a flat source belongs to, for messages.
+struct SourceOwner {
+  std::size_t unit = 0;
+  std::size_t input = 0;
 };
 
 enum class Pass { Start, FirstOfRun, Normal, Last };
@@ -186,16 +124,40 @@ std::string describeReportKind(const Report& report, const UnitModel* unit) {
   return "report";
 }
 
+const char* signalName(int signal) {
+  switch (signal) {
+    case SIGINT:
+      return "SIGINT";
+    case SIGTERM:
+      return "SIGTERM";
+    default:
+      return "a signal";
+  }
+}
+
 class Simulator {
  public:
   Simulator(const Model& model, const RunOptions& options)
-      : model_(model), options_(options), test_(model.simulation.tolerance) {}
+      : model_(model),
+        options_(options),
+        test_(model.simulation.tolerance),
+        accelerate_(model.simulation.acceleration == Acceleration::Wegstein),
+        recorder_(model, options.keepValues) {}
 
   RunResult run() {
     started_ = Clock::now();
-    results_.open(options_.resultsFile, "results file");
-    logFile_.open(options_.logFile, "run log");
+    refuseOverwritingInputs(model_, options_.resultsFile, options_.logFile);
+    // The log first: a results file that cannot be written is then reported in it, and an existing
+    // results file is replaced only once the run writes its first row.
+    logFile_.prepare(options_.logFile, "run log", false);
     writeLogHeader();
+    try {
+      recorder_.prepareFile(options_.resultsFile);
+    } catch (const std::runtime_error& e) {
+      fmt::format_to(std::back_inserter(logFile_.buffer()), "# nothing was run: {}\n", e.what());
+      logFile_.close();
+      throw;
+    }
     createUnits();
     round(CallKind::VersionSigning);
     round(CallKind::FirstCall);
@@ -203,15 +165,14 @@ class Simulator {
       stop("at the first call");
     } else {
       std::vector<Problem> errors, warnings;
-      checkDeclarations(errors, warnings);
+      checkDeclarations(model_, units_, errors, warnings);
       if (!errors.empty()) {
         round(CallKind::LastCall);
-        if (logFile_.isOpen()) {
+        if (logFile_.isPrepared()) {
           for (const Problem& e : errors) {
             fmt::format_to(std::back_inserter(logFile_.buffer()), "{}\n", e.format());
           }
         }
-        results_.discard();
         logFile_.close();
         throw ModelError(errors);
       }
@@ -234,7 +195,7 @@ class Simulator {
     round(CallKind::VersionSigning);
     round(CallKind::FirstCall);
     if (!kernel_.errorFound()) {
-      checkDeclarations(check.errors, check.warnings);
+      checkDeclarations(model_, units_, check.errors, check.warnings);
       if (check.errors.empty()) {
         buildNetwork();
         startTime();
@@ -268,124 +229,6 @@ class Simulator {
     for (Unit* unit : units_) kernel_.call(*unit, kind);
   }
 
-  // --- checks after the first call ---
-  std::string inputLabel(const UnitModel& m, int number) const {
-    const auto at = static_cast<std::size_t>(number - 1);
-    if (at < m.inputNames.size())
-      return fmt::format("input {} ({})", number, m.inputNames[at].name);
-    return fmt::format("input {}", number);
-  }
-
-  void checkDeclarations(std::vector<Problem>& errors, std::vector<Problem>& warnings) {
-    for (std::size_t u = 0; u < units_.size(); ++u) {
-      checkCounts(model_.units[u], units_[u]->declared, errors);
-      checkCodesDeclared(model_.units[u], units_[u]->declared, warnings);
-    }
-    for (std::size_t u = 0; u < units_.size(); ++u) checkConnections(u, errors);
-    for (const Record& record : model_.records) {
-      if (!record.isExpression && record.output.output > 0) {
-        checkOutputExists(record.output, record.where, "", "record", errors);
-      }
-      for (const ExpressionName& name : record.names) {
-        if (name.output.unit >= 0) {
-          checkOutputExists(name.output, record.where, "", "record " + record.name, errors);
-        }
-      }
-    }
-  }
-
-  void checkCounts(const UnitModel& m, const Declarations& d, std::vector<Problem>& errors) {
-    const std::string type = fmt::format("type {}", m.type);
-    const int givenParameters = static_cast<int>(m.parameters.size());
-    if (d.parameters < 0 || d.inputs < 0 || d.outputs < 0) {
-      errors.push_back(
-          {m.where, m.name,
-           fmt::format("{} declared no count of its {} at the first call", type,
-                       d.parameters < 0 ? "parameters" : (d.inputs < 0 ? "inputs" : "outputs")),
-           "the component is faulty; report it to its author"});
-      return;
-    }
-    if (d.parameters != givenParameters) {
-      errors.push_back(
-          {m.parametersWhere, m.name,
-           fmt::format("the unit is given {} parameter{}, but {} declared {} at its first call",
-                       givenParameters, givenParameters == 1 ? "" : "s", type, d.parameters),
-           fmt::format("give {} parameters (see 'vornax describe {}')", d.parameters, m.type)});
-    }
-    const int givenInputs = static_cast<int>(std::count_if(
-        m.inputs.begin(), m.inputs.end(), [](const InputSource& in) { return in.number > 0; }));
-    std::string missing;
-    for (int number = 1; number <= d.inputs; ++number) {
-      const auto at = static_cast<std::size_t>(number - 1);
-      if (at >= m.inputs.size() || m.inputs[at].number == 0) {
-        missing += (missing.empty() ? "; not given: " : ", ") + inputLabel(m, number);
-      }
-    }
-    if (d.inputs != givenInputs || !missing.empty()) {
-      errors.push_back(
-          {m.inputsWhere, m.name,
-           fmt::format("the unit is given {} input{}, but {} declared {} at its first call{}",
-                       givenInputs, givenInputs == 1 ? "" : "s", type, d.inputs, missing),
-           fmt::format("give {} inputs (see 'vornax describe {}')", d.inputs, m.type)});
-    }
-  }
-
-  void checkCodesDeclared(const UnitModel& m, const Declarations& d,
-                          std::vector<Problem>& warnings) {
-    auto missing = [&](const std::vector<std::string>& codes, const char* what) {
-      std::string list;
-      for (std::size_t i = 0; i < codes.size(); ++i) {
-        if (codes[i].empty()) list += (list.empty() ? "" : ", ") + std::to_string(i + 1);
-      }
-      if (!list.empty()) {
-        warnings.push_back(
-            {m.where, m.name,
-             fmt::format("type {} declared no unit code for {} {}", m.type, what, list),
-             "the connections to these are not checked; report it to the component's author"});
-      }
-    };
-    missing(d.inputUnits, "input");
-    missing(d.outputUnits, "output");
-  }
-
-  bool checkOutputExists(const OutputRef& ref, const SourcePosition& where, const std::string& unit,
-                         const std::string& context, std::vector<Problem>& errors) {
-    const Unit& source = *units_[static_cast<std::size_t>(ref.unit)];
-    if (ref.output <= source.declared.outputs) return true;
-    errors.push_back(
-        {where, unit,
-         fmt::format("{}: unit '{}' (type {}) has {} outputs, so there is no output {}", context,
-                     source.name, source.type, std::max(source.declared.outputs, 0), ref.output),
-         fmt::format("use an output from 1 to {}", std::max(source.declared.outputs, 0))});
-    return false;
-  }
-
-  void checkConnections(std::size_t u, std::vector<Problem>& errors) {
-    const UnitModel& m = model_.units[u];
-    const Unit& unit = *units_[u];
-    if (unit.declared.inputs < static_cast<int>(m.inputs.size())) return;
-    for (const InputSource& in : m.inputs) {
-      const std::string label = inputLabel(m, in.number);
-      for (const ExpressionName& name : in.names) {
-        if (name.output.unit >= 0) checkOutputExists(name.output, in.where, m.name, label, errors);
-      }
-      if (in.number == 0 || in.kind != InputSource::Kind::Connection) continue;
-      if (!checkOutputExists(in.from, in.where, m.name, label, errors)) continue;
-      const Unit& source = *units_[static_cast<std::size_t>(in.from.unit)];
-      const std::string& to = unit.declared.inputUnits[static_cast<std::size_t>(in.number - 1)];
-      const std::string& from =
-          source.declared.outputUnits[static_cast<std::size_t>(in.from.output - 1)];
-      if (to.empty() || from.empty() || to == from || in.allowUnitMismatch) continue;
-      const std::string fromName = model_.outputName(in.from);
-      errors.push_back({in.where, m.name,
-                        fmt::format("{}, unit code \"{}\", is connected to {}, unit code \"{}\"",
-                                    label, to, fromName, from),
-                        fmt::format("connect an output with code \"{}\", or write {{from: {}, "
-                                    "allow_unit_mismatch: true}} if the connection is intended",
-                                    to, fromName)});
-    }
-  }
-
   // --- the network ---
   const double* outputOf(const OutputRef& ref) const {
     return &units_[static_cast<std::size_t>(ref.unit)]
@@ -413,6 +256,9 @@ class Simulator {
     cache_.assign(total, 0.0);
     sources_.clear();
     sources_.reserve(total);
+    owners_.clear();
+    owners_.reserve(total);
+    nonFiniteWarned_.assign(total, 0);
     unitInputs_.clear();
     for (std::size_t u = 0; u < units_.size(); ++u) {
       const UnitModel& m = model_.units[u];
@@ -422,18 +268,24 @@ class Simulator {
       inputs.first = sources_.size();
       inputs.firstExpression = expressionInputs_.size();
       inputs.firstInitial = initialInputs_.size();
+      inputs.firstLoop = loopInputs_.size();
       for (std::size_t i = 0; i < m.inputs.size(); ++i) {
-        addSource(m.inputs[i], inputs.targets[i]);
+        addSource(m.inputs[i], u, i, inputs.targets[i]);
       }
       inputs.endExpression = expressionInputs_.size();
       inputs.endInitial = initialInputs_.size();
+      inputs.endLoop = loopInputs_.size();
       unitInputs_.push_back(inputs);
     }
     movers_.reserve(total);
+    std::vector<const std::vector<double>*> outputs;
+    for (const Unit* unit : units_) outputs.push_back(&unit->outputs);
+    history_.reset(outputs);
   }
 
-  void addSource(const InputSource& in, double& target) {
-    double* cache = &cache_[sources_.size()];
+  void addSource(const InputSource& in, std::size_t u, std::size_t i, double& target) {
+    const std::size_t index = sources_.size();
+    double* cache = &cache_[index];
     const double* source = cache;
     const char* released = &startDone_;
     switch (in.kind) {
@@ -443,15 +295,18 @@ class Simulator {
       case InputSource::Kind::Connection:
         source = outputOf(in.from);
         released = &computed_[static_cast<std::size_t>(in.from.unit)];
+        connections_.push_back({u, i, &target, source});
+        if (static_cast<std::size_t>(in.from.unit) >= u) loopInputs_.push_back({i, 0.0, {}});
         break;
       case InputSource::Kind::Expression: {
         const int expression = compile(in.expression, in.names);
         if (readsOutputs(in.names)) {
-          expressionInputs_.push_back({expression, cache});
+          expressionInputs_.push_back({expression, cache, index});
         } else {
           StepSource step;
           step.cache = cache;
           step.expression = expression;
+          step.source = index;
           stepSources_.push_back(step);
         }
         break;
@@ -462,19 +317,50 @@ class Simulator {
         step.reader =
             SeriesReader(in.series->values(in.timeColumn), in.series->values(in.valueColumn));
         step.scale = in.scale;
+        step.source = index;
         stepSources_.push_back(step);
         break;
       }
     }
     if (in.initial) initialInputs_.push_back({&target, *in.initial, released});
     sources_.push_back(source);
+    owners_.push_back({u, i});
   }
 
   void updateStepSources() {
     for (StepSource& s : stepSources_) {
-      *s.cache = s.expression >= 0 ? expressions_[static_cast<std::size_t>(s.expression)].evaluate()
-                                   : s.scale * s.reader.at(time_);
+      if (s.expression >= 0) {
+        *s.cache = evaluateInput(s.expression, s.source);
+      } else {
+        *s.cache = s.scale * s.reader.at(time_);
+      }
     }
+  }
+
+  double evaluateInput(int expression, std::size_t source) {
+    const double value = expressions_[static_cast<std::size_t>(expression)].evaluate();
+    if (!std::isfinite(value)) [[unlikely]]
+      warnNonFinite(expression, source, value);
+    return value;
+  }
+
+  // One warning per input and run: the unit receives the value as it is.
+  void warnNonFinite(int expression, std::size_t source, double value) {
+    if (nonFiniteWarned_[source]) return;
+    nonFiniteWarned_[source] = 1;
+    const SourceOwner& owner = owners_[source];
+    const UnitModel& unit = model_.units[owner.unit];
+    solverMessage(
+        "WARNING",
+        fmt::format("unit {} '{}' {}: the expression '{}' gives {} at t = {} h; the "
+                    "unit receives it as it is (warned once per input)",
+                    owner.unit + 1, unit.name, inputLabel(unit, static_cast<int>(owner.input) + 1),
+                    expressions_[static_cast<std::size_t>(expression)].text(),
+                    std::isnan(value) ? "not a number"
+                    : value > 0       ? "infinity"
+                                      : "minus infinity",
+                    formatNumber(time_)),
+        CallKind::Iteration);
   }
 
   // Resolves the inputs of unit u; true when one moved by more than the tolerance.
@@ -483,7 +369,15 @@ class Simulator {
     const UnitInputs& in = unitInputs_[u];
     for (std::size_t e = in.firstExpression; e < in.endExpression; ++e) {
       ExpressionInput& x = expressionInputs_[e];
-      *x.cache = expressions_[static_cast<std::size_t>(x.expression)].evaluate();
+      *x.cache = evaluateInput(x.expression, x.source);
+    }
+    constexpr bool kMayAccelerate = kPass == Pass::Normal || kPass == Pass::Last;
+    if constexpr (kMayAccelerate) {
+      if (accelerate_) {
+        for (std::size_t l = in.firstLoop; l < in.endLoop; ++l) {
+          loopInputs_[l].used = in.targets[loopInputs_[l].input];
+        }
+      }
     }
     bool moved = false;
     const double* const* sources = sources_.data() + in.first;
@@ -496,6 +390,9 @@ class Simulator {
         if constexpr (kPass == Pass::Last) movers_.push_back({u, i, before, value});
       }
     }
+    if constexpr (kMayAccelerate) {
+      if (accelerate_) accelerateLoopInputs(in);
+    }
     if constexpr (kPass == Pass::Start || kPass == Pass::FirstOfRun) {
       // The first pass never ends a step, so its moved flag may ignore the initial values.
       for (std::size_t k = in.firstInitial; k < in.endInitial; ++k) {
@@ -506,79 +403,16 @@ class Simulator {
     return moved;
   }
 
-  // --- results ---
-  void addColumn(const OutputRef& ref) {
-    for (const Column& c : columns_) {
-      if (c.expression < 0 && c.ref == ref) return;
+  // A loop input still moving takes the Wegstein step from its last two passes instead of the
+  // plain new value; one within the tolerance is left as it is, so convergence is judged on plain
+  // substitution.
+  void accelerateLoopInputs(const UnitInputs& in) {
+    for (std::size_t l = in.firstLoop; l < in.endLoop; ++l) {
+      LoopInput& loop = loopInputs_[l];
+      double& target = in.targets[loop.input];
+      if (!test_.unchanged(loop.used, target))
+        target = wegsteinStep(loop.secant, loop.used, target);
     }
-    Column column;
-    column.ref = ref;
-    column.source = outputOf(ref);
-    column.series.name = model_.outputName(ref);
-    column.series.alias =
-        fmt::format("{}.{}", model_.units[static_cast<std::size_t>(ref.unit)].name, ref.output);
-    const std::string& code = units_[static_cast<std::size_t>(ref.unit)]
-                                  ->declared.outputUnits[static_cast<std::size_t>(ref.output - 1)];
-    column.series.unit = code.empty() ? "-" : code;
-    columns_.push_back(std::move(column));
-  }
-
-  int columnOf(const OutputRef& ref) const {
-    for (std::size_t c = 0; c < columns_.size(); ++c) {
-      if (columns_[c].expression < 0 && columns_[c].ref == ref) return static_cast<int>(c);
-    }
-    return -1;
-  }
-
-  void buildColumns() {
-    recordColumn_.assign(model_.records.size(), -1);
-    for (std::size_t r = 0; r < model_.records.size(); ++r) {
-      const Record& record = model_.records[r];
-      if (record.isExpression) {
-        Column column;
-        column.expression = compile(record.expression, record.names);
-        column.series.name = record.name;
-        column.series.unit = record.unitLabel;
-        recordColumn_[r] = static_cast<int>(columns_.size());
-        columns_.push_back(std::move(column));
-      } else if (record.output.output == 0) {
-        const int outputs = units_[static_cast<std::size_t>(record.output.unit)]->declared.outputs;
-        for (int o = 1; o <= outputs; ++o) addColumn({record.output.unit, o});
-      } else {
-        addColumn(record.output);
-        recordColumn_[r] = columnOf(record.output);
-      }
-    }
-    // Room for every row of ordinary runs; very long ones grow as they go.
-    const std::size_t rows =
-        std::min<std::size_t>(static_cast<std::size_t>(model_.simulation.stepCount()) + 1, 1 << 20);
-    for (Column& c : columns_) c.series.values.reserve(rows);
-    times_.reserve(rows);
-    iterations_.reserve(rows);
-    if (!results_.isOpen()) return;
-    auto& out = results_.buffer();
-    fmt::format_to(std::back_inserter(out), "time [h]");
-    for (const Column& c : columns_)
-      fmt::format_to(std::back_inserter(out), ",{}", c.series.header());
-    out.push_back('\n');
-    results_.flush();
-  }
-
-  void recordRow() {
-    times_.push_back(time_);
-    for (Column& c : columns_) {
-      const double value = c.expression >= 0
-                               ? expressions_[static_cast<std::size_t>(c.expression)].evaluate()
-                               : *c.source;
-      c.series.values.push_back(value);
-    }
-    if (!results_.isOpen()) return;
-    auto& out = results_.buffer();
-    fmt::format_to(std::back_inserter(out), "{}", time_);
-    for (const Column& c : columns_)
-      fmt::format_to(std::back_inserter(out), ",{}", c.series.values.back());
-    out.push_back('\n');
-    results_.commit();
   }
 
   // --- the run ---
@@ -592,9 +426,30 @@ class Simulator {
     startDone_ = 1;
   }
 
+  Recorder::Network recorderNetwork() {
+    Recorder::Network network;
+    network.output = [this](const OutputRef& ref) { return outputOf(ref); };
+    network.outputCode = [this](const OutputRef& ref) {
+      return units_[static_cast<std::size_t>(ref.unit)]
+          ->declared.outputUnits[static_cast<std::size_t>(ref.output - 1)];
+    };
+    network.outputCount = [this](const OutputRef& ref) {
+      return units_[static_cast<std::size_t>(ref.unit)]->declared.outputs;
+    };
+    network.compile = [this](const Record& record) {
+      return &expressions_[static_cast<std::size_t>(compile(record.expression, record.names))];
+    };
+    return network;
+  }
+
   void simulate() {
     buildNetwork();
-    buildColumns();
+    recorder_.build(recorderNetwork(), model_.recordResidual ? &stepResidual_ : nullptr);
+    if (options_.keepValues) {
+      // Room for every row of ordinary runs; very long ones grow as they go.
+      iterations_.reserve(std::min<std::size_t>(
+          static_cast<std::size_t>(model_.simulation.stepCount()) + 1, 1 << 16));
+    }
     startTime();
     if (kernel_.errorFound()) {
       stop("at start time");
@@ -608,10 +463,24 @@ class Simulator {
     clearProgress();
   }
 
+  bool interrupted() {
+    if (!options_.interrupt || *options_.interrupt == 0) return false;
+    if (!stopped_) {
+      interrupted_ = true;
+      stop(fmt::format("because it was interrupted by {} at t = {} h",
+                       signalName(static_cast<int>(*options_.interrupt)), formatNumber(time_))
+               .c_str());
+    }
+    return true;
+  }
+
   // One time step; false when the run stops.
   bool step(int k) {
     time_ = kernel_.time = lastTime_ = model_.simulation.timeOfStep(k);
+    if (interrupted()) return false;
     updateStepSources();
+    for (LoopInput& loop : loopInputs_) loop.secant.known = false;
+    history_.restart();
     const int limit = model_.simulation.maxIterations;
     int pass = 0;
     bool converged = false;
@@ -639,17 +508,53 @@ class Simulator {
           return false;
         }
       }
+      if (pass + 2 >= limit) history_.snapshot();
       converged = pass >= 2 && !moved;
+      if (!converged && interrupted()) return false;
     }
+    measureResidual();
     if (!converged) warnNotConverged(pass);
     round(CallKind::EndOfStep);
-    iterations_.push_back(pass);
-    recordRow();
+    passes_.add(pass);
+    if (options_.keepValues) iterations_.push_back(pass);
+    ++completedSteps_;
+    if (!recorder_.record(time_)) {
+      stopOnWriteFailure(recorder_.file());
+      return false;
+    }
     if (kernel_.errorFound()) {
       stop("at the end of the time step");
       return false;
     }
+    if (logFile_.failed()) {
+      stopOnWriteFailure(logFile_);
+      return false;
+    }
     return true;
+  }
+
+  // The residual the step is accepted at: over the connected inputs, the largest relative
+  // difference between the value the unit used in the last pass and what its source holds now.
+  void measureResidual() {
+    if (connections_.empty()) return;
+    const Connection* largest = &connections_.front();
+    stepResidual_ = relativeDifference(*largest->used, *largest->held);
+    for (const Connection& c : connections_) {
+      const double r = relativeDifference(*c.used, *c.held);
+      if (r > stepResidual_) {
+        stepResidual_ = r;
+        largest = &c;
+      }
+    }
+    if (residual_.unit > 0 && !(stepResidual_ > residual_.value)) return;
+    const UnitModel& unit = model_.units[largest->unit];
+    residual_.value = stepResidual_;
+    residual_.time_h = time_;
+    residual_.unit = static_cast<int>(largest->unit) + 1;
+    residual_.unitName = unit.name;
+    residual_.input = static_cast<int>(largest->input) + 1;
+    residual_.inputName =
+        largest->input < unit.inputNames.size() ? unit.inputNames[largest->input].name : "";
   }
 
   void warnNotConverged(int passes) {
@@ -668,72 +573,90 @@ class Simulator {
     }
     solverMessage("WARNING",
                   fmt::format("the step did not converge in {} iterations; the run goes on with "
-                              "the last values. Still moving (last two values): {}",
-                              passes, moving),
+                              "the last values. Still moving (last two values): {}{}",
+                              passes, moving, describeCycles()),
                   CallKind::Iteration);
     movers_.clear();
+  }
+
+  std::string outputLabel(const UnitModel& unit, std::size_t output) const {
+    if (output < unit.outputNames.size()) {
+      return fmt::format("output {} ({})", output + 1, unit.outputNames[output].name);
+    }
+    return fmt::format("output {}", output + 1);
+  }
+
+  // The outputs that alternate between two values over the last three passes, by unit.
+  std::string describeCycles() const {
+    const auto cycles = history_.alternations(test_);
+    if (cycles.empty()) return "";
+    std::string text = ". Alternating between two values (a period-2 cycle): ";
+    const std::size_t listed = std::min<std::size_t>(cycles.size(), kMoversListed);
+    for (std::size_t i = 0; i < listed; ++i) {
+      const auto& c = cycles[i];
+      const UnitModel& unit = model_.units[c.unit];
+      text += fmt::format("{}unit {} '{}' {}: {} and {}", i > 0 ? "; " : "", c.unit + 1, unit.name,
+                          outputLabel(unit, c.output), formatNumber(c.b), formatNumber(c.a));
+    }
+    if (cycles.size() > listed) text += fmt::format("; and {} more", cycles.size() - listed);
+    return text +
+           ". A unit's own search tolerance can make a loop without a fixed point: its output "
+           "then jumps between two values however many passes are made; give that unit a "
+           "tighter search tolerance, or the run a looser one";
   }
 
   void stop(const char* when) {
     if (stopped_) return;
     stopped_ = true;
     std::string reason = fmt::format("the run stopped {}", when);
-    if (firstFatal_ >= 0) reason += ": " + log_[static_cast<std::size_t>(firstFatal_)].format();
-    reason += fmt::format(" ({} steps completed before)", times_.size());
+    if (!firstFatal_.empty()) reason += ": " + firstFatal_;
+    reason += fmt::format(" ({} steps completed before)", completedSteps_);
     stopReason_ = reason;
+  }
+
+  void stopOnWriteFailure(const OutputFile& file) {
+    const std::string failure = fmt::format("{}; the results file holds {} complete rows",
+                                            file.failure(), recorder_.file().rowsWritten());
+    if (stopped_) {
+      // A run that stopped for another reason may still fail to write its last rows.
+      if (stopReason_.find(file.failure()) == std::string::npos) stopReason_ += "; then " + failure;
+      return;
+    }
+    stopped_ = true;
+    stopReason_ = "the run stopped because " + failure;
   }
 
   RunResult finish() {
     clearProgress();
     RunResult result;
-    result.completed = !stopped_;
-    result.stopReason = stopReason_;
-    result.times = std::move(times_);
-    for (Column& c : columns_) {
-      c.series.statistics = statisticsOf(c.series.values, model_.simulation.step_h);
-      result.series.push_back(std::move(c.series));
-    }
-    columns_.clear();
+    result.times = recorder_.takeTimes();
     result.iterations = std::move(iterations_);
+    result.passes = passes_;
+    result.completedSteps = completedSteps_;
+    result.residual = residual_;
     result.nonConvergedSteps = nonConverged_;
-    if (!result.times.empty()) computeSummary(result);
+    if (completedSteps_ > 0) result.summary = computeSummary(model_, recorder_.recordStatistics());
+    result.series = recorder_.takeSeries();
     result.wallSeconds = std::chrono::duration<double>(Clock::now() - started_).count();
     result.steamPropertyCalls = kernel_.serviceCalls(Service::Steam);
     result.moistAirPropertyCalls = kernel_.serviceCalls(Service::MoistAir);
     result.interpolationCalls = kernel_.serviceCalls(Service::Interpolation);
     result.warnings = warnings_;
     result.errors = errors_;
-    result.log = std::move(log_);
+    if (!recorder_.file().close()) stopOnWriteFailure(recorder_.file());
+    result.rowsWritten = recorder_.file().rowsWritten();
+    result.interrupted = interrupted_;
+    result.completed = !stopped_;
+    result.stopReason = stopReason_;
     writeLogFooter(result);
-    results_.close();
-    logFile_.close();
-    return result;
-  }
-
-  static double pick(const Statistics& s, const std::string& function) {
-    if (function == "mean") return s.mean;
-    if (function == "integral") return s.integral;
-    if (function == "min") return s.min;
-    if (function == "max") return s.max;
-    if (function == "first") return s.first;
-    return s.last;
-  }
-
-  void computeSummary(RunResult& result) {
-    double duration = model_.simulation.stop_h - model_.simulation.start_h;
-    for (const SummaryItem& item : model_.summary) {
-      std::vector<double> values(item.statistics.size());
-      Expression expression(item.compiled);
-      for (std::size_t k = 0; k < item.statistics.size(); ++k) {
-        const auto& statistic = item.statistics[k];
-        const int column = recordColumn_[static_cast<std::size_t>(statistic.record)];
-        values[k] =
-            pick(result.series[static_cast<std::size_t>(column)].statistics, statistic.function);
-        expression.bind(statistic.variable, &values[k]);
-      }
-      expression.bind("duration", &duration);
-      result.summary.push_back({item.name, item.unitLabel, expression.evaluate()});
+    if (!logFile_.close() && !logFile_.failure().empty()) {
+      // The log cannot say it itself; the caller does.
+      stopOnWriteFailure(logFile_);
+      result.completed = false;
+      result.stopReason = stopReason_;
     }
+    result.log = std::move(log_);
+    return result;
   }
 
   // --- the log ---
@@ -768,35 +691,38 @@ class Simulator {
   void addLog(LogEntry entry) {
     if (entry.fatal) {
       ++errors_;
-      if (firstFatal_ < 0) firstFatal_ = static_cast<int>(log_.size());
+      if (firstFatal_.empty()) firstFatal_ = entry.format();
     } else if (entry.severity == "WARNING" || entry.severity == "Warning") {
       ++warnings_;
     }
-    if (logFile_.isOpen()) {
+    if (logFile_.isPrepared()) {
       clearProgress();
       fmt::format_to(std::back_inserter(logFile_.buffer()), "{}\n", entry.format());
+      logFile_.endRow(true);
       logFile_.commit();
     }
     if (options_.onLog) {
       clearProgress();
       options_.onLog(entry);
     }
-    log_.push_back(std::move(entry));
+    if (options_.keepValues || entry.fatal) log_.push_back(std::move(entry));
   }
 
   void writeLogHeader() {
-    if (!logFile_.isOpen()) return;
+    if (!logFile_.isPrepared()) return;
     const SimulationSettings& s = model_.simulation;
     fmt::format_to(std::back_inserter(logFile_.buffer()),
                    "# vornax run of {}: {} units, t = {} to {} h, step {} h, tolerance {}, at "
-                   "most {} iterations per step\n",
+                   "most {} iterations per step{}\n",
                    model_.path, model_.units.size(), s.start_h, s.stop_h, s.step_h, s.tolerance,
-                   s.maxIterations);
-    logFile_.flush();
+                   s.maxIterations,
+                   s.acceleration == Acceleration::Wegstein ? ", Wegstein acceleration" : "");
+    logFile_.endRow(false);
+    if (!logFile_.flush()) throw std::runtime_error(logFile_.failure());
   }
 
   void writeLogFooter(const RunResult& result) {
-    if (!logFile_.isOpen()) return;
+    if (!logFile_.isPrepared()) return;
     std::string summary = formatSummary(result, model_);
     auto& out = logFile_.buffer();
     std::size_t begin = 0;
@@ -806,6 +732,7 @@ class Simulator {
       if (end == std::string::npos) break;
       begin = end + 1;
     }
+    logFile_.endRow(true);
   }
 
   // --- progress ---
@@ -835,6 +762,7 @@ class Simulator {
   const Model& model_;
   const RunOptions& options_;
   ConvergenceTest test_;
+  bool accelerate_;
   Kernel kernel_;
   std::vector<Unit*> units_;
   std::vector<char> computed_;  // whether a unit has made its first computing call
@@ -844,27 +772,34 @@ class Simulator {
 
   std::vector<UnitInputs> unitInputs_;
   std::vector<const double*> sources_;
-  std::vector<double> cache_;  // one per input: constants and per-step or per-pass values
+  std::vector<SourceOwner> owners_;    // per source
+  std::vector<double> cache_;          // one per input: constants and per-step or per-pass values
+  std::vector<char> nonFiniteWarned_;  // per source
   std::vector<ExpressionInput> expressionInputs_;
   std::vector<InitialInput> initialInputs_;
+  std::vector<LoopInput> loopInputs_;
   std::vector<StepSource> stepSources_;
-  std::vector<Expression> expressions_;
+  std::vector<Connection> connections_;
+  std::deque<Expression> expressions_;  // a deque: the recorder keeps pointers into it
   std::vector<Mover> movers_;
+  OutputHistory history_;
 
-  std::vector<Column> columns_;
-  std::vector<int> recordColumn_;
-  std::vector<double> times_;
+  Recorder recorder_;
   std::vector<int> iterations_;
+  IterationCounts passes_;
+  long completedSteps_ = 0;
   int nonConverged_ = 0;
+  double stepResidual_ = 0.0;
+  AcceptedResidual residual_;
 
   std::vector<LogEntry> log_;
   int warnings_ = 0;
   int errors_ = 0;
-  int firstFatal_ = -1;
+  std::string firstFatal_;
   bool stopped_ = false;
+  bool interrupted_ = false;
   std::string stopReason_;
 
-  OutputFile results_;
   OutputFile logFile_;
   Clock::time_point started_;
   Clock::time_point lastDraw_;

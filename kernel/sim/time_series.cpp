@@ -4,10 +4,12 @@
 #include <fmt/format.h>
 
 #include <algorithm>
-#include <cerrno>
-#include <cstdlib>
+#include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
+
+#include "kernel/data/number_text.h"
 
 namespace vornax::sim {
 
@@ -36,17 +38,23 @@ std::string unquoted(const std::string& cell) {
   return cell;
 }
 
-bool parseNumber(const std::string& cell, double& value) {
-  if (cell.empty()) return false;
-  char* end = nullptr;
-  errno = 0;
-  value = std::strtod(cell.c_str(), &end);
-  return end == cell.c_str() + cell.size() && errno != ERANGE;
+// The first name that stands twice in a header, or "".
+std::string repeatedName(const std::vector<std::string>& names) {
+  std::set<std::string> seen;
+  for (const std::string& name : names) {
+    if (!seen.insert(name).second) return name;
+  }
+  return {};
 }
 
 }  // namespace
 
 TimeSeries TimeSeries::load(const std::string& path) {
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(path, ec)) {
+    throw TimeSeriesError(
+        fmt::format("cannot read the time-series file '{}': it is not a regular file", path), 0);
+  }
   std::ifstream in(path);
   if (!in) throw TimeSeriesError(fmt::format("cannot read the time-series file '{}'", path), 0);
   std::ostringstream text;
@@ -68,6 +76,12 @@ TimeSeries TimeSeries::parse(const std::string& text, const std::string& nameFor
     std::vector<std::string> cells = splitCells(content);
     if (!haveHeader) {
       for (auto& cell : cells) series.names_.push_back(unquoted(cell));
+      if (const std::string twice = repeatedName(series.names_); !twice.empty()) {
+        throw TimeSeriesError(fmt::format("{}:{}: the column name '{}' is given twice; an input "
+                                          "could not say which one it reads",
+                                          nameForMessages, lineNumber, twice),
+                              lineNumber);
+      }
       series.columns_.resize(series.names_.size());
       haveHeader = true;
       continue;
@@ -80,10 +94,12 @@ TimeSeries TimeSeries::parse(const std::string& text, const std::string& nameFor
     }
     for (std::size_t c = 0; c < cells.size(); ++c) {
       double value = 0.0;
-      if (!parseNumber(cells[c], value)) {
-        throw TimeSeriesError(fmt::format("{}:{}: '{}' in column '{}' is not a number",
-                                          nameForMessages, lineNumber, cells[c], series.names_[c]),
-                              lineNumber);
+      if (const data::NumberFault fault = data::parseFiniteNumber(cells[c], value);
+          fault != data::NumberFault::None) {
+        throw TimeSeriesError(
+            fmt::format("{}:{}: in column '{}': {}", nameForMessages, lineNumber, series.names_[c],
+                        data::describeNumberFault(fault, cells[c])),
+            lineNumber);
       }
       series.columns_[c].push_back(value);
     }

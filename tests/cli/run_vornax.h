@@ -21,8 +21,9 @@ struct Outcome {
   }
 };
 
-inline Outcome vornax(const std::string& arguments) {
-  const std::string command = std::string(VORNAX_CLI) + " " + arguments + " 2>&1";
+// Runs a command line through the shell, e.g. to set a limit before the command.
+inline Outcome shell(const std::string& commandLine) {
+  const std::string command = "(" + commandLine + ") 2>&1";
   FILE* pipe = popen(command.c_str(), "r");
   if (!pipe) return {-1, ""};
   std::string output;
@@ -30,6 +31,10 @@ inline Outcome vornax(const std::string& arguments) {
   while (fgets(buffer.data(), buffer.size(), pipe)) output += buffer.data();
   const int status = pclose(pipe);
   return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, output};
+}
+
+inline Outcome vornax(const std::string& arguments) {
+  return shell(std::string(VORNAX_CLI) + " " + arguments);
 }
 
 }  // namespace vornax::testing

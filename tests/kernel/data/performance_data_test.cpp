@@ -5,6 +5,7 @@
 #include "kernel/data/performance_data.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -23,10 +24,14 @@
 // with free; kept out of line so the compiler does not see a new/free pair at each inlined call.
 namespace {
 std::atomic<long> allocations{0};
+std::atomic<std::size_t> largestAllocation{0};
 }  // namespace
 
 [[gnu::noinline]] void* operator new(std::size_t size) {
   ++allocations;
+  for (std::size_t seen = largestAllocation; size > seen;) {
+    if (largestAllocation.compare_exchange_weak(seen, size)) break;
+  }
   if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
   throw std::bad_alloc();
 }
@@ -329,6 +334,12 @@ TEST(Format, MalformedFilesAreReportedWithLineAndExpectation) {
        "bad.dat, line 4: expected a number as a dependent value, found '1O'"},
       {"infinite dependent value", "variables 1\ndependents 1\nx1: 1\ninf\n",
        "bad.dat, line 4: expected a number as a dependent value, found 'inf'"},
+      {"overflowing grid value", "variables 1\ndependents 1\nx1: 1 1e999\n",
+       "bad.dat, line 3: expected a number as x1: '1e999' is too large for a number (the largest "
+       "is about 1.8e+308)"},
+      {"subnormal dependent value", "variables 1\ndependents 1\nx1: 1\n1e-310\n",
+       "bad.dat, line 4: expected a number as a dependent value: '1e-310' is below the smallest "
+       "normal number (2.23e-308) and would lose its precision"},
       {"rows missing", "variables 2\ndependents 1\nx1: 1 2\nx2: 5 6 7\n1\n2\n3\n\n# more later\n",
        "bad.dat, at the end of the file (line 9): expected 6 rows of dependent values, one per "
        "grid point, found 3"},
@@ -361,6 +372,28 @@ TEST(Format, MalformedFilesAreReportedWithLineAndExpectation) {
         }
       },
       DataFileError);
+}
+
+// A file that declares a grid of a million points with ten values each, but holds no rows, fails
+// at its first missing row without reserving room for the 80 MB its header asks for.
+TEST(Format, AGridLargerThanTheFileIsNotAllocated) {
+  std::string text = "variables 3\ndependents 10\n";
+  for (int k = 1; k <= 3; ++k) {
+    text += "x" + std::to_string(k) + ":";
+    for (int i = 1; i <= 100; ++i) text += " " + std::to_string(i);
+    text += "\n";
+  }
+  text += "1 2 3 4 5 6 7 8 9 10\n";
+  largestAllocation = 0;
+  try {
+    Table::parse(text, "short.dat");
+    ADD_FAILURE() << "no error";
+  } catch (const DataFileError& e) {
+    EXPECT_EQ(std::string(e.what()),
+              "short.dat, at the end of the file (line 6): expected 1000000 rows of dependent "
+              "values, one per grid point, found 1");
+  }
+  EXPECT_LT(largestAllocation.load(), std::size_t{1} << 20);
 }
 
 class DataFiles : public ::testing::Test {
@@ -396,6 +429,15 @@ TEST_F(DataFiles, UnreadableFilesNameThePath) {
   } catch (const DataFileError& e) {
     EXPECT_EQ(std::string(e.what()),
               directory_.string() + ": cannot read the data file: it is a directory");
+  }
+  const std::string fifo = (directory_ / "pipe.dat").string();
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  try {
+    Table::load(fifo);  // would wait for a writer for ever
+    ADD_FAILURE() << "no error";
+  } catch (const DataFileError& e) {
+    EXPECT_EQ(std::string(e.what()),
+              fifo + ": cannot read the data file: it is not a regular file");
   }
   const std::string bad = write("bad.dat", "variables 1\ndependents 1\nx1: 2 1\n");
   try {

@@ -2,6 +2,7 @@
 // ports expanded, paths relative to the model file), and a table of broken models, each with the
 // message, the place in the file and the fix that the user must be shown.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -32,6 +33,9 @@ class ModelFolder {
     fs::create_directories(dir_);
     write("load.csv", "# hourly load\ntime,flow,pressure\n0,100,500\n12,200,600\n24,300,700\n");
     write("boiler.dat", "table\n");
+    write("nan.csv", "time,flow\n0,1\n24,nan\n");
+    write("twice.csv", "time,flow,flow\n0,1,2\n24,1,2\n");
+    fs::create_directories(dir_ / "folder.csv");
   }
   ~ModelFolder() { fs::remove_all(dir_); }
   void write(const std::string& name, const std::string& text) const {
@@ -112,6 +116,23 @@ outputs:
   EXPECT_EQ(inputs[3].constant, 30.0);
   ASSERT_EQ(model.records.size(), 1u);
   EXPECT_EQ(model.records[0].name, "header.total");
+}
+
+TEST(ModelLoader, AModelPathThatIsNotARegularFileIsRefused) {
+  ModelFolder folder;
+  const std::string fifo = folder.path("model.pipe");
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  for (const std::string& path : {fifo, folder.path("folder.csv")}) {
+    try {
+      vornax::sim::loadModel(path, probes::components());  // a pipe would wait for ever
+      ADD_FAILURE() << path << " was read";
+    } catch (const ModelError& e) {
+      ASSERT_EQ(e.problems().size(), 1u);
+      EXPECT_EQ(e.problems()[0].where.file, path);
+      EXPECT_NE(e.problems()[0].message.find("is not a regular file"), std::string::npos)
+          << e.what();
+    }
+  }
 }
 
 TEST(ModelLoader, ReportsEveryProblemAtOnce) {
@@ -251,7 +272,58 @@ INSTANTIATE_TEST_SUITE_P(
                     "simulation: {stop: 24}\nunits: [{name: v, type: 9003, inputs: [1]}]\n"
                     "summary: {ratio: \"mean(power) / 2\"}\n",
                     "'power' is neither unit.output nor a recorded expression", 3, 18, "",
-                    "record the expression"}),
+                    "record the expression"},
+        BrokenModel{
+            "NotANumberParameter",
+            "simulation: {stop: 24}\nunits:\n  - {name: v, type: 9001, parameters: [nan, 1], "
+            "inputs: [1]}\n",
+            "parameter 1: 'nan' is not a finite number", 3, 40, "v", "finite number"},
+        BrokenModel{"InfiniteInput",
+                    "simulation: {stop: 24}\nunits:\n  - {name: v, type: 9003, inputs: [-.inf]}\n",
+                    "input 1: '-.inf' is not a finite number", 3, 36, "v", "finite number"},
+        BrokenModel{"OverflowingInput",
+                    "simulation: {stop: 24}\nunits:\n  - {name: v, type: 9003, inputs: [1e999]}\n",
+                    "input 1: '1e999' is too large for a number", 3, 36, "v", "finite number"},
+        BrokenModel{"SubnormalTolerance",
+                    "simulation: {stop: 24, tolerance: 1e-310}\n"
+                    "units: [{name: v, type: 9003, inputs: [1]}]\n",
+                    "the tolerance: '1e-310' is below the smallest normal number", 1, 35, "",
+                    "write 0 or a number of larger magnitude"},
+        BrokenModel{
+            "NestedTooDeep",
+            "simulation: {stop: 24}\nunits: [[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[["
+            "[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[["
+            "[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[["
+            "[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[\n",
+            "the YAML is nested too deeply", 3, 1, "", "unbalanced brackets"},
+        BrokenModel{"TypeThatIsNotANumber",
+                    "simulation: {stop: 24}\nunits:\n  - name: v\n    type: valve\n"
+                    "    inputs: {inlet: 1, outlet: 2, flow: 3}\n",
+                    "the type must be a number, not 'valve'", 4, 11, "v", "a number"},
+        BrokenModel{
+            "InputNumberThatWouldWrap",
+            "simulation: {stop: 24}\nunits:\n  - {name: v, type: 9003, inputs: {4294967297: "
+            "1}}\n",
+            "input 4294967297 does not exist: inputs count from 1 to at most 100000", 3, 36, "v",
+            "number the inputs from 1"},
+        BrokenModel{"OutputNumberOutOfRange",
+                    "simulation: {stop: 24}\nunits:\n  - {name: s, type: 9003, inputs: [1]}\n"
+                    "  - {name: v, type: 9003, inputs: [s.99999999999]}\n",
+                    "output 99999999999 does not exist", 4, 36, "v", "number the outputs from 1"},
+        BrokenModel{"NotANumberInATimeSeries",
+                    "simulation: {stop: 24}\nunits:\n"
+                    "  - {name: v, type: 9003, inputs: [{file: nan.csv, column: flow}]}\n",
+                    "nan.csv:3: in column 'flow': 'nan' is not a finite number", 3, 43, "v",
+                    "correct the CSV file"},
+        BrokenModel{"ColumnNameGivenTwice",
+                    "simulation: {stop: 24}\nunits:\n"
+                    "  - {name: v, type: 9003, inputs: [{file: twice.csv, column: flow}]}\n",
+                    "twice.csv:1: the column name 'flow' is given twice", 3, 43, "v",
+                    "correct the CSV file"},
+        BrokenModel{"TimeSeriesThatIsAFolder",
+                    "simulation: {stop: 24}\nunits:\n"
+                    "  - {name: v, type: 9003, inputs: [{file: folder.csv, column: flow}]}\n",
+                    "folder.csv' is not a regular file", 3, 43, "v", "correct the path"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

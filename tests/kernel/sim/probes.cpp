@@ -1,7 +1,6 @@
 // The probe components of probes.h.
 #include "probes.h"
 
-
 #include "framework/descriptor.h"
 #include "framework/kernel_api.h"
 
@@ -89,6 +88,8 @@ int inputCount(int type) {
       return 2;
     case 9004:
       return 1 + static_cast<int>(parameter(1) + 0.5);
+    case 9006:
+      return 0;
     default:
       return 1;
   }
@@ -115,6 +116,11 @@ void declare(int type) {
     case 9005:
       declareCounts(2, 1, 1);
       break;
+    case 9006: {
+      declareCounts(0, kRunawayCount, 1);
+      for (int i = 1; i <= kRunawayCount; ++i) SETINPUTUNITS(&i, "DM1", 3);
+      break;
+    }
     case 9004: {
       const int ports = inputCount(type) - 1;
       declareCounts(1, 1 + ports, 1);
@@ -211,6 +217,7 @@ const vornax::sim::ComponentSource& components() {
     t.add(9003, &probeEntry);
     t.add(9004, &probeEntry, &kPorts);
     t.add(9005, &probeEntry);
+    t.add(9006, &probeEntry);
     return t;
   }();
   return table;

@@ -6,6 +6,8 @@
 //   9004 ports:  parameter n; inputs base, then port#_flow for n ports; output total = their sum.
 //   9005 table:  parameters logical unit, count; input x; output y read from the one-variable
 //                performance-data file on that logical unit.
+//   9006 runaway: declares kRunawayCount inputs (beyond what the kernel accepts) and then a unit
+//                code for each of them, as a component with a corrupted count would.
 #pragma once
 
 #include <functional>
@@ -16,6 +18,8 @@
 #include "kernel/sim/component_source.h"
 
 namespace probes {
+
+inline constexpr int kRunawayCount = 1'000'000;
 
 struct Event {
   int unit = 0;

@@ -14,6 +14,7 @@
 
 #include "framework/kernel_api.h"
 #include "kernel/sim/simulation.h"
+#include "model_folder.h"
 #include "probes.h"
 
 namespace {
@@ -23,31 +24,7 @@ using vornax::CallKind;
 using vornax::sim::Model;
 using vornax::sim::RunResult;
 
-class Solver : public ::testing::Test {
- protected:
-  Solver() {
-    probes::reset();
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    dir_ = fs::path(::testing::TempDir()) / (std::string("vornax_solver_") + info->name());
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-  }
-  ~Solver() override {
-    probes::reset();
-    fs::remove_all(dir_);
-  }
-  void write(const std::string& name, const std::string& text) const {
-    std::ofstream(dir_ / name) << text;
-  }
-  std::string path(const std::string& name) const { return (dir_ / name).string(); }
-  Model parse(const std::string& yaml) const {
-    return vornax::sim::parseModel(yaml, path("model.yaml"), probes::components());
-  }
-  RunResult run(const std::string& yaml, const vornax::sim::RunOptions& options = {}) const {
-    return vornax::sim::run(parse(yaml), options);
-  }
-  fs::path dir_;
-};
+class Solver : public probes::SolverFolder {};
 
 // The loop x ← y, y = 0.5·x + 1 has the fixed point 2. From the start-time output y = 0 the
 // inputs of passes 2, 3, … are x_k = 2 − 2^(2−k): the change 2^(2−k) first falls within the

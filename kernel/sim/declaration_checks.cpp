@@ -1,0 +1,151 @@
+// The checks of a model against what its units declared at their first call.
+#include "kernel/sim/declaration_checks.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+
+namespace vornax::sim {
+
+std::string inputLabel(const UnitModel& m, int number) {
+  const auto at = static_cast<std::size_t>(number - 1);
+  if (at < m.inputNames.size()) return fmt::format("input {} ({})", number, m.inputNames[at].name);
+  return fmt::format("input {}", number);
+}
+
+namespace {
+
+// Inputs not given that a message lists by name.
+constexpr int kListed = 10;
+
+class DeclarationChecks {
+ public:
+  DeclarationChecks(const Model& model, const std::vector<Unit*>& units)
+      : model_(model), units_(units) {}
+
+  void run(std::vector<Problem>& errors, std::vector<Problem>& warnings) {
+    for (std::size_t u = 0; u < units_.size(); ++u) {
+      checkCounts(model_.units[u], units_[u]->declared, errors);
+      checkCodesDeclared(model_.units[u], units_[u]->declared, warnings);
+    }
+    for (std::size_t u = 0; u < units_.size(); ++u) checkConnections(u, errors);
+    for (const Record& record : model_.records) {
+      if (!record.isExpression && record.output.output > 0) {
+        checkOutputExists(record.output, record.where, "", "record", errors);
+      }
+      for (const ExpressionName& name : record.names) {
+        if (name.output.unit >= 0) {
+          checkOutputExists(name.output, record.where, "", "record " + record.name, errors);
+        }
+      }
+    }
+  }
+
+  void checkCounts(const UnitModel& m, const Declarations& d, std::vector<Problem>& errors) {
+    const std::string type = fmt::format("type {}", m.type);
+    const int givenParameters = static_cast<int>(m.parameters.size());
+    if (d.parameters < 0 || d.inputs < 0 || d.outputs < 0) {
+      errors.push_back(
+          {m.where, m.name,
+           fmt::format("{} declared no count of its {} at the first call", type,
+                       d.parameters < 0 ? "parameters" : (d.inputs < 0 ? "inputs" : "outputs")),
+           "the component is faulty; report it to its author"});
+      return;
+    }
+    if (d.parameters != givenParameters) {
+      errors.push_back(
+          {m.parametersWhere, m.name,
+           fmt::format("the unit is given {} parameter{}, but {} declared {} at its first call",
+                       givenParameters, givenParameters == 1 ? "" : "s", type, d.parameters),
+           fmt::format("give {} parameters (see 'vornax describe {}')", d.parameters, m.type)});
+    }
+    const int givenInputs = static_cast<int>(std::count_if(
+        m.inputs.begin(), m.inputs.end(), [](const InputSource& in) { return in.number > 0; }));
+    std::string missing;
+    int notGiven = 0;
+    for (int number = 1; number <= d.inputs; ++number) {
+      const auto at = static_cast<std::size_t>(number - 1);
+      if (at < m.inputs.size() && m.inputs[at].number != 0) continue;
+      if (++notGiven <= kListed) {
+        missing += (missing.empty() ? "; not given: " : ", ") + inputLabel(m, number);
+      }
+    }
+    if (notGiven > kListed) missing += fmt::format(" and {} more", notGiven - kListed);
+    if (d.inputs != givenInputs || !missing.empty()) {
+      errors.push_back(
+          {m.inputsWhere, m.name,
+           fmt::format("the unit is given {} input{}, but {} declared {} at its first call{}",
+                       givenInputs, givenInputs == 1 ? "" : "s", type, d.inputs, missing),
+           fmt::format("give {} inputs (see 'vornax describe {}')", d.inputs, m.type)});
+    }
+  }
+
+  void checkCodesDeclared(const UnitModel& m, const Declarations& d,
+                          std::vector<Problem>& warnings) {
+    auto missing = [&](const std::vector<std::string>& codes, const char* what) {
+      std::string list;
+      for (std::size_t i = 0; i < codes.size(); ++i) {
+        if (codes[i].empty()) list += (list.empty() ? "" : ", ") + std::to_string(i + 1);
+      }
+      if (!list.empty()) {
+        warnings.push_back(
+            {m.where, m.name,
+             fmt::format("type {} declared no unit code for {} {}", m.type, what, list),
+             "the connections to these are not checked; report it to the component's author"});
+      }
+    };
+    missing(d.inputUnits, "input");
+    missing(d.outputUnits, "output");
+  }
+
+  bool checkOutputExists(const OutputRef& ref, const SourcePosition& where, const std::string& unit,
+                         const std::string& context, std::vector<Problem>& errors) {
+    const Unit& source = *units_[static_cast<std::size_t>(ref.unit)];
+    if (ref.output <= source.declared.outputs) return true;
+    errors.push_back(
+        {where, unit,
+         fmt::format("{}: unit '{}' (type {}) has {} outputs, so there is no output {}", context,
+                     source.name, source.type, std::max(source.declared.outputs, 0), ref.output),
+         fmt::format("use an output from 1 to {}", std::max(source.declared.outputs, 0))});
+    return false;
+  }
+
+  void checkConnections(std::size_t u, std::vector<Problem>& errors) {
+    const UnitModel& m = model_.units[u];
+    const Unit& unit = *units_[u];
+    if (unit.declared.inputs < static_cast<int>(m.inputs.size())) return;
+    for (const InputSource& in : m.inputs) {
+      const std::string label = inputLabel(m, in.number);
+      for (const ExpressionName& name : in.names) {
+        if (name.output.unit >= 0) checkOutputExists(name.output, in.where, m.name, label, errors);
+      }
+      if (in.number == 0 || in.kind != InputSource::Kind::Connection) continue;
+      if (!checkOutputExists(in.from, in.where, m.name, label, errors)) continue;
+      const Unit& source = *units_[static_cast<std::size_t>(in.from.unit)];
+      const std::string& to = unit.declared.inputUnits[static_cast<std::size_t>(in.number - 1)];
+      const std::string& from =
+          source.declared.outputUnits[static_cast<std::size_t>(in.from.output - 1)];
+      if (to.empty() || from.empty() || to == from || in.allowUnitMismatch) continue;
+      const std::string fromName = model_.outputName(in.from);
+      errors.push_back({in.where, m.name,
+                        fmt::format("{}, unit code \"{}\", is connected to {}, unit code \"{}\"",
+                                    label, to, fromName, from),
+                        fmt::format("connect an output with code \"{}\", or write {{from: {}, "
+                                    "allow_unit_mismatch: true}} if the connection is intended",
+                                    to, fromName)});
+    }
+  }
+
+ private:
+  const Model& model_;
+  const std::vector<Unit*>& units_;
+};
+
+}  // namespace
+
+void checkDeclarations(const Model& model, const std::vector<Unit*>& units,
+                       std::vector<Problem>& errors, std::vector<Problem>& warnings) {
+  DeclarationChecks(model, units).run(errors, warnings);
+}
+
+}  // namespace vornax::sim

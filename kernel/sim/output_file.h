@@ -1,0 +1,64 @@
+// A results file or run log written as the run goes. Whole rows only: rows are gathered in a buffer
+// and handed to the file in one write at most once a second (and when the run ends), and a write
+// that fails is cut back to the last complete row, so the file never ends in a torn line. Every
+// write is checked; after a failure the file takes no more rows and says why and how many rows it
+// holds. A deferred file is neither created nor truncated before its first data row, so a run that
+// stops before that leaves an existing file as it was.
+#pragma once
+
+#include <fmt/format.h>
+
+#include <chrono>
+#include <string>
+
+namespace vornax::sim {
+
+class OutputFile {
+ public:
+  OutputFile() = default;
+  OutputFile(const OutputFile&) = delete;
+  OutputFile& operator=(const OutputFile&) = delete;
+  ~OutputFile();
+
+  // Makes the file's folder and checks that the file can be written; throws std::runtime_error
+  // with the reason otherwise. Without `deferred` the file is created (or emptied) now. "" writes
+  // nothing.
+  void prepare(const std::string& path, const char* what, bool deferred);
+  bool isPrepared() const { return !path_.empty(); }
+  const std::string& path() const { return path_; }
+
+  // Text of the rows being gathered; end each row with endRow.
+  fmt::memory_buffer& buffer() { return buffer_; }
+  void endRow(bool dataRow) { (dataRow ? rowsBuffered_ : otherLinesBuffered_) += 1; }
+  // Writes the gathered rows when a second has passed since the last write or the buffer is
+  // large; false once a write has failed.
+  bool commit();
+  // Writes the gathered rows now; false once a write has failed.
+  bool flush();
+  // Drops the gathered rows; a deferred file not yet written stays untouched.
+  void discard();
+  bool close();
+
+  bool failed() const { return !failure_.empty(); }
+  // "writing the results file 'x' failed: No space left on device"
+  const std::string& failure() const { return failure_; }
+  long rowsWritten() const { return rowsWritten_; }
+
+ private:
+  bool open();
+  bool write();
+  void fail(int error, std::size_t reached);
+
+  std::string path_;
+  const char* what_ = "";
+  int fd_ = -1;
+  fmt::memory_buffer buffer_;
+  long rowsBuffered_ = 0;
+  long otherLinesBuffered_ = 0;  // the header, ahead of the rows
+  long rowsWritten_ = 0;
+  long long bytesWritten_ = 0;  // of complete rows
+  std::string failure_;
+  std::chrono::steady_clock::time_point lastWrite_;
+};
+
+}  // namespace vornax::sim

@@ -1,0 +1,16 @@
+// The paths a run writes: a results file or run log that names the model file, one of the files it
+// reads or the other output would destroy what the run needs or produces, so it is refused before
+// anything is run or written.
+#pragma once
+
+#include <string>
+
+#include "kernel/sim/model.h"
+
+namespace vornax::sim {
+
+// Throws OutputPathError (simulation.h) naming both paths; "" paths are not written and pass.
+void refuseOverwritingInputs(const Model& model, const std::string& resultsFile,
+                             const std::string& logFile);
+
+}  // namespace vornax::sim

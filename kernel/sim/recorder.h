@@ -1,0 +1,64 @@
+// The recorded values of a run: one column per recorded unit output or expression (and the
+// accepted residual when the model asks for it), written row by row to the results file as the
+// steps complete, with running statistics, so that a run keeps no more than one row in memory
+// unless its values are asked for.
+#pragma once
+
+#include <deque>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "kernel/sim/expression.h"
+#include "kernel/sim/model.h"
+#include "kernel/sim/output_file.h"
+#include "kernel/sim/results.h"
+
+namespace vornax::sim {
+
+class Recorder {
+ public:
+  // What the recorder needs to know of the running network.
+  struct Network {
+    std::function<const double*(const OutputRef&)> output;    // where an output's value is
+    std::function<std::string(const OutputRef&)> outputCode;  // its unit code, "" when none
+    std::function<int(const OutputRef&)> outputCount;         // outputs of the unit of `ref`
+    std::function<Expression*(const Record&)> compile;        // a recorded expression
+  };
+
+  Recorder(const Model& model, bool keepValues);
+
+  // The results file: checked now (before the units are called), created with the first row.
+  void prepareFile(const std::string& path);
+  // The columns of the model's records, then the residual column when the model asks for it.
+  void build(const Network& network, const double* residual);
+  // Appends one row; false when writing the results file failed.
+  bool record(double time);
+  OutputFile& file() { return file_; }
+
+  // The series with their statistics, and the statistics of each of the model's records.
+  std::vector<Series> takeSeries();
+  std::vector<Statistics> recordStatistics() const;
+  std::vector<double> takeTimes() { return std::move(times_); }
+
+ private:
+  struct Column {
+    Series series;
+    const double* value = nullptr;
+    Expression* expression = nullptr;
+    OutputRef ref;
+    RunningStatistics statistics;
+  };
+  void addOutput(const Network& network, const OutputRef& ref);
+  int columnOf(const OutputRef& ref) const;
+  void writeHeader();
+
+  const Model& model_;
+  bool keepValues_;
+  std::vector<Column> columns_;
+  std::vector<int> recordColumn_;  // per record of the model
+  std::vector<double> times_;
+  OutputFile file_;
+};
+
+}  // namespace vornax::sim

@@ -1,0 +1,94 @@
+// The summary values of a model and the summary text of a run.
+#include "kernel/sim/summary.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+
+#include "kernel/sim/expression.h"
+
+namespace vornax::sim {
+
+namespace {
+
+double pick(const Statistics& s, const std::string& function) {
+  if (function == "mean") return s.mean;
+  if (function == "integral") return s.integral;
+  if (function == "min") return s.min;
+  if (function == "max") return s.max;
+  if (function == "first") return s.first;
+  return s.last;
+}
+
+std::string cell(double value) {
+  return fmt::format("{:.6g}", value);
+}
+
+std::string residualLine(const AcceptedResidual& r) {
+  if (r.unit == 0) return "largest accepted residual: none (no connected inputs)\n";
+  const std::string input = r.inputName.empty()
+                                ? fmt::format("input {}", r.input)
+                                : fmt::format("input {} ({})", r.input, r.inputName);
+  return fmt::format("largest accepted residual: {:.3g} at t = {} h, unit {} '{}' {}\n", r.value,
+                     formatNumber(r.time_h), r.unit, r.unitName, input);
+}
+
+}  // namespace
+
+std::vector<SummaryValue> computeSummary(const Model& model,
+                                         const std::vector<Statistics>& recordStatistics) {
+  std::vector<SummaryValue> values;
+  double duration = model.simulation.stop_h - model.simulation.start_h;
+  for (const SummaryItem& item : model.summary) {
+    std::vector<double> picked(item.statistics.size());
+    Expression expression(item.compiled);
+    for (std::size_t k = 0; k < item.statistics.size(); ++k) {
+      const auto& statistic = item.statistics[k];
+      picked[k] =
+          pick(recordStatistics[static_cast<std::size_t>(statistic.record)], statistic.function);
+      expression.bind(statistic.variable, &picked[k]);
+    }
+    expression.bind("duration", &duration);
+    values.push_back({item.name, item.unitLabel, expression.evaluate()});
+  }
+  return values;
+}
+
+std::string formatSummary(const RunResult& result, const Model& model) {
+  const SimulationSettings& s = model.simulation;
+  std::string text;
+  if (result.interrupted) text += "INTERRUPTED: the run was stopped before its end\n";
+  text += fmt::format("{}: {} of {} steps computed (t = {} to {} h, step {} h) in {:.3f} s\n",
+                      model.path, result.completedSteps, s.stepCount() + 1, formatNumber(s.start_h),
+                      formatNumber(s.stop_h), formatNumber(s.step_h), result.wallSeconds);
+  if (result.passes.steps > 0) {
+    const double steps = static_cast<double>(result.passes.steps);
+    text += fmt::format("iterations per step: mean {:.2f}, max {}\n",
+                        static_cast<double>(result.passes.total) / steps, result.passes.most);
+    text += fmt::format("service calls per step: steam {:.1f}, moist air {:.1f}, data {:.1f}\n",
+                        static_cast<double>(result.steamPropertyCalls) / steps,
+                        static_cast<double>(result.moistAirPropertyCalls) / steps,
+                        static_cast<double>(result.interpolationCalls) / steps);
+    text += residualLine(result.residual);
+  }
+  if (!result.series.empty() && result.completedSteps > 0) {
+    std::size_t width = 5;
+    for (const Series& series : result.series) width = std::max(width, series.header().size());
+    text += fmt::format("{:<{}}  {:>12}  {:>12}  {:>12}  {:>14}\n", "value", width, "min", "max",
+                        "mean", "integral (·h)");
+    for (const Series& series : result.series) {
+      const Statistics& st = series.statistics;
+      text += fmt::format("{:<{}}  {:>12}  {:>12}  {:>12}  {:>14}\n", series.header(), width,
+                          cell(st.min), cell(st.max), cell(st.mean), cell(st.integral));
+    }
+  }
+  for (const SummaryValue& v : result.summary) {
+    text += fmt::format("{} = {:.6g}{}\n", v.name, v.value, v.unit.empty() ? "" : " " + v.unit);
+  }
+  text += fmt::format("warnings: {}, errors: {}, non-converged steps: {}\n", result.warnings,
+                      result.errors, result.nonConvergedSteps);
+  if (!result.completed) text += "stopped: " + result.stopReason + "\n";
+  return text;
+}
+
+}  // namespace vornax::sim

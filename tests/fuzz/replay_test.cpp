@@ -1,0 +1,58 @@
+// Replays every input that made a fuzz target fail (tests/fuzz/regressions/TARGET/, kept there by
+// scripts/fuzz) and the seeds of fuzz/seeds through the same target functions, under the
+// sanitizers of the test build: each must end in the loader's or parser's own error or in a model,
+// never in a crash.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "fuzz/targets.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Target {
+  const char* name;
+  int (*run)(const std::uint8_t*, std::size_t);
+};
+
+class Replay : public ::testing::TestWithParam<Target> {};
+
+std::vector<fs::path> inputsOf(const std::string& target) {
+  std::vector<fs::path> inputs;
+  for (const char* folder : {"/tests/fuzz/regressions/", "/fuzz/seeds/"}) {
+    const fs::path dir = std::string(VORNAX_SOURCE_DIR) + folder + target;
+    if (!fs::is_directory(dir)) continue;
+    for (const auto& entry : fs::directory_iterator(dir)) {
+      if (entry.is_regular_file() && entry.path().filename().string().front() != '.')
+        inputs.push_back(entry.path());
+    }
+  }
+  return inputs;
+}
+
+TEST_P(Replay, EveryKeptInputEndsWithoutACrash) {
+  const Target& target = GetParam();
+  const std::vector<fs::path> inputs = inputsOf(target.name);
+  EXPECT_FALSE(inputs.empty()) << "no seeds for " << target.name;
+  for (const fs::path& input : inputs) {
+    SCOPED_TRACE(input.string());
+    std::ifstream in(input, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(target.run(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()), 0);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Fuzz, Replay,
+                         ::testing::Values(Target{"model", &vornax::fuzz::loadModel},
+                                           Target{"data", &vornax::fuzz::parseDataFile},
+                                           Target{"csv", &vornax::fuzz::readTimeSeries}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
