@@ -13,6 +13,7 @@
 
 #include "kernel/platform.h"
 #include "kernel/sim/component_source.h"
+#include "kernel/sim/display_units.h"
 #include "kernel/sim/overrides.h"
 #include "kernel/sim/simulation.h"
 
@@ -188,7 +189,8 @@ void printVariables(const char* heading, const VornaxInterface& interface) {
   }
   for (int i = 0; i < interface.fixedCount; ++i) {
     const VornaxVariable& v = interface.fixed[i];
-    std::printf("  %3d  %-32s %-4s %s\n", i + 1, v.name, v.unit, v.meaning);
+    fmt::print("  {:3}  {:<32} {:<9} {:<4} {}\n", i + 1, v.name, sim::unitOfCode(v.unit), v.unit,
+               v.meaning);
   }
   for (int g = 0; g < interface.groupCount; ++g) {
     const VornaxGroup& group = interface.groups[g];
@@ -196,7 +198,8 @@ void printVariables(const char* heading, const VornaxInterface& interface) {
                 group.name, group.countParameter, group.maxCount);
     for (int i = 0; i < group.variableCount; ++i) {
       const VornaxVariable& v = group.variables[i];
-      std::printf("   +%-3d %-32s %-4s %s\n", i + 1, v.name, v.unit, v.meaning);
+      fmt::print("   +{:<3} {:<32} {:<9} {:<4} {}\n", i + 1, v.name, sim::unitOfCode(v.unit),
+                 v.unit, v.meaning);
     }
   }
 }
@@ -212,12 +215,12 @@ std::string cell(const char* text) {
 }
 
 void printMarkdownRows(const char* numberPrefix, const VornaxVariable* variables, int count) {
-  std::printf("| %s | name | unit | meaning |\n|---:|---|---|---|\n",
+  std::printf("| %s | name | unit | code | meaning |\n|---:|---|---|---|---|\n",
               numberPrefix[0] ? "+n" : "no.");
   for (int i = 0; i < count; ++i) {
     const VornaxVariable& v = variables[i];
-    std::printf("| %s%d | `%s` | `%s` | %s |\n", numberPrefix, i + 1, v.name, v.unit,
-                cell(v.meaning).c_str());
+    fmt::print("| {}{} | `{}` | {} | `{}` | {} |\n", numberPrefix, i + 1, v.name,
+               cell(sim::unitOfCode(v.unit).c_str()), v.unit, cell(v.meaning));
   }
 }
 

@@ -5,6 +5,8 @@
 
 #include <algorithm>
 
+#include "kernel/sim/record_units.h"
+
 namespace vornax::sim {
 
 std::string inputLabel(const UnitModel& m, int number) {
@@ -39,6 +41,38 @@ class DeclarationChecks {
         }
       }
     }
+    checkShownUnits(errors);
+  }
+
+  // The units asked for recorded outputs and summary values, against the codes the units declared.
+  void checkShownUnits(std::vector<Problem>& errors) {
+    std::vector<std::string> bases;
+    for (const Record& record : model_.records) {
+      const std::string code = outputCode(record.output);
+      bases.push_back(recordBase(record, code));
+      if (record.isExpression || record.displayUnit.empty()) continue;
+      const UnitChoice choice = recordDisplayUnit(record, code);
+      if (!choice.unit) {
+        errors.push_back({record.unitWhere, "",
+                          fmt::format("record {}: {}", record.name, choice.message), choice.fix});
+      }
+    }
+    for (const SummaryItem& item : model_.summary) {
+      const UnitChoice choice = summaryDisplayUnit(item, bases);
+      if (!choice.unit) {
+        errors.push_back({item.unitWhere, "",
+                          fmt::format("summary '{}': {}", item.name, choice.message), choice.fix});
+      }
+    }
+  }
+
+  // The declared unit code of an output, "" when it has none or does not exist.
+  std::string outputCode(const OutputRef& ref) const {
+    if (ref.unit < 0 || ref.output < 1) return "";
+    const Unit& source = *units_[static_cast<std::size_t>(ref.unit)];
+    if (ref.output > source.declared.outputs) return "";
+    const auto at = static_cast<std::size_t>(ref.output - 1);
+    return at < source.declared.outputUnits.size() ? source.declared.outputUnits[at] : "";
   }
 
   void checkCounts(const UnitModel& m, const Declarations& d, std::vector<Problem>& errors) {

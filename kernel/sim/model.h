@@ -101,15 +101,23 @@ struct Record {
   OutputRef output;
   std::string expression;
   std::vector<ExpressionName> names;
-  std::string unitLabel;  // for expressions: as given, or "-"
+  // For expressions: the unit of the values (a unit code, a unit or a free label), or "-".
+  std::string unitLabel;
+  // The unit to show the values in ("MW"), converted from the unit of the output's code or from
+  // unitLabel; "" shows them in that unit.
+  std::string displayUnit;
   SourcePosition where;
+  SourcePosition unitWhere;  // of `unit:`, or the record
 };
 
 // A named value computed after the run from the statistics of recorded values.
 struct SummaryItem {
   std::string name;
   std::string expression;  // as written
+  // The unit to show: converted from the unit of the value when that is known (a lone statistic
+  // of a recorded value, or computed_in), else a free label.
   std::string unitLabel;
+  std::string computedIn;  // the unit code or unit of the expression's value, or ""
   // The expression with each statistic call replaced by a variable, and those variables.
   std::string compiled;
   struct Statistic {
@@ -119,6 +127,7 @@ struct SummaryItem {
   };
   std::vector<Statistic> statistics;
   SourcePosition where;
+  SourcePosition unitWhere;  // of `unit:`, or the item
 };
 
 // How the solver speeds up the substitution of loop inputs within a step.

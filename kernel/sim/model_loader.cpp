@@ -17,6 +17,7 @@
 #include "kernel/data/number_text.h"
 #include "kernel/kernel.h"
 #include "kernel/platform.h"
+#include "kernel/sim/display_units.h"
 #include "kernel/sim/expression.h"
 #include "kernel/sim/model.h"
 #include "kernel/sim/simulation_checks.h"
@@ -868,6 +869,7 @@ class Loader {
   void readRecord(const YAML::Node& item) {
     Record record;
     record.where = at(item);
+    record.unitWhere = record.where;
     if (item.IsScalar()) {
       const std::string text = item.Scalar();
       std::string source, output;
@@ -889,8 +891,10 @@ class Loader {
               "record an expression as {name: ..., expression: ...}");
         return;
       }
+    } else if (item.IsMap() && item["output"]) {
+      if (!readOutputRecord(item, record)) return;
     } else if (item.IsMap()) {
-      checkKeys(item, {"name", "expression", "unit"}, "", "a recorded expression");
+      checkKeys(item, {"name", "expression", "unit", "computed_in"}, "", "a recorded expression");
       if (!item["name"] || !item["expression"]) {
         error(item, "", "a recorded expression needs a name and an expression",
               "write {name: net_power, expression: 'turbine.power - pump.power', unit: PW1}");
@@ -907,13 +911,14 @@ class Loader {
       }
       record.isExpression = true;
       record.expression = item["expression"].Scalar();
-      record.unitLabel = item["unit"] ? item["unit"].Scalar() : "-";
+      readRecordUnits(item, record);
       if (!compileExpression(record.expression, item["expression"], "",
                              fmt::format("recorded value '{}'", record.name), record.names)) {
         return;
       }
     } else {
-      error(item, "", "a recorded value is unit.output, unit.* or {name:, expression:}",
+      error(item, "",
+            "a recorded value is unit.output, unit.*, {output:, unit:} or {name:, expression:}",
             "see docs/model-format.md");
       return;
     }
@@ -924,6 +929,52 @@ class Loader {
       }
     }
     model_.records.push_back(std::move(record));
+  }
+
+  // {output: turbine.power, unit: MW}: a unit output shown in a unit of its own.
+  bool readOutputRecord(const YAML::Node& item, Record& record) {
+    checkKeys(item, {"output", "unit"}, "", "a recorded output");
+    const YAML::Node output = item["output"];
+    const std::string text = output.IsScalar() ? output.Scalar() : "";
+    std::string source, name;
+    if (!splitReference(text, source, name)) {
+      error(output, "", fmt::format("record: '{}' is not unit.output", text),
+            "write {output: turbine.power, unit: MW}");
+      return false;
+    }
+    if (!resolveOutput(source, name, output, "", "record", record.output)) return false;
+    record.name = model_.outputName(record.output);
+    if (const YAML::Node unit = item["unit"]) {
+      record.displayUnit = unit.Scalar();
+      record.unitWhere = at(unit);
+    }
+    return true;
+  }
+
+  // A recorded expression's `unit:` is the unit of its values, unless `computed_in:` gives that;
+  // `unit:` is then the unit to show them in.
+  void readRecordUnits(const YAML::Node& item, Record& record) {
+    const YAML::Node unit = item["unit"];
+    const YAML::Node computedIn = item["computed_in"];
+    record.unitWhere = at(unit ? unit : item);
+    if (computedIn) {
+      record.unitLabel = computedIn.Scalar();
+      if (unit) record.displayUnit = unit.Scalar();
+      if (!chooseDisplayUnit(record.unitLabel, "").unit->convertible) {
+        error(computedIn, "",
+              fmt::format("computed_in: '{}' is neither a unit code nor a unit vornax converts",
+                          record.unitLabel),
+              "give a unit code such as PW1 or a unit such as kJ/h (see docs/units.md)");
+        return;
+      }
+    } else {
+      record.unitLabel = unit ? unit.Scalar() : "-";
+    }
+    const UnitChoice choice = chooseDisplayUnit(record.unitLabel, record.displayUnit);
+    if (!choice.unit) {
+      error(record.unitWhere, "",
+            fmt::format("recorded value '{}': {}", record.name, choice.message), choice.fix);
+    }
   }
 
   // --- summary ---
@@ -946,9 +997,14 @@ class Loader {
               "write {name: efficiency, expression: 'integral(a.power) / integral(b.heat)'}");
         continue;
       }
-      checkKeys(item, {"name", "expression", "unit"}, "", "a summary item");
+      checkKeys(item, {"name", "expression", "unit", "computed_in"}, "", "a summary item");
       readSummaryItem(item["name"].Scalar(), item["expression"],
                       item["unit"] ? item["unit"].Scalar() : "", item["name"]);
+      if (!model_.summary.empty() && model_.summary.back().name == item["name"].Scalar()) {
+        SummaryItem& added = model_.summary.back();
+        if (item["unit"]) added.unitWhere = at(item["unit"]);
+        if (item["computed_in"]) added.computedIn = item["computed_in"].Scalar();
+      }
     }
   }
 
@@ -958,6 +1014,7 @@ class Loader {
     item.name = name;
     item.unitLabel = unitLabel;
     item.where = at(nameNode);
+    item.unitWhere = item.where;
     item.expression = expressionNode.IsScalar() ? expressionNode.Scalar() : "";
     const std::string context = fmt::format("summary '{}'", name);
     for (const SummaryItem& earlier : model_.summary) {

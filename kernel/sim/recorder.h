@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "kernel/sim/display_units.h"
 #include "kernel/sim/expression.h"
 #include "kernel/sim/model.h"
 #include "kernel/sim/output_file.h"
@@ -36,9 +37,11 @@ class Recorder {
   bool record(double time);
   OutputFile& file() { return file_; }
 
-  // The series with their statistics, and the statistics of each of the model's records.
+  // The series with their statistics (in the units they are shown in), and the statistics of each
+  // of the model's records and the unit they are in (before any conversion, for the summary).
   std::vector<Series> takeSeries();
   std::vector<Statistics> recordStatistics() const;
+  const std::vector<std::string>& recordBases() const { return recordBase_; }
   std::vector<double> takeTimes() { return std::move(times_); }
 
  private:
@@ -47,9 +50,12 @@ class Recorder {
     const double* value = nullptr;
     Expression* expression = nullptr;
     OutputRef ref;
-    RunningStatistics statistics;
+    Conversion shownIn;            // from the values to the unit of series.unit
+    RunningStatistics statistics;  // of the values as computed
+    RunningStatistics shown;       // of the values as shown
   };
-  void addOutput(const Network& network, const OutputRef& ref);
+  void addOutput(const Network& network, const OutputRef& ref, const Record* record);
+  Column column(const std::string& name, const UnitChoice& unit) const;
   int columnOf(const OutputRef& ref) const;
   void writeHeader();
 
@@ -57,6 +63,7 @@ class Recorder {
   bool keepValues_;
   std::vector<Column> columns_;
   std::vector<int> recordColumn_;  // per record of the model
+  std::vector<std::string> recordBase_;
   std::vector<double> times_;
   OutputFile file_;
 };

@@ -635,7 +635,9 @@ class Simulator {
     result.completedSteps = completedSteps_;
     result.residual = residual_;
     result.nonConvergedSteps = nonConverged_;
-    if (completedSteps_ > 0) result.summary = computeSummary(model_, recorder_.recordStatistics());
+    if (completedSteps_ > 0)
+      result.summary =
+          computeSummary(model_, recorder_.recordStatistics(), recorder_.recordBases());
     result.series = recorder_.takeSeries();
     result.wallSeconds = std::chrono::duration<double>(Clock::now() - started_).count();
     result.steamPropertyCalls = kernel_.serviceCalls(Service::Steam);

@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "kernel/sim/expression.h"
+#include "kernel/sim/record_units.h"
 
 namespace vornax::sim {
 
@@ -36,7 +37,8 @@ std::string residualLine(const AcceptedResidual& r) {
 }  // namespace
 
 std::vector<SummaryValue> computeSummary(const Model& model,
-                                         const std::vector<Statistics>& recordStatistics) {
+                                         const std::vector<Statistics>& recordStatistics,
+                                         const std::vector<std::string>& recordBases) {
   std::vector<SummaryValue> values;
   double duration = model.simulation.stop_h - model.simulation.start_h;
   for (const SummaryItem& item : model.summary) {
@@ -49,7 +51,13 @@ std::vector<SummaryValue> computeSummary(const Model& model,
       expression.bind(statistic.variable, &picked[k]);
     }
     expression.bind("duration", &duration);
-    values.push_back({item.name, item.unitLabel, expression.evaluate()});
+    const UnitChoice unit = summaryDisplayUnit(item, recordBases);
+    const double value = expression.evaluate();
+    if (unit.unit) {
+      values.push_back({item.name, unit.unit->unit, unit.unit->conversion(value)});
+    } else {
+      values.push_back({item.name, item.unitLabel, value});
+    }
   }
   return values;
 }

@@ -113,15 +113,14 @@ TEST(DescribeMarkdown, TablesShowNumbersUnitsAndPortGroups) {
   const Outcome valve = vornax("describe 596 --markdown");
   ASSERT_EQ(valve.status, 0) << valve.output;
   EXPECT_NE(valve.output.find("### Parameters\n\nNone.\n"), std::string::npos) << valve.output;
-  EXPECT_NE(
-      valve.output.find(
-          "| no. | name | unit | meaning |\n|---:|---|---|---|\n"
-          "| 1 | `inlet_temperature` | `TE1` | Inlet temperature (start-time outputs only) |\n"),
-      std::string::npos)
+  EXPECT_NE(valve.output.find("| no. | name | unit | code | meaning |\n|---:|---|---|---|---|\n"
+                              "| 1 | `inlet_temperature` | °C | `TE1` | Inlet temperature "
+                              "(start-time outputs only) |\n"),
+            std::string::npos)
       << valve.output;
-  EXPECT_NE(
-      valve.output.find("| 5 | `desired_outlet_pressure` | `PR2` | Desired outlet pressure |\n"),
-      std::string::npos)
+  EXPECT_NE(valve.output.find(
+                "| 5 | `desired_outlet_pressure` | kPa | `PR2` | Desired outlet pressure |\n"),
+            std::string::npos)
       << valve.output;
 
   const Outcome header = vornax("describe 594 --markdown");
@@ -134,9 +133,9 @@ TEST(DescribeMarkdown, TablesShowNumbersUnitsAndPortGroups) {
       << header.output;
   EXPECT_NE(header.output.find(
                 "### Outputs\n\nThen per port of `outlets` (count: parameter 1, at most 100; `#` "
-                "in a name is the port number):\n\n| +n | name | unit | meaning |\n"
-                "|---:|---|---|---|\n"
-                "| +1 | `outlet#_temperature` | `TE1` | Temperature at the outlet port |\n"),
+                "in a name is the port number):\n\n| +n | name | unit | code | meaning |\n"
+                "|---:|---|---|---|---|\n"
+                "| +1 | `outlet#_temperature` | °C | `TE1` | Temperature at the outlet port |\n"),
             std::string::npos)
       << header.output;
 

@@ -59,9 +59,9 @@ TEST_F(ModelCommands, RunWritesResultsLogAndSummary) {
   const std::string results = readFile(csv);
   EXPECT_EQ(countLines(results), 1 + 49);  // header, then t = 0, 1, ..., 48
   EXPECT_EQ(results.substr(0, results.find('\n')),
-            "time [h],hp_valve.outlet_temperature [TE1],mp_valve.outlet_temperature [TE1],"
-            "lp_valve.outlet_temperature [TE1],lp_valve.outlet_pressure [PR2],"
-            "lp_valve.outlet_flow [MF1],station_drop [PR2],heat_rate [PW1]");
+            "time [h],hp_valve.outlet_temperature [°C],mp_valve.outlet_temperature [°C],"
+            "lp_valve.outlet_temperature [°C],lp_valve.outlet_pressure [kPa],"
+            "lp_valve.outlet_flow [kg/h],station_drop [kPa],heat_rate [kJ/h]");
   EXPECT_NE(readFile(log).find("# vornax run of"), std::string::npos);
   // 1.5 h × the sum of neighbouring three-hourly flows of load.csv.
   EXPECT_NE(out.output.find("steam_delivered = 289200 kg"), std::string::npos) << out.output;
@@ -100,7 +100,7 @@ outputs: {record: [valve.outlet_flow]}
             "vornax: the run stopped during the computing calls: t = 2 h, computing call, unit 1 "
             "'valve' (type 596): Fatal, bad input 2 (inlet_flow): The inlet flow rate of the steam "
             "is negative. (2 steps completed before)");
-  EXPECT_EQ(readFile(csv), "time [h],valve.outlet_flow [MF1]\n0,100\n1,50\n");
+  EXPECT_EQ(readFile(csv), "time [h],valve.outlet_flow [kg/h]\n0,100\n1,50\n");
 }
 
 struct Refusal {
@@ -173,9 +173,9 @@ TEST_F(ModelCommands, DescribeAndListReadTheCatalogue) {
   const Outcome described = vornax("describe 596");
   ASSERT_EQ(described.status, 0) << described.output;
   EXPECT_NE(described.output.find("Type 596: Pressure-reducing valve (steam)"), std::string::npos);
-  EXPECT_NE(
-      described.output.find("    5  desired_outlet_pressure          PR2  Desired outlet pressure"),
-      std::string::npos)
+  EXPECT_NE(described.output.find(
+                "    5  desired_outlet_pressure          kPa       PR2  Desired outlet pressure"),
+            std::string::npos)
       << described.output;
   const Outcome listed = vornax("list");
   ASSERT_EQ(listed.status, 0);

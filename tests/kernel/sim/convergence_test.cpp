@@ -56,7 +56,7 @@ TEST_F(Convergence, TheResidualAStepWasAcceptedAtIsReportedAndRecorded) {
   EXPECT_NE(vornax::sim::formatSummary(result, parse(loopModel(0.5, 1, "stop: 2"))).find(line),
             std::string::npos);
   EXPECT_NE(read("run.log").find("# " + line), std::string::npos) << read("run.log");
-  EXPECT_NE(read("results.csv").find("time [h],loop.y [DM1],residual [-]\n"), std::string::npos);
+  EXPECT_NE(read("results.csv").find("time [h],loop.y [-],residual [-]\n"), std::string::npos);
 }
 
 TEST_F(Convergence, AStepEndingInATwoValueCycleNamesTheAlternatingOutputs) {

@@ -159,7 +159,7 @@ outputs: {record: [b.a_out]}
   std::ifstream csv(path("results.csv"));
   std::stringstream text;
   text << csv.rdbuf();
-  EXPECT_EQ(text.str(), "time [h],b.a_out [TE1]\n0,0\n1,1\n2,2\n");
+  EXPECT_EQ(text.str(), "time [h],b.a_out [°C]\n0,0\n1,1\n2,2\n");
   std::ifstream log(path("run.log"));
   std::stringstream logText;
   logText << log.rdbuf();
@@ -344,7 +344,7 @@ summary:
   EXPECT_EQ(a.integral, 8.0);
   EXPECT_EQ(result.at("a.2").statistics.integral, 12.0);
   EXPECT_EQ(result.at("doubled").values, (std::vector<double>{0, 2, 4, 6, 8}));
-  EXPECT_EQ(result.at("doubled").header(), "doubled [TE1]");
+  EXPECT_EQ(result.at("doubled").header(), "doubled [°C]");
   EXPECT_DOUBLE_EQ(result.summaryValue("ratio"), 8.0 / 12.0);
   EXPECT_DOUBLE_EQ(result.summaryValue("spread"), 8.0 - 0.0 + 3.0 - 0.0 + 4.0);
   EXPECT_THROW(result.at("a.c_out"), std::out_of_range);
