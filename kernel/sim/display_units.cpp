@@ -6,7 +6,9 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
+#include <string>
 
 namespace vornax::sim {
 
@@ -248,6 +250,73 @@ std::optional<UnitInText> unitAtStart(std::string_view text) {
   }
   return UnitInText{
       std::string_view(longest->symbol).size(), model->symbol, {longest->scale, longest->offset}};
+}
+
+namespace {
+bool isNameCharacter(char c) {
+  return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '.';
+}
+
+// The length of the number at the start of `text` (digits, a point, an exponent), or 0.
+std::size_t numberLength(std::string_view text) {
+  std::size_t i = 0;
+  while (i < text.size() && (std::isdigit(static_cast<unsigned char>(text[i])) || text[i] == '.'))
+    ++i;
+  if (i == 0 || text.substr(0, i) == ".") return 0;
+  if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
+    std::size_t j = i + 1;
+    if (j < text.size() && (text[j] == '+' || text[j] == '-')) ++j;
+    const std::size_t digits = j;
+    while (j < text.size() && std::isdigit(static_cast<unsigned char>(text[j]))) ++j;
+    if (j > digits) i = j;
+  }
+  return i;
+}
+
+std::string howToWrite(const std::string& number, const std::string& unit, const UnitInText& found,
+                       const std::string& written) {
+  const double value = std::stod(number);
+  const double converted = found.toModel(value);
+  if (unit == "K") {
+    return fmt::format(
+        "write {:.6g} for {} as a temperature (°C), or {:.6g} for a temperature "
+        "difference",
+        value - 273.15, written, value);
+  }
+  if (unit == found.modelUnit) {
+    return fmt::format("write {}: {} is the model's unit", number, unit);
+  }
+  std::string text =
+      fmt::format("write {:.6g} for {} (in {})", converted, written, found.modelUnit);
+  if (found.modelUnit == "kPa") {
+    text += fmt::format(", or {:.6g} for a psychrometric pressure in atm", converted / 101.325);
+  }
+  return text;
+}
+}  // namespace
+
+std::optional<NumberWithUnit> findNumberWithUnit(std::string_view expression) {
+  for (std::size_t i = 0; i < expression.size(); ++i) {
+    if (i > 0 && isNameCharacter(expression[i - 1])) continue;
+    const std::size_t length = numberLength(expression.substr(i));
+    if (length == 0) continue;
+    std::size_t at = i + length;
+    while (at < expression.size() && expression[at] == ' ') ++at;
+    const auto unit = unitAtStart(expression.substr(at));
+    if (!unit) {
+      i += length - 1;
+      continue;
+    }
+    const std::string number(expression.substr(i, length));
+    const std::string symbol(expression.substr(at, unit->length));
+    const std::string written = number + " " + symbol;
+    return NumberWithUnit{static_cast<int>(i), written,
+                          fmt::format("'{}': a number in an expression carries no unit; it is in "
+                                      "the model's unit of its quantity",
+                                      written),
+                          howToWrite(number, symbol, *unit, written)};
+  }
+  return std::nullopt;
 }
 
 }  // namespace vornax::sim

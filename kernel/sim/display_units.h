@@ -77,4 +77,14 @@ struct UnitInText {
 };
 std::optional<UnitInText> unitAtStart(std::string_view text);
 
+// The first number written with a unit in an expression ("4.0e6 kg/h", "10 bar"), with how to
+// write it instead: expressions take plain numbers in the model's units.
+struct NumberWithUnit {
+  int position = 0;     // of the number, from 0
+  std::string written;  // "10 bar"
+  std::string message;
+  std::string fix;
+};
+std::optional<NumberWithUnit> findNumberWithUnit(std::string_view expression);
+
 }  // namespace vornax::sim

@@ -817,6 +817,12 @@ class Loader {
       }
       return ok;
     } catch (const ExpressionError& e) {
+      if (const auto withUnit = findNumberWithUnit(text)) {
+        error(inExpression(node, withUnit->position), unit,
+              fmt::format("{}: expression '{}': {}", context, text, withUnit->message),
+              withUnit->fix);
+        return false;
+      }
       error(inExpression(node, e.position), unit,
             fmt::format("{}: bad expression '{}': {}", context, text, e.what()),
             "correct the expression (operators + - * / ^, functions such as sin, exp, min, max, "
