@@ -810,11 +810,13 @@ class Loader {
         } else {
           error(inExpression(node, static_cast<int>(text.find(name))), unit,
                 fmt::format("{}: unknown name '{}' in the expression '{}'", context, name, text),
-                "an expression may use 'time' (hours), 'pi' and unit outputs written "
-                "unit.output");
+                "an expression may use 'time' (hours), 'pi', unit outputs written "
+                "unit.output and the property functions such as h_pT(p, T) "
+                "(docs/model-format.md)");
           ok = false;
         }
       }
+      if (ok && expression.names().empty()) ok = evaluatesAtLoad(expression, node, unit, context);
       return ok;
     } catch (const ExpressionError& e) {
       if (const auto withUnit = findNumberWithUnit(text)) {
@@ -827,6 +829,22 @@ class Loader {
             fmt::format("{}: bad expression '{}': {}", context, text, e.what()),
             "correct the expression (operators + - * / ^, functions such as sin, exp, min, max, "
             "and the condition a < b ? x : y)");
+      return false;
+    }
+  }
+
+  // An expression of constants only (`h_pT(9000, 520)`) is worked out now, so that a state
+  // outside a property function's range is reported at its place before any run.
+  bool evaluatesAtLoad(Expression& expression, const YAML::Node& node, const std::string& unit,
+                       const std::string& context) {
+    try {
+      expression.evaluate();
+      return true;
+    } catch (const ExpressionError& e) {
+      error(inExpression(node, e.position), unit,
+            fmt::format("{}: the expression '{}': {}", context, expression.text(), e.what()),
+            "give values inside the range, in kPa, °C, kJ/kg and kJ/(kg·K) (moist air: atm and "
+            "percent)");
       return false;
     }
   }

@@ -93,12 +93,23 @@ void Recorder::writeHeader() {
   file_.endRow(false);
 }
 
+double Recorder::evaluate(Column& c) const {
+  try {
+    return c.expression->evaluate();
+  } catch (const ExpressionError& e) {
+    throw ExpressionError(
+        fmt::format("recorded value '{}': the expression '{}', at {}: {}", c.series.name,
+                    c.expression->text(), positionText(e.position), e.what()),
+        e.position);
+  }
+}
+
 bool Recorder::record(double time) {
   const bool toFile = file_.isPrepared() && !file_.failed();
   if (toFile) fmt::format_to(std::back_inserter(file_.buffer()), "{}", time);
   if (keepValues_) times_.push_back(time);
   for (Column& c : columns_) {
-    const double value = c.expression ? c.expression->evaluate() : *c.value;
+    const double value = c.expression ? evaluate(c) : *c.value;
     const double shown = c.shownIn(value);
     c.statistics.add(value);
     c.shown.add(shown);

@@ -57,6 +57,8 @@ class Recorder {
   void addOutput(const Network& network, const OutputRef& ref, const Record* record);
   Column column(const std::string& name, const UnitChoice& unit) const;
   int columnOf(const OutputRef& ref) const;
+  // A recorded expression's value; ExpressionError names the record.
+  double evaluate(Column& c) const;
   void writeHeader();
 
   const Model& model_;

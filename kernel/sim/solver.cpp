@@ -179,6 +179,10 @@ class Simulator {
       for (const Problem& w : warnings) solverMessage("WARNING", w.format(), CallKind::FirstCall);
       try {
         simulate();
+      } catch (const ExpressionError& e) {
+        // A property function given a state outside its range, in an input or a recorded value.
+        solverMessage("Fatal", e.what(), CallKind::Iteration);
+        stop("in an expression");
       } catch (const std::exception& e) {
         solverMessage("Fatal", fmt::format("internal error: {}", e.what()), CallKind::Iteration);
         stop("by an internal error");
@@ -240,8 +244,13 @@ class Simulator {
     for (const ExpressionName& name : names) {
       expression.bind(name.name, name.output.unit < 0 ? &time_ : outputOf(name.output));
     }
-    expression.evaluate();  // finishes the compilation now, not in the first step
+    try {
+      expression.evaluate();  // finishes the compilation now, not in the first step
+    } catch (const ExpressionError&) {
+      // The outputs are not computed yet; a property function may find no state in them.
+    }
     expressions_.push_back(std::move(expression));
+    expressionNames_.push_back(names);
     return static_cast<int>(expressions_.size()) - 1;
   }
 
@@ -338,10 +347,32 @@ class Simulator {
   }
 
   double evaluateInput(int expression, std::size_t source) {
-    const double value = expressions_[static_cast<std::size_t>(expression)].evaluate();
+    Expression& x = expressions_[static_cast<std::size_t>(expression)];
+    double value = 0.0;
+    try {
+      value = x.evaluate();
+    } catch (const ExpressionError& e) {
+      // Before the units it reads have computed, their outputs are not yet values: the input then
+      // reads 0, as a connection to such a unit does.
+      if (readsUncomputed(expression)) return 0.0;
+      const SourceOwner& owner = owners_[source];
+      const UnitModel& unit = model_.units[owner.unit];
+      throw ExpressionError(
+          fmt::format("unit {} '{}' {}: the expression '{}' at t = {} h, at {}: {}", owner.unit + 1,
+                      unit.name, inputLabel(unit, static_cast<int>(owner.input) + 1), x.text(),
+                      formatNumber(time_), positionText(e.position), e.what()),
+          e.position);
+    }
     if (!std::isfinite(value)) [[unlikely]]
       warnNonFinite(expression, source, value);
     return value;
+  }
+
+  bool readsUncomputed(int expression) const {
+    const auto& names = expressionNames_[static_cast<std::size_t>(expression)];
+    return std::any_of(names.begin(), names.end(), [this](const ExpressionName& n) {
+      return n.output.unit >= 0 && !computed_[static_cast<std::size_t>(n.output.unit)];
+    });
   }
 
   // One warning per input and run: the unit receives the value as it is.
@@ -786,6 +817,7 @@ class Simulator {
   std::vector<StepSource> stepSources_;
   std::vector<Connection> connections_;
   std::deque<Expression> expressions_;  // a deque: the recorder keeps pointers into it
+  std::vector<std::vector<ExpressionName>> expressionNames_;  // of each expression
   std::vector<Mover> movers_;
   OutputHistory history_;
 
