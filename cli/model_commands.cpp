@@ -148,7 +148,9 @@ void runModel(const RunSettings& settings, const std::string& libraryPath) {
   }
   if (!settings.quiet) {
     std::fputs(sim::formatSummary(result, model).c_str(), stdout);
-    std::printf("results: %s\nrun log: %s\n", options.resultsFile.c_str(), options.logFile.c_str());
+    std::printf("results: %s\n", options.resultsFile.c_str());
+    if (!result.periodsFile.empty()) std::printf("period report: %s\n", result.periodsFile.c_str());
+    std::printf("run log: %s\n", options.logFile.c_str());
     std::fflush(stdout);  // before the reason of a failure, which goes to standard error
   }
   if (result.interrupted) {

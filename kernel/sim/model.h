@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "framework/catalogue.h"
+#include "kernel/sim/calendar.h"
 #include "kernel/sim/component_source.h"
 #include "kernel/sim/time_series.h"
 
@@ -133,6 +134,9 @@ struct SummaryItem {
 // How the solver speeds up the substitution of loop inputs within a step.
 enum class Acceleration { None, Wegstein };
 
+// The periods of a period report.
+enum class ReportPeriod { Day, Week, Month };
+
 struct SimulationSettings {
   double start_h = 0.0;
   double stop_h = 0.0;
@@ -140,6 +144,9 @@ struct SimulationSettings {
   double tolerance = 0.001;
   int maxIterations = 100;
   Acceleration acceleration = Acceleration::None;
+  // The date hour 0 falls on: the summary then reports each period of `period`.
+  std::optional<CalendarDate> startDate;
+  ReportPeriod period = ReportPeriod::Month;
   // Number of steps after the start time; the results have stepCount() + 1 rows.
   int stepCount() const;
   double timeOfStep(int k) const { return start_h + k * step_h; }

@@ -303,10 +303,15 @@ class Loader {
             "add 'simulation: {start: 0, stop: 24, step: 1}' (hours)");
       return;
     }
-    checkKeys(node, {"start", "stop", "step", "tolerance", "max_iterations", "acceleration"}, "",
-              "the simulation section");
+    checkKeys(node,
+              {"start", "stop", "step", "tolerance", "max_iterations", "acceleration", "start_date",
+               "period"},
+              "", "the simulation section");
     readAcceleration(node["acceleration"]);
     SimulationSettings& s = model_.simulation;
+    if (node["start_date"]) report(setStartDate(s, node["start_date"].Scalar()), node);
+    if (node["period"]) report(setPeriod(s, node["period"].Scalar()), node);
+    report(checkCalendar(s, node["period"].IsDefined()), node);
     bool ok = true;
     if (node["start"]) ok &= number(node["start"], "", "the start time", s.start_h);
     if (!node["stop"]) {

@@ -130,6 +130,11 @@ class Override {
       }
       s.maxIterations = static_cast<int>(x);
       check(checkMaxIterations(s.maxIterations));
+    } else if (key == "start_date") {
+      check(setStartDate(s, value_));
+    } else if (key == "period") {
+      check(setPeriod(s, value_));
+      check(checkCalendar(s, true));
     } else if (key == "acceleration") {
       if (value_ == "none") {
         s.acceleration = Acceleration::None;
@@ -141,7 +146,8 @@ class Override {
       }
     } else {
       fail("", fmt::format("'{}' is not a key of the simulation section", key),
-           "use one of start, stop, step, tolerance, max_iterations, acceleration");
+           "use one of start, stop, step, tolerance, max_iterations, acceleration, start_date, "
+           "period");
     }
     model_.simulation = s;
   }

@@ -5,7 +5,8 @@
 // one is at fault. Applied overrides are kept in Model::overrides, for the log and the summary.
 //
 // Keys:
-//   simulation.KEY      start, stop, step, tolerance, max_iterations, acceleration
+//   simulation.KEY      start, stop, step, tolerance, max_iterations, acceleration, start_date,
+//                       period
 //   UNIT.NAME           a parameter or an input by its descriptor name
 //   UNIT.parameterN     parameter N (from 1), one the file gives
 //   UNIT.inputN         input N (from 1)

@@ -14,7 +14,7 @@ Recorder::Column Recorder::column(const std::string& name, const UnitChoice& uni
   column.series.name = name;
   // The checks of the declarations refused a unit that cannot be had; the base unit is shown then.
   column.series.unit = unit.unit ? unit.unit->unit : "-";
-  if (unit.unit) column.shownIn = unit.unit->conversion;
+  column.shownIn = unit.unit ? *unit.unit : DisplayUnit{"-", {}, false, false, "", {}};
   column.statistics = RunningStatistics(model_.simulation.step_h);
   column.shown = RunningStatistics(model_.simulation.step_h);
   return column;
@@ -31,7 +31,7 @@ void Recorder::addOutput(const Network& network, const OutputRef& ref, const Rec
       const UnitChoice unit = recordDisplayUnit(*record, code);
       if (unit.unit) {
         c.series.unit = unit.unit->unit;
-        c.shownIn = unit.unit->conversion;
+        c.shownIn = *unit.unit;
       }
     }
     return;
@@ -76,7 +76,15 @@ void Recorder::build(const Network& network, const double* residual) {
   if (residual) {
     Column c = column("residual", chooseDisplayUnit("-", ""));
     c.value = residual;
+    c.reported = false;
     columns_.push_back(std::move(c));
+  }
+  if (model_.simulation.startDate) {
+    std::vector<PeriodColumn> reported;
+    for (const Column& c : columns_) {
+      if (c.reported) reported.push_back({c.series.name, c.shownIn});
+    }
+    periods_.emplace(model_.simulation, std::move(reported));
   }
   if (file_.isPrepared()) writeHeader();
 }
@@ -110,11 +118,20 @@ bool Recorder::record(double time) {
   if (keepValues_) times_.push_back(time);
   for (Column& c : columns_) {
     const double value = c.expression ? evaluate(c) : *c.value;
-    const double shown = c.shownIn(value);
+    const double shown = c.shownIn.conversion(value);
+    if (periods_ && c.reported) {
+      rowValues_.push_back(value);
+      rowShown_.push_back(shown);
+    }
     c.statistics.add(value);
     c.shown.add(shown);
     if (keepValues_) c.series.values.push_back(shown);
     if (toFile) fmt::format_to(std::back_inserter(file_.buffer()), ",{}", shown);
+  }
+  if (periods_) {
+    periods_->add(time, rowValues_, rowShown_);
+    rowValues_.clear();
+    rowShown_.clear();
   }
   if (!toFile) return !file_.failed();
   file_.buffer().push_back('\n');
@@ -129,6 +146,10 @@ std::vector<Series> Recorder::takeSeries() {
     series.push_back(std::move(c.series));
   }
   return series;
+}
+
+PeriodReport Recorder::takePeriods() {
+  return periods_ ? periods_->finish() : PeriodReport{};
 }
 
 std::vector<Statistics> Recorder::recordStatistics() const {

@@ -6,6 +6,7 @@
 
 #include <deque>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "kernel/sim/expression.h"
 #include "kernel/sim/model.h"
 #include "kernel/sim/output_file.h"
+#include "kernel/sim/period_report.h"
 #include "kernel/sim/results.h"
 
 namespace vornax::sim {
@@ -42,6 +44,8 @@ class Recorder {
   std::vector<Series> takeSeries();
   std::vector<Statistics> recordStatistics() const;
   const std::vector<std::string>& recordBases() const { return recordBase_; }
+  // The period report of the rows recorded (empty without a start date).
+  PeriodReport takePeriods();
   std::vector<double> takeTimes() { return std::move(times_); }
 
  private:
@@ -50,7 +54,8 @@ class Recorder {
     const double* value = nullptr;
     Expression* expression = nullptr;
     OutputRef ref;
-    Conversion shownIn;            // from the values to the unit of series.unit
+    DisplayUnit shownIn;           // series.unit, and the conversion from the values to it
+    bool reported = true;          // in the period report (the residual is not)
     RunningStatistics statistics;  // of the values as computed
     RunningStatistics shown;       // of the values as shown
   };
@@ -66,6 +71,8 @@ class Recorder {
   std::vector<Column> columns_;
   std::vector<int> recordColumn_;  // per record of the model
   std::vector<std::string> recordBase_;
+  std::optional<PeriodAccumulator> periods_;
+  std::vector<double> rowValues_, rowShown_;  // of the reported columns, reused row by row
   std::vector<double> times_;
   OutputFile file_;
 };

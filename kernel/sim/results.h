@@ -12,6 +12,7 @@
 
 #include "kernel/kernel.h"
 #include "kernel/sim/model.h"
+#include "kernel/sim/period_report.h"
 
 namespace vornax::sim {
 
@@ -113,6 +114,10 @@ struct RunResult {
   long steamPropertyCalls = 0;  // calls of the property and data services over the run
   long moistAirPropertyCalls = 0;
   long interpolationCalls = 0;
+  // By day, week or month when the model gives a start date; the CSV of it, "" when none was
+  // written.
+  PeriodReport periods;
+  std::string periodsFile;
 
   // A recorded series by "unit.output", "unit.6" or the name of a recorded expression. Throws
   // std::out_of_range listing the recorded names.

@@ -48,6 +48,37 @@ std::optional<SettingProblem> checkMaxIterations(int maxIterations) {
                         "give at least 2"};
 }
 
+std::optional<SettingProblem> setStartDate(SimulationSettings& s, const std::string& text) {
+  const auto date = parseDate(text);
+  if (!date) {
+    return SettingProblem{"start_date",
+                          fmt::format("start_date '{}' is not a date of the form YYYY-MM-DD", text),
+                          "write the date hour 0 falls on, e.g. 'start_date: 2026-01-01'"};
+  }
+  s.startDate = date;
+  return std::nullopt;
+}
+
+std::optional<SettingProblem> setPeriod(SimulationSettings& s, const std::string& text) {
+  if (text == "day") {
+    s.period = ReportPeriod::Day;
+  } else if (text == "week") {
+    s.period = ReportPeriod::Week;
+  } else if (text == "month") {
+    s.period = ReportPeriod::Month;
+  } else {
+    return SettingProblem{"period", fmt::format("period is day, week or month, not '{}'", text),
+                          "write 'period: month' (the default with a start date)"};
+  }
+  return std::nullopt;
+}
+
+std::optional<SettingProblem> checkCalendar(const SimulationSettings& s, bool periodGiven) {
+  if (!periodGiven || s.startDate) return std::nullopt;
+  return SettingProblem{"period", "a period report needs the date hour 0 falls on",
+                        "add 'start_date: YYYY-MM-DD' to the simulation section"};
+}
+
 std::optional<SettingProblem> checkSeriesCoverage(const TimeSeries& series, int timeColumn,
                                                   const SimulationSettings& s) {
   const auto& times = series.values(timeColumn);

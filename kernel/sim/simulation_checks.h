@@ -24,6 +24,12 @@ std::optional<SettingProblem> checkRunTimes(const SimulationSettings& s);
 std::optional<SettingProblem> checkTolerance(double tolerance);
 std::optional<SettingProblem> checkMaxIterations(int maxIterations);
 
+// `start_date: 2026-01-01` and `period: month` (day, week, month): set in `s`, or the problem.
+std::optional<SettingProblem> setStartDate(SimulationSettings& s, const std::string& text);
+std::optional<SettingProblem> setPeriod(SimulationSettings& s, const std::string& text);
+// A period asks for a start date.
+std::optional<SettingProblem> checkCalendar(const SimulationSettings& s, bool periodGiven);
+
 // Whether the series' time column covers the run; `timeColumn` must rise.
 std::optional<SettingProblem> checkSeriesCoverage(const TimeSeries& series, int timeColumn,
                                                   const SimulationSettings& s);

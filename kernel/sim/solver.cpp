@@ -146,7 +146,10 @@ class Simulator {
 
   RunResult run() {
     started_ = Clock::now();
-    refuseOverwritingInputs(model_, options_.resultsFile, options_.logFile);
+    refuseOverwritingInputs(model_, options_.resultsFile, options_.logFile,
+                            model_.simulation.startDate && !options_.resultsFile.empty()
+                                ? periodReportPath(options_.resultsFile, model_.simulation.period)
+                                : "");
     // The log first: a results file that cannot be written is then reported in it, and an existing
     // results file is replaced only once the run writes its first row.
     logFile_.prepare(options_.logFile, "run log", false);
@@ -657,6 +660,32 @@ class Simulator {
     stopReason_ = "the run stopped because " + failure;
   }
 
+  // The period report's CSV beside the results file, in one checked write.
+  void writePeriods(RunResult& result) {
+    if (options_.resultsFile.empty() || result.periods.empty()) return;
+    const std::string path = periodReportPath(options_.resultsFile, model_.simulation.period);
+    OutputFile file;
+    std::string failure;
+    try {
+      file.prepare(path, "period report", false);
+      fmt::format_to(std::back_inserter(file.buffer()), "{}", formatPeriodCsv(result.periods));
+      file.endRow(true);
+      if (!file.close()) failure = file.failure();
+    } catch (const std::runtime_error& e) {
+      failure = e.what();
+    }
+    if (failure.empty()) {
+      result.periodsFile = path;
+      return;
+    }
+    if (stopped_) {
+      stopReason_ += "; then " + failure;
+    } else {
+      stopped_ = true;
+      stopReason_ = "the run computed every step, but " + failure;
+    }
+  }
+
   RunResult finish() {
     clearProgress();
     RunResult result;
@@ -678,6 +707,8 @@ class Simulator {
     result.errors = errors_;
     if (!recorder_.file().close()) stopOnWriteFailure(recorder_.file());
     result.rowsWritten = recorder_.file().rowsWritten();
+    result.periods = recorder_.takePeriods();
+    writePeriods(result);
     result.interrupted = interrupted_;
     result.completed = !stopped_;
     result.stopReason = stopReason_;
