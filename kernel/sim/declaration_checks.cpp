@@ -42,6 +42,34 @@ class DeclarationChecks {
       }
     }
     checkShownUnits(errors);
+    for (std::size_t u = 0; u < units_.size(); ++u) checkFirstPass(u, warnings);
+  }
+
+  // A connection to a unit called later in the pass (or to the unit itself) reads, at the first
+  // computing call, what that output holds before its unit has computed: 0 unless the component
+  // set it at start time. Said once per such input without an initial value.
+  void checkFirstPass(std::size_t u, std::vector<Problem>& warnings) const {
+    const UnitModel& m = model_.units[u];
+    for (const InputSource& in : m.inputs) {
+      if (in.number == 0 || in.kind != InputSource::Kind::Connection || in.initial) continue;
+      if (in.from.unit < static_cast<int>(u)) continue;
+      const std::string from = model_.outputName(in.from);
+      const std::string& source = model_.units[static_cast<std::size_t>(in.from.unit)].name;
+      const std::string whose =
+          in.from.unit == static_cast<int>(u)
+              ? "its own output"
+              : fmt::format("an output of unit '{}', called later in each pass", source);
+      warnings.push_back(
+          {in.where, m.name,
+           fmt::format("{} is connected to {}, {}: the first computing call reads it before it "
+                       "is computed (0 unless the component sets it at start time)",
+                       inputLabel(m, in.number), from, whose),
+           fmt::format(
+               "give the value the first pass should use, e.g. {{from: {}, initial: ...}}{}", from,
+               in.from.unit == static_cast<int>(u)
+                   ? ""
+                   : fmt::format(", or list '{}' before '{}'", source, m.name))});
+    }
   }
 
   // The units asked for recorded outputs and summary values, against the codes the units declared.

@@ -475,6 +475,31 @@ class Loader {
     if (unit.descriptor) {
       unit.inputNames = expandInterface(unit.descriptor->inputs, unit.parameters);
       unit.outputNames = expandInterface(unit.descriptor->outputs, unit.parameters);
+      checkCountParameters(unit);
+    }
+  }
+
+  // A group of ports counted by a parameter the unit is not given: the component would ask for a
+  // parameter that does not exist at its first call.
+  void checkCountParameters(const UnitModel& unit) {
+    const VornaxDescriptor& d = *unit.descriptor;
+    for (const VornaxInterface* interface : {&d.parameters, &d.inputs, &d.outputs}) {
+      for (int g = 0; g < interface->groupCount; ++g) {
+        const VornaxGroup& group = interface->groups[g];
+        const int needed = group.countParameter;
+        if (needed <= static_cast<int>(unit.parameters.size())) continue;
+        const std::string which =
+            needed <= d.parameters.fixedCount
+                ? fmt::format("parameter {} ({})", needed, d.parameters.fixed[needed - 1].name)
+                : fmt::format("parameter {}", needed);
+        error(unit.parametersWhere, unit.name,
+              fmt::format("the unit is given {} parameter{}, but {} needs at least {}: {} gives "
+                          "the number of its ports ({})",
+                          unit.parameters.size(), unit.parameters.size() == 1 ? "" : "s",
+                          typeText(unit), needed, which, group.name),
+              fmt::format("give the parameters (see 'vornax describe {}')", unit.type));
+        return;
+      }
     }
   }
 

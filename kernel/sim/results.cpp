@@ -54,8 +54,8 @@ std::string formatNumber(double value) {
 std::string LogEntry::format() const {
   std::string where = unit > 0 ? fmt::format("unit {} '{}' (type {})", unit, unitName, type)
                                : std::string("solver");
-  return fmt::format("t = {} h, {}, {}: {}, {}: {}", formatNumber(time_h), callKindName(call),
-                     where, severity, what, text);
+  return fmt::format("t = {} h, {}, {}: {}, {}: {}{}", formatNumber(time_h), callKindName(call),
+                     where, severity, what, text, context.empty() ? "" : " [" + context + "]");
 }
 
 namespace {

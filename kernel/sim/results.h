@@ -63,8 +63,11 @@ struct LogEntry {
   std::string severity;  // "Fatal", "FATAL", "WARNING", "Warning", "NOTICE"
   std::string what;      // "bad input 3 (inlet_pressure)", "message", "kernel error", "solver"
   std::string text;
+  // For a bad input: its value and where it came from, added after the unit's own text.
+  std::string context;
   bool fatal = false;
-  // "t = 5 h, computing call, unit 2 'v2' (type 596): Fatal, bad input 3 (inlet_pressure): ..."
+  // "t = 5 h, computing call, unit 2 'v2' (type 596): Fatal, bad input 3 (inlet_pressure): ...
+  // [input 3 was ... kPa, connected to ...]"
   std::string format() const;
 };
 

@@ -22,6 +22,7 @@
 #include "kernel/sim/convergence.h"
 #include "kernel/sim/declaration_checks.h"
 #include "kernel/sim/expression.h"
+#include "kernel/sim/input_context.h"
 #include "kernel/sim/output_paths.h"
 #include "kernel/sim/recorder.h"
 #include "kernel/sim/simulation.h"
@@ -737,8 +738,18 @@ class Simulator {
     entry.severity = report.severity;
     entry.what = describeReportKind(report, unit);
     entry.text = report.text;
+    if (unit && report.kind == Report::Kind::BadInput) entry.context = inputContext(report, *unit);
     entry.fatal = isFatal(report);
     addLog(std::move(entry));
+  }
+
+  std::string inputContext(const Report& report, const UnitModel& unit) const {
+    const Unit& called = *units_[static_cast<std::size_t>(report.unit - 1)];
+    const auto at = static_cast<std::size_t>(report.index - 1);
+    if (report.index < 1 || at >= called.inputs.size()) return "";
+    const std::string code =
+        at < called.declared.inputUnits.size() ? called.declared.inputUnits[at] : "";
+    return describeInputValue(model_, unit, report.index, called.inputs[at], code);
   }
 
   void solverMessage(const char* severity, std::string text, CallKind call) {

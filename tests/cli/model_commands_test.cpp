@@ -99,7 +99,9 @@ outputs: {record: [valve.outlet_flow]}
   EXPECT_EQ(out.lastLine(),
             "vornax: the run stopped during the computing calls: t = 2 h, computing call, unit 1 "
             "'valve' (type 596): Fatal, bad input 2 (inlet_flow): The inlet flow rate of the steam "
-            "is negative. (2 steps completed before)");
+            "is negative. [input 2 was -10 kg/h, read from the time series '" +
+                (dir / "flow.csv").string() + "', column 'flow', given at " + model +
+                ":6] (2 steps completed before)");
   EXPECT_EQ(readFile(csv), "time [h],valve.outlet_flow [kg/h]\n0,100\n1,50\n");
 }
 
@@ -154,6 +156,12 @@ INSTANTIATE_TEST_SUITE_P(
                 "  - {name: a, type: 596, inputs: [200, 10, 1000, 2900, 500, 7]}\n",
                 "the unit is given 6 inputs, but type 596 declared 5 at its first call",
                 "vornax: MODEL: 1 problem found after the first call; nothing was run"},
+        Refusal{"PortCountLeftOut", "check MODEL",
+                "simulation: {stop: 1}\nunits:\n  - {name: h, type: 594, inputs: [200, 1, 2, 3]}\n",
+                "MODEL:3:5: unit 'h': the unit is given 0 parameters, but type 594 (Distributing "
+                "steam header) needs at least 1: parameter 1 (ports) gives the number of its ports "
+                "(outlet_fractions)",
+                "vornax: MODEL: 1 problem found; nothing was run"},
         Refusal{"BadOverride", "run MODEL -q --set v.nothing=1",
                 "simulation: {stop: 1}\nunits:\n  - {name: v, type: 596, inputs: [1]}\n",
                 "override 'v.nothing=1': unit 'v': 'nothing' is neither a parameter nor an input",

@@ -22,7 +22,7 @@ std::string loopModel(double a, double b, const std::string& simulation,
                       const std::string& outputs = "") {
   return fmt::format(
       "simulation: {{{}}}\nunits:\n  - {{name: loop, type: 9001, parameters: [{}, {}], inputs: "
-      "[loop.y]}}\n{}",
+      "[{{from: loop.y, initial: 0}}]}}\n{}",
       simulation, a, b, outputs);
 }
 
@@ -64,8 +64,8 @@ TEST_F(Convergence, AStepEndingInATwoValueCycleNamesTheAlternatingOutputs) {
   const RunResult result = run(R"y(
 simulation: {stop: 0, max_iterations: 6}
 units:
-  - {name: flip, type: 9001, parameters: [-1, 1], inputs: [flip.y]}
-  - {name: grow, type: 9001, parameters: [1, 1], inputs: [grow.y]}
+  - {name: flip, type: 9001, parameters: [-1, 1], inputs: [{from: flip.y, initial: 0}]}
+  - {name: grow, type: 9001, parameters: [1, 1], inputs: [{from: grow.y, initial: 0}]}
 )y");
   ASSERT_EQ(result.log.size(), 1u);
   const std::string& text = result.log[0].text;

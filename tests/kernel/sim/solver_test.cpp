@@ -35,7 +35,7 @@ units:
   - name: half
     type: 9001
     parameters: [0.5, 1]
-    inputs: [half.y]
+    inputs: [{from: half.y, initial: 0}]
 )y";
 
 struct ToleranceCase {
@@ -101,7 +101,7 @@ TEST_F(Solver, WarnsOnceForEachStepThatDoesNotConvergeAndGoesOn) {
   const RunResult result = run(R"y(
 simulation: {stop: 2, max_iterations: 6}
 units:
-  - {name: flip, type: 9001, parameters: [-1, 1], inputs: [flip.y]}
+  - {name: flip, type: 9001, parameters: [-1, 1], inputs: [{from: flip.y, initial: 0}]}
 )y");
   EXPECT_TRUE(result.completed);
   EXPECT_EQ(result.nonConvergedSteps, 3);
