@@ -82,8 +82,9 @@ sim::Model load(const std::string& path, const ComponentLibrary& library) {
     return sim::loadModel(path, library);
   } catch (const sim::ModelError& e) {
     for (const sim::Problem& p : e.problems()) std::fprintf(stderr, "%s\n", p.format().c_str());
-    throw CommandFailed(fmt::format("{}: {} problem{} found; nothing was run", path,
-                                    e.problems().size(), e.problems().size() == 1 ? "" : "s"));
+    throw CommandFailed(
+        fmt::format("{}: {} found; nothing was run", path,
+                    sim::counted(static_cast<long>(e.problems().size()), "problem")));
   }
 }
 
@@ -142,9 +143,9 @@ void runModel(const RunSettings& settings, const std::string& libraryPath) {
     result = sim::run(model, options);
   } catch (const sim::ModelError& e) {
     for (const sim::Problem& p : e.problems()) std::fprintf(stderr, "%s\n", p.format().c_str());
-    throw CommandFailed(fmt::format("{}: {} problem{} found after the first call; nothing was run",
-                                    settings.model, e.problems().size(),
-                                    e.problems().size() == 1 ? "" : "s"));
+    throw CommandFailed(
+        fmt::format("{}: {} found after the first call; nothing was run", settings.model,
+                    sim::counted(static_cast<long>(e.problems().size()), "problem")));
   }
   if (!settings.quiet) {
     std::fputs(sim::formatSummary(result, model).c_str(), stdout);
@@ -173,14 +174,17 @@ void checkModel(const std::string& path, const std::vector<std::string>& overrid
   }
   for (const sim::Problem& p : check.errors) std::fprintf(stderr, "%s\n", p.format().c_str());
   if (!check.errors.empty()) {
-    throw CommandFailed(fmt::format("{}: {} problem{} found after the first call", path,
-                                    check.errors.size(), check.errors.size() == 1 ? "" : "s"));
+    throw CommandFailed(
+        fmt::format("{}: {} found after the first call", path,
+                    sim::counted(static_cast<long>(check.errors.size()), "problem")));
   }
   if (check.fatalReport) {
     throw CommandFailed(fmt::format("{}: the units reported fatal errors (above)", path));
   }
-  std::printf("%s: no problems found (%zu units, %d steps of %g h)\n", path.c_str(),
-              model.units.size(), model.simulation.stepCount() + 1, model.simulation.step_h);
+  fmt::print("{}: no problems found ({}, {} of {} h)\n", path,
+             sim::counted(static_cast<long>(model.units.size()), "unit"),
+             sim::counted(model.simulation.stepCount() + 1, "step"),
+             sim::readableNumber(model.simulation.step_h));
 }
 
 void printVariables(const char* heading, const VornaxInterface& interface) {

@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "kernel/sim/record_units.h"
+#include "kernel/sim/results.h"
 
 namespace vornax::sim {
 
@@ -115,11 +116,11 @@ class DeclarationChecks {
       return;
     }
     if (d.parameters != givenParameters) {
-      errors.push_back(
-          {m.parametersWhere, m.name,
-           fmt::format("the unit is given {} parameter{}, but {} declared {} at its first call",
-                       givenParameters, givenParameters == 1 ? "" : "s", type, d.parameters),
-           fmt::format("give {} parameters (see 'vornax describe {}')", d.parameters, m.type)});
+      errors.push_back({m.parametersWhere, m.name,
+                        fmt::format("the unit is given {}, but {} declared {} at its first call",
+                                    counted(givenParameters, "parameter"), type, d.parameters),
+                        fmt::format("give {} (see 'vornax describe {}')",
+                                    counted(d.parameters, "parameter"), m.type)});
     }
     const int givenInputs = static_cast<int>(std::count_if(
         m.inputs.begin(), m.inputs.end(), [](const InputSource& in) { return in.number > 0; }));
@@ -136,9 +137,9 @@ class DeclarationChecks {
     if (d.inputs != givenInputs || !missing.empty()) {
       errors.push_back(
           {m.inputsWhere, m.name,
-           fmt::format("the unit is given {} input{}, but {} declared {} at its first call{}",
-                       givenInputs, givenInputs == 1 ? "" : "s", type, d.inputs, missing),
-           fmt::format("give {} inputs (see 'vornax describe {}')", d.inputs, m.type)});
+           fmt::format("the unit is given {}, but {} declared {} at its first call{}",
+                       counted(givenInputs, "input"), type, d.inputs, missing),
+           fmt::format("give {} (see 'vornax describe {}')", counted(d.inputs, "input"), m.type)});
     }
   }
 
@@ -166,8 +167,9 @@ class DeclarationChecks {
     if (ref.output <= source.declared.outputs) return true;
     errors.push_back(
         {where, unit,
-         fmt::format("{}: unit '{}' (type {}) has {} outputs, so there is no output {}", context,
-                     source.name, source.type, std::max(source.declared.outputs, 0), ref.output),
+         fmt::format("{}: unit '{}' (type {}) has {}, so there is no output {}", context,
+                     source.name, source.type,
+                     counted(std::max(source.declared.outputs, 0), "output"), ref.output),
          fmt::format("use an output from 1 to {}", std::max(source.declared.outputs, 0))});
     return false;
   }

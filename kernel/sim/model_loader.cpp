@@ -20,6 +20,7 @@
 #include "kernel/sim/display_units.h"
 #include "kernel/sim/expression.h"
 #include "kernel/sim/model.h"
+#include "kernel/sim/results.h"
 #include "kernel/sim/simulation_checks.h"
 
 namespace vornax::sim {
@@ -493,9 +494,9 @@ class Loader {
                 ? fmt::format("parameter {} ({})", needed, d.parameters.fixed[needed - 1].name)
                 : fmt::format("parameter {}", needed);
         error(unit.parametersWhere, unit.name,
-              fmt::format("the unit is given {} parameter{}, but {} needs at least {}: {} gives "
-                          "the number of its ports ({})",
-                          unit.parameters.size(), unit.parameters.size() == 1 ? "" : "s",
+              fmt::format("the unit is given {}, but {} needs at least {}: {} gives the number of "
+                          "its ports ({})",
+                          counted(static_cast<long>(unit.parameters.size()), "parameter"),
                           typeText(unit), needed, which, group.name),
               fmt::format("give the parameters (see 'vornax describe {}')", unit.type));
         return;

@@ -11,6 +11,7 @@
 #include "kernel/data/number_text.h"
 #include "kernel/kernel.h"
 #include "kernel/sim/declaration_checks.h"
+#include "kernel/sim/results.h"
 #include "kernel/sim/simulation_checks.h"
 
 namespace vornax::sim {
@@ -230,8 +231,8 @@ class Override {
     const std::string label = fmt::format("parameter {}", which);
     if (static_cast<std::size_t>(which) > unit.parameters.size()) {
       fail(unit.name,
-           fmt::format("the file gives the unit {} parameter{}, so there is no {} to change",
-                       unit.parameters.size(), unit.parameters.size() == 1 ? "" : "s", label),
+           fmt::format("the file gives the unit {}, so there is no {} to change",
+                       counted(static_cast<long>(unit.parameters.size()), "parameter"), label),
            "add the parameter to the unit in the model file");
     }
     std::vector<double> parameters = unit.parameters;

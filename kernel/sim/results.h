@@ -138,5 +138,10 @@ std::string overridesLine(const Model& model);
 
 // Numbers in results and logs: the shortest text that reads back to the same double.
 std::string formatNumber(double value);
+// Numbers in sentences: as formatNumber when that is short, else to 6 significant digits
+// (0.705882 rather than 0.7058823529411765).
+std::string readableNumber(double value);
+// "1 parameter", "3 parameters".
+std::string counted(long count, std::string_view noun);
 
 }  // namespace vornax::sim

@@ -645,7 +645,7 @@ class Simulator {
     stopped_ = true;
     std::string reason = fmt::format("the run stopped {}", when);
     if (!firstFatal_.empty()) reason += ": " + firstFatal_;
-    reason += fmt::format(" ({} steps completed before)", completedSteps_);
+    reason += fmt::format(" ({} completed before)", counted(completedSteps_, "step"));
     stopReason_ = reason;
   }
 
@@ -787,10 +787,11 @@ class Simulator {
     if (!logFile_.isPrepared()) return;
     const SimulationSettings& s = model_.simulation;
     fmt::format_to(std::back_inserter(logFile_.buffer()),
-                   "# vornax run of {}: {} units, t = {} to {} h, step {} h, tolerance {}, at "
-                   "most {} iterations per step{}\n",
-                   model_.path, model_.units.size(), s.start_h, s.stop_h, s.step_h, s.tolerance,
-                   s.maxIterations,
+                   "# vornax run of {}: {}, t = {} to {} h, step {} h, tolerance {}, at most {} "
+                   "per step{}\n",
+                   model_.path, counted(static_cast<long>(model_.units.size()), "unit"),
+                   readableNumber(s.start_h), readableNumber(s.stop_h), readableNumber(s.step_h),
+                   s.tolerance, counted(s.maxIterations, "iteration"),
                    s.acceleration == Acceleration::Wegstein ? ", Wegstein acceleration" : "");
     if (!model_.overrides.empty()) {
       fmt::format_to(std::back_inserter(logFile_.buffer()), "# {}\n", overridesLine(model_));

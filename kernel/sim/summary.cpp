@@ -72,9 +72,10 @@ std::string formatSummary(const RunResult& result, const Model& model) {
   const SimulationSettings& s = model.simulation;
   std::string text;
   if (result.interrupted) text += "INTERRUPTED: the run was stopped before its end\n";
-  text += fmt::format("{}: {} of {} steps computed (t = {} to {} h, step {} h) in {:.3f} s\n",
-                      model.path, result.completedSteps, s.stepCount() + 1, formatNumber(s.start_h),
-                      formatNumber(s.stop_h), formatNumber(s.step_h), result.wallSeconds);
+  text += fmt::format("{}: {} of {} computed (t = {} to {} h, step {} h) in {:.3f} s\n", model.path,
+                      result.completedSteps, counted(s.stepCount() + 1, "step"),
+                      readableNumber(s.start_h), readableNumber(s.stop_h), readableNumber(s.step_h),
+                      result.wallSeconds);
   if (!model.overrides.empty()) text += overridesLine(model) + "\n";
   if (result.passes.steps > 0) {
     const double steps = static_cast<double>(result.passes.steps);

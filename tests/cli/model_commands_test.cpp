@@ -113,6 +113,10 @@ struct Refusal {
   const char* lastLine;
 };
 
+void PrintTo(const Refusal& r, std::ostream* out) {
+  *out << r.name;
+}
+
 class Refusals : public ModelCommands, public ::testing::WithParamInterface<Refusal> {};
 
 TEST_P(Refusals, ExitWithOneLineReason) {

@@ -91,6 +91,10 @@ struct AccelerationCase {
   int acceleratedPasses;  // the same with the Wegstein step
 };
 
+void PrintTo(const AccelerationCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
 class Acceleration : public Convergence, public ::testing::WithParamInterface<AccelerationCase> {};
 
 // y = s·x + 1 from y = 0 at start time, tolerance 1e-6. Plainly the input at pass k is

@@ -96,6 +96,25 @@ TEST_F(ModelChecks, APortCountParameterLeftOutIsALoadErrorAtTheParameters) {
   }
 }
 
+TEST_F(ModelChecks, CountsAndNumbersReadWell) {
+  const auto check =
+      vornax::sim::checkModel(parse("simulation: {stop: 1}\nunits:\n  - {name: h, type: 9004, "
+                                    "parameters: [0, 5], inputs: [1]}\n"));
+  ASSERT_EQ(check.errors.size(), 1u);
+  EXPECT_EQ(check.errors[0].message,
+            "the unit is given 2 parameters, but type 9004 declared 1 at its first call");
+  EXPECT_EQ(check.errors[0].fix, "give 1 parameter (see 'vornax describe 9004')");
+  // 34 steps of 24/34 h: the step is said to six digits.
+  const std::string model = R"y(simulation: {stop: 24, step: 0.7058823529411765}
+units: [{name: c, type: 9002, inputs: [1, 2]}]
+)y";
+  const auto result = run(model);
+  const std::string summary = vornax::sim::formatSummary(result, parse(model));
+  EXPECT_NE(summary.find("35 of 35 steps computed (t = 0 to 24 h, step 0.705882 h)"),
+            std::string::npos)
+      << summary;
+}
+
 // The copy probe reports its input 2 bad at t = 1 h; where the value came from is added to its
 // report, whatever the kind of source.
 struct SourceCase {

@@ -59,6 +59,10 @@ struct RefusedPath {
   const char* message;  // part of it
 };
 
+void PrintTo(const RefusedPath& c, std::ostream* out) {
+  *out << c.name;
+}
+
 class RefusedPaths : public Outputs, public ::testing::WithParamInterface<RefusedPath> {};
 
 TEST_P(RefusedPaths, AreRefusedBeforeAnythingIsWritten) {

@@ -94,6 +94,10 @@ struct RefusedOverride {
   const char* fix;      // part of the fix
 };
 
+void PrintTo(const RefusedOverride& c, std::ostream* out) {
+  *out << c.assignment;
+}
+
 class RefusedOverrides : public Overrides, public ::testing::WithParamInterface<RefusedOverride> {};
 
 TEST_P(RefusedOverrides, NameTheOverrideAndLeaveTheModelAsItWas) {

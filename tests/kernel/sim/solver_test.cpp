@@ -44,6 +44,10 @@ struct ToleranceCase {
   int passesOfFirstStep;
 };
 
+void PrintTo(const ToleranceCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
 class ToleranceModes : public Solver, public ::testing::WithParamInterface<ToleranceCase> {};
 
 TEST_P(ToleranceModes, FindTheFixedPointOfALoop) {
