@@ -145,3 +145,35 @@ TEST(DescribeMarkdown, TablesShowNumbersUnitsAndPortGroups) {
 }
 
 }  // namespace
+
+namespace {
+
+// The README's table of components against `vornax list` now: a component added to the library
+// (or renamed) without the README regenerated fails here, whichever branch it came from.
+TEST(ReadmeComponents, ListWhatTheLibraryHoldsToday) {
+  const Outcome list = vornax("list");
+  ASSERT_EQ(list.status, 0) << list.output;
+  std::string expected = "| type | family | component |\n|---:|---|---|\n";
+  std::istringstream lines(list.output);
+  int rows = 0;
+  for (std::string line; std::getline(lines, line);) {
+    std::istringstream fields(line);
+    std::string type, family, title;
+    fields >> type >> family;
+    std::getline(fields >> std::ws, title);
+    expected += "| [" + type + "](docs/components/type" + type + ".md) | " + family + " | " +
+                title + " |\n";
+    ++rows;
+  }
+  EXPECT_EQ(rows, static_cast<int>(listedTypes().size()));
+  const std::string readme = readFile(fs::path(VORNAX_SOURCE_DIR) / "README.md");
+  const std::string start = "<!-- generated: vornax list -->\n";
+  const auto begin = readme.find(start);
+  const auto end = readme.find("<!-- end generated -->");
+  ASSERT_NE(begin, std::string::npos) << "README.md has no generated table of components";
+  ASSERT_NE(end, std::string::npos);
+  EXPECT_EQ(readme.substr(begin + start.size(), end - begin - start.size()), expected)
+      << kRegenerate;
+}
+
+}  // namespace
