@@ -6,9 +6,12 @@
 #include <CLI/CLI.hpp>
 #include <cstdio>
 #include <exception>
+#include <string>
+#include <vector>
 
 #include "cli/model_commands.h"
 #include "cli/property_commands.h"
+#include "cli/suggestions.h"
 
 namespace {
 constexpr const char* kExamples = R"(
@@ -38,7 +41,13 @@ int main(int argc, char** argv) {
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
-    return app.exit(e);
+    const int status = app.exit(e);
+    if (status != 0) {
+      const std::string hint =
+          vornax::cli::didYouMean(app, std::vector<std::string>(argv + 1, argv + argc));
+      if (!hint.empty()) std::fprintf(stderr, "vornax: %s\n", hint.c_str());
+    }
+    return status;
   } catch (const vornax::cli::Interrupted& e) {
     return e.status;
   } catch (const vornax::cli::CommandFailed& e) {

@@ -9,9 +9,12 @@
 #include <cstdio>
 #include <filesystem>
 #include <memory>
+#include <vector>
 
 #include "kernel/platform.h"
 #include "kernel/sim/component_source.h"
+#include "kernel/sim/display_units.h"
+#include "kernel/sim/overrides.h"
 #include "kernel/sim/simulation.h"
 
 namespace vornax::cli {
@@ -60,6 +63,8 @@ struct RunSettings {
   std::string model;
   std::string results;
   std::string log;
+  std::vector<std::string> overrides;  // --set, in the order given
+  std::string stop;                    // --stop, applied after them
   bool quiet = false;
 };
 
@@ -77,8 +82,19 @@ sim::Model load(const std::string& path, const ComponentLibrary& library) {
     return sim::loadModel(path, library);
   } catch (const sim::ModelError& e) {
     for (const sim::Problem& p : e.problems()) std::fprintf(stderr, "%s\n", p.format().c_str());
-    throw CommandFailed(fmt::format("{}: {} problem{} found; nothing was run", path,
-                                    e.problems().size(), e.problems().size() == 1 ? "" : "s"));
+    throw CommandFailed(
+        fmt::format("{}: {} found; nothing was run", path,
+                    sim::counted(static_cast<long>(e.problems().size()), "problem")));
+  }
+}
+
+void applyOverrides(sim::Model& model, const std::vector<std::string>& overrides) {
+  try {
+    for (const std::string& assignment : overrides) sim::applyOverride(model, assignment);
+  } catch (const sim::ModelError& e) {
+    for (const sim::Problem& p : e.problems()) std::fprintf(stderr, "%s\n", p.format().c_str());
+    throw CommandFailed(
+        fmt::format("{}: {}; nothing was run", model.path, e.problems().front().where.file));
   }
 }
 
@@ -105,7 +121,10 @@ sim::RunOptions optionsFor(const RunSettings& settings, const sim::Model& model)
 
 void runModel(const RunSettings& settings, const std::string& libraryPath) {
   const auto library = openLibrary(libraryPath);
-  const sim::Model model = load(settings.model, *library);
+  sim::Model model = load(settings.model, *library);
+  std::vector<std::string> overrides = settings.overrides;
+  if (!settings.stop.empty()) overrides.push_back("simulation.stop=" + settings.stop);
+  applyOverrides(model, overrides);
   sim::RunOptions options = optionsFor(settings, model);
   int echoed = 0;
   if (!settings.quiet) {
@@ -124,13 +143,15 @@ void runModel(const RunSettings& settings, const std::string& libraryPath) {
     result = sim::run(model, options);
   } catch (const sim::ModelError& e) {
     for (const sim::Problem& p : e.problems()) std::fprintf(stderr, "%s\n", p.format().c_str());
-    throw CommandFailed(fmt::format("{}: {} problem{} found after the first call; nothing was run",
-                                    settings.model, e.problems().size(),
-                                    e.problems().size() == 1 ? "" : "s"));
+    throw CommandFailed(
+        fmt::format("{}: {} found after the first call; nothing was run", settings.model,
+                    sim::counted(static_cast<long>(e.problems().size()), "problem")));
   }
   if (!settings.quiet) {
     std::fputs(sim::formatSummary(result, model).c_str(), stdout);
-    std::printf("results: %s\nrun log: %s\n", options.resultsFile.c_str(), options.logFile.c_str());
+    std::printf("results: %s\n", options.resultsFile.c_str());
+    if (!result.periodsFile.empty()) std::printf("period report: %s\n", result.periodsFile.c_str());
+    std::printf("run log: %s\n", options.logFile.c_str());
     std::fflush(stdout);  // before the reason of a failure, which goes to standard error
   }
   if (result.interrupted) {
@@ -140,9 +161,11 @@ void runModel(const RunSettings& settings, const std::string& libraryPath) {
   if (!result.completed) throw CommandFailed(result.stopReason);
 }
 
-void checkModel(const std::string& path, const std::string& libraryPath) {
+void checkModel(const std::string& path, const std::vector<std::string>& overrides,
+                const std::string& libraryPath) {
   const auto library = openLibrary(libraryPath);
-  const sim::Model model = load(path, *library);
+  sim::Model model = load(path, *library);
+  applyOverrides(model, overrides);
   const sim::CheckResult check = sim::checkModel(model);
   for (const sim::LogEntry& entry : check.reports)
     std::fprintf(stderr, "%s\n", entry.format().c_str());
@@ -151,14 +174,17 @@ void checkModel(const std::string& path, const std::string& libraryPath) {
   }
   for (const sim::Problem& p : check.errors) std::fprintf(stderr, "%s\n", p.format().c_str());
   if (!check.errors.empty()) {
-    throw CommandFailed(fmt::format("{}: {} problem{} found after the first call", path,
-                                    check.errors.size(), check.errors.size() == 1 ? "" : "s"));
+    throw CommandFailed(
+        fmt::format("{}: {} found after the first call", path,
+                    sim::counted(static_cast<long>(check.errors.size()), "problem")));
   }
   if (check.fatalReport) {
     throw CommandFailed(fmt::format("{}: the units reported fatal errors (above)", path));
   }
-  std::printf("%s: no problems found (%zu units, %d steps of %g h)\n", path.c_str(),
-              model.units.size(), model.simulation.stepCount() + 1, model.simulation.step_h);
+  fmt::print("{}: no problems found ({}, {} of {} h)\n", path,
+             sim::counted(static_cast<long>(model.units.size()), "unit"),
+             sim::counted(model.simulation.stepCount() + 1, "step"),
+             sim::readableNumber(model.simulation.step_h));
 }
 
 void printVariables(const char* heading, const VornaxInterface& interface) {
@@ -169,7 +195,8 @@ void printVariables(const char* heading, const VornaxInterface& interface) {
   }
   for (int i = 0; i < interface.fixedCount; ++i) {
     const VornaxVariable& v = interface.fixed[i];
-    std::printf("  %3d  %-32s %-4s %s\n", i + 1, v.name, v.unit, v.meaning);
+    fmt::print("  {:3}  {:<32} {:<9} {:<4} {}\n", i + 1, v.name, sim::unitOfCode(v.unit), v.unit,
+               v.meaning);
   }
   for (int g = 0; g < interface.groupCount; ++g) {
     const VornaxGroup& group = interface.groups[g];
@@ -177,7 +204,8 @@ void printVariables(const char* heading, const VornaxInterface& interface) {
                 group.name, group.countParameter, group.maxCount);
     for (int i = 0; i < group.variableCount; ++i) {
       const VornaxVariable& v = group.variables[i];
-      std::printf("   +%-3d %-32s %-4s %s\n", i + 1, v.name, v.unit, v.meaning);
+      fmt::print("   +{:<3} {:<32} {:<9} {:<4} {}\n", i + 1, v.name, sim::unitOfCode(v.unit),
+                 v.unit, v.meaning);
     }
   }
 }
@@ -193,12 +221,12 @@ std::string cell(const char* text) {
 }
 
 void printMarkdownRows(const char* numberPrefix, const VornaxVariable* variables, int count) {
-  std::printf("| %s | name | unit | meaning |\n|---:|---|---|---|\n",
+  std::printf("| %s | name | unit | code | meaning |\n|---:|---|---|---|---|\n",
               numberPrefix[0] ? "+n" : "no.");
   for (int i = 0; i < count; ++i) {
     const VornaxVariable& v = variables[i];
-    std::printf("| %s%d | `%s` | `%s` | %s |\n", numberPrefix, i + 1, v.name, v.unit,
-                cell(v.meaning).c_str());
+    fmt::print("| {}{} | `{}` | {} | `{}` | {} |\n", numberPrefix, i + 1, v.name,
+               cell(sim::unitOfCode(v.unit).c_str()), v.unit, cell(v.meaning));
   }
 }
 
@@ -280,10 +308,21 @@ void addModelCommands(CLI::App& app, const std::string& libraryPath) {
       ->type_name("FILE");
   run->add_option("--log", settings->log, "run log; default: beside the results, ending .log")
       ->type_name("FILE");
+  run->add_option("--set", settings->overrides,
+                  "change a value for this run: UNIT.PARAMETER=V, UNIT.INPUT=V (constant inputs), "
+                  "UNIT.parameterN=V, UNIT.inputN=V or simulation.KEY=V; may be repeated")
+      ->type_name("KEY=VALUE")
+      ->allow_extra_args(false);
+  run->add_option(
+         "--stop", settings->stop,
+         "stop time in hours: --set simulation.stop=HOURS, applied after the --set options")
+      ->type_name("HOURS");
   run->add_flag("-q,--quiet", settings->quiet, "print nothing but errors");
   run->footer(
       "\nExamples:\n  vornax run examples/valves/valves.yaml\n"
       "  vornax run plant.yaml -o results/plant.csv --log results/plant.log --quiet\n"
+      "  vornax run plant.yaml --set turbine.isentropic_efficiency=0.9 --set boiler.parameter1=5e8 "
+      "--stop 8760\n"
       "\nExit status 0 when every step was computed; 1 with the reason when the model has "
       "problems, an output path names the model or one of its input files, the run stopped on "
       "a fatal report or a write of the results or log failed (the complete rows computed "
@@ -291,14 +330,23 @@ void addModelCommands(CLI::App& app, const std::string& libraryPath) {
       "step in progress with its rows, log and a summary marked interrupted.");
   run->callback([settings, &libraryPath] { runModel(*settings, libraryPath); });
 
-  auto checked = std::make_shared<std::string>();
+  auto checked = std::make_shared<RunSettings>();
   CLI::App* check = app.add_subcommand(
       "check",
       "check a model: the loader's checks and the units' first and start-time calls; "
       "computes no step");
-  check->add_option("MODEL", *checked, "model file (YAML)")->required()->check(CLI::ExistingFile);
-  check->footer("\nExample:\n  vornax check examples/valves/valves.yaml");
-  check->callback([checked, &libraryPath] { checkModel(*checked, libraryPath); });
+  check->add_option("MODEL", checked->model, "model file (YAML)")
+      ->required()
+      ->check(CLI::ExistingFile);
+  check
+      ->add_option("--set", checked->overrides, "check with a changed value, as 'vornax run --set'")
+      ->type_name("KEY=VALUE")
+      ->allow_extra_args(false);
+  check->footer(
+      "\nExamples:\n  vornax check examples/valves/valves.yaml\n"
+      "  vornax check plant.yaml --set simulation.stop=8760");
+  check->callback(
+      [checked, &libraryPath] { checkModel(checked->model, checked->overrides, libraryPath); });
 
   auto type = std::make_shared<int>(0);
   CLI::App* describe = app.add_subcommand(

@@ -49,6 +49,21 @@ int steamFlagOf(const SteamRequest& r) {
   return 0;
 }
 
+// On the saturation line the phase is saturated liquid or vapour rather than wet steam.
+const char* phaseText(steam::Phase phase, double quality) {
+  if (phase == steam::Phase::WetSteam && quality == 0.0) return "saturated liquid";
+  if (phase == steam::Phase::WetSteam && quality == 1.0) return "saturated vapour";
+  return steam::phaseName(phase);
+}
+
+// Outside the wet region the service gives an extended quality (below 0 for liquid, above 1 for
+// vapour) and 2 above the critical point: said so, that nobody reads it as a vapour fraction.
+std::string qualityNote(steam::Phase phase, double quality) {
+  if (phase == steam::Phase::Supercritical) return "  (no quality above the critical point)";
+  if (quality < 0.0 || quality > 1.0) return "  (extended quality: the state is not wet)";
+  return "";
+}
+
 void runSteam(const SteamRequest& r) {
   const int flag = steamFlagOf(r);
   if (flag == 0) {
@@ -78,7 +93,8 @@ void runSteam(const SteamRequest& r) {
                                          mentionsPressure ? " (1 MPa = 1000 kPa)" : ""));
   }
   const double pressure_kPa = v[1] * kPascalPerKilopascal;
-  const char* phase = steam::phaseName(steam::phaseOf(v[0], v[1], v[4]));
+  const steam::Phase phaseKind = steam::phaseOf(v[0], v[1], v[4]);
+  const char* phase = phaseText(phaseKind, v[4]);
   if (r.json) {
     fmt::print(
         "{{\"temperature\": {}, \"pressure\": {}, \"enthalpy\": {}, \"entropy\": {}, "
@@ -91,7 +107,7 @@ void runSteam(const SteamRequest& r) {
   fmt::print("pressure     {:>14.6f}  kPa\n", pressure_kPa);
   fmt::print("enthalpy     {:>14.6f}  kJ/kg\n", v[2]);
   fmt::print("entropy      {:>14.8f}  kJ/(kg·K)\n", v[3]);
-  fmt::print("quality      {:>14.8f}\n", v[4]);
+  fmt::print("quality      {:>14.8f}{}\n", v[4], qualityNote(phaseKind, v[4]));
   fmt::print("volume       {:>14.10f}  m³/kg\n", v[5]);
   fmt::print("phase        {}\n", phase);
 }
@@ -114,6 +130,57 @@ int airModeOf(const AirRequest& r) {
   return 0;
 }
 
+// The service's ranges in the command's units: kPa and percent.
+std::string airRange(int mode) {
+  std::string text =
+      fmt::format("valid: pressure above 0 and at most {} kPa; temperatures from {} to {} °C",
+                  air::kMaxPressure_atm * kKilopascalPerAtmosphere, air::kMinTemperature_C,
+                  air::kMaxTemperature_C);
+  switch (mode) {
+    case 1:
+      return text +
+             "; a wet bulb whose saturation pressure is below the pressure and that is not "
+             "below the wet bulb of dry air at that dry bulb";
+    case 2:
+      return text +
+             "; relative humidity from 0 to 100 %, with a vapour pressure below the "
+             "pressure";
+    case 4:
+      return text + "; humidity ratio 0 or above";
+    default:
+      return text +
+             "; humidity ratio 0 or above and an enthalpy that puts the dry bulb in that "
+             "range";
+  }
+}
+
+// The given value that lies outside the range, when one does; else the range.
+std::string airFault(const AirRequest& r, int mode) {
+  const double maxPressure_kPa = air::kMaxPressure_atm * kKilopascalPerAtmosphere;
+  if (!(r.pressure_kPa > 0.0 && r.pressure_kPa <= maxPressure_kPa)) {
+    return fmt::format("the pressure {} kPa is not above 0 and at most {} kPa", r.pressure_kPa,
+                       maxPressure_kPa);
+  }
+  const auto outside = [](double t) {
+    return !(t >= air::kMinTemperature_C && t <= air::kMaxTemperature_C);
+  };
+  const auto temperature = [](const char* what, double t) {
+    return fmt::format("the {} {} °C lies outside {} to {} °C", what, t, air::kMinTemperature_C,
+                       air::kMaxTemperature_C);
+  };
+  if (r.dryBulb_C && outside(*r.dryBulb_C)) return temperature("dry bulb", *r.dryBulb_C);
+  if (r.wetBulb_C && outside(*r.wetBulb_C)) return temperature("wet bulb", *r.wetBulb_C);
+  if (r.relativeHumidity_percent &&
+      !(*r.relativeHumidity_percent >= 0.0 && *r.relativeHumidity_percent <= 100.0)) {
+    return fmt::format("the relative humidity {} % lies outside 0 to 100 %",
+                       *r.relativeHumidity_percent);
+  }
+  if (r.humidityRatio && !(*r.humidityRatio >= 0.0)) {
+    return fmt::format("the humidity ratio {} is below 0", *r.humidityRatio);
+  }
+  return airRange(mode);
+}
+
 void runAir(const AirRequest& r) {
   const int mode = airModeOf(r);
   if (mode == 0) {
@@ -132,9 +199,8 @@ void runAir(const AirRequest& r) {
                  0.0};
   const air::Status status = air::evaluate(mode, w);
   if (status != air::Status::Ok) {
-    throw std::runtime_error(
-        fmt::format("no moist-air state at {} kPa for the given pair: valid: {}", r.pressure_kPa,
-                    air::describeRange(mode)));
+    throw std::runtime_error(fmt::format("no moist-air state at {} kPa for the given pair: {}",
+                                         r.pressure_kPa, airFault(r, mode)));
   }
   const double pressure_kPa = w[0] * kKilopascalPerAtmosphere;
   if (r.json) {

@@ -17,9 +17,6 @@ namespace {
 constexpr double kKelvinAtZeroCelsius = 273.15;
 constexpr double kTriplePoint_C = 0.01;
 constexpr double kFreezingPoint_C = 0.0;
-constexpr double kMinTemperature_C = -100.0;
-constexpr double kMaxTemperature_C = 200.0;
-constexpr double kMaxPressure_atm = 10.0;
 // Ratio of the molar masses of water and dry air (ASHRAE eq. 20) and the gas constant of dry air
 // (eq. 1 with M_da = 28.966 kg/kmol).
 constexpr double kMolarMassRatio = 0.621945;

@@ -24,6 +24,10 @@ enum class Mode : int {
 enum class Status { Ok, UnknownMode, NotANumber, OutOfRange, NoConvergence };
 
 inline constexpr double kPascalPerAtmosphere = 101325.0;
+// The range of every mode: temperatures in °C, the pressure above 0 and at most this.
+inline constexpr double kMinTemperature_C = -100.0;
+inline constexpr double kMaxTemperature_C = 200.0;
+inline constexpr double kMaxPressure_atm = 10.0;
 
 // Fills slots[1..6] (slots 2..7) from the pressure and the pair the mode names; slots[0] is the
 // pressure in atm. Returns Ok, or the reason the state was refused, in which case no slot changes.

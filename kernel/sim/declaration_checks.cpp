@@ -5,6 +5,9 @@
 
 #include <algorithm>
 
+#include "kernel/sim/record_units.h"
+#include "kernel/sim/results.h"
+
 namespace vornax::sim {
 
 std::string inputLabel(const UnitModel& m, int number) {
@@ -39,6 +42,66 @@ class DeclarationChecks {
         }
       }
     }
+    checkShownUnits(errors);
+    for (std::size_t u = 0; u < units_.size(); ++u) checkFirstPass(u, warnings);
+  }
+
+  // A connection to a unit called later in the pass (or to the unit itself) reads, at the first
+  // computing call, what that output holds before its unit has computed: 0 unless the component
+  // set it at start time. Said once per such input without an initial value.
+  void checkFirstPass(std::size_t u, std::vector<Problem>& warnings) const {
+    const UnitModel& m = model_.units[u];
+    for (const InputSource& in : m.inputs) {
+      if (in.number == 0 || in.kind != InputSource::Kind::Connection || in.initial) continue;
+      if (in.from.unit < static_cast<int>(u)) continue;
+      const std::string from = model_.outputName(in.from);
+      const std::string& source = model_.units[static_cast<std::size_t>(in.from.unit)].name;
+      const std::string whose =
+          in.from.unit == static_cast<int>(u)
+              ? "its own output"
+              : fmt::format("an output of unit '{}', called later in each pass", source);
+      warnings.push_back(
+          {in.where, m.name,
+           fmt::format("{} is connected to {}, {}: the first computing call reads it before it "
+                       "is computed (0 unless the component sets it at start time)",
+                       inputLabel(m, in.number), from, whose),
+           fmt::format(
+               "give the value the first pass should use, e.g. {{from: {}, initial: ...}}{}", from,
+               in.from.unit == static_cast<int>(u)
+                   ? ""
+                   : fmt::format(", or list '{}' before '{}'", source, m.name))});
+    }
+  }
+
+  // The units asked for recorded outputs and summary values, against the codes the units declared.
+  void checkShownUnits(std::vector<Problem>& errors) {
+    std::vector<std::string> bases;
+    for (const Record& record : model_.records) {
+      const std::string code = outputCode(record.output);
+      bases.push_back(recordBase(record, code));
+      if (record.isExpression || record.displayUnit.empty()) continue;
+      const UnitChoice choice = recordDisplayUnit(record, code);
+      if (!choice.unit) {
+        errors.push_back({record.unitWhere, "",
+                          fmt::format("record {}: {}", record.name, choice.message), choice.fix});
+      }
+    }
+    for (const SummaryItem& item : model_.summary) {
+      const UnitChoice choice = summaryDisplayUnit(item, bases);
+      if (!choice.unit) {
+        errors.push_back({item.unitWhere, "",
+                          fmt::format("summary '{}': {}", item.name, choice.message), choice.fix});
+      }
+    }
+  }
+
+  // The declared unit code of an output, "" when it has none or does not exist.
+  std::string outputCode(const OutputRef& ref) const {
+    if (ref.unit < 0 || ref.output < 1) return "";
+    const Unit& source = *units_[static_cast<std::size_t>(ref.unit)];
+    if (ref.output > source.declared.outputs) return "";
+    const auto at = static_cast<std::size_t>(ref.output - 1);
+    return at < source.declared.outputUnits.size() ? source.declared.outputUnits[at] : "";
   }
 
   void checkCounts(const UnitModel& m, const Declarations& d, std::vector<Problem>& errors) {
@@ -53,11 +116,11 @@ class DeclarationChecks {
       return;
     }
     if (d.parameters != givenParameters) {
-      errors.push_back(
-          {m.parametersWhere, m.name,
-           fmt::format("the unit is given {} parameter{}, but {} declared {} at its first call",
-                       givenParameters, givenParameters == 1 ? "" : "s", type, d.parameters),
-           fmt::format("give {} parameters (see 'vornax describe {}')", d.parameters, m.type)});
+      errors.push_back({m.parametersWhere, m.name,
+                        fmt::format("the unit is given {}, but {} declared {} at its first call",
+                                    counted(givenParameters, "parameter"), type, d.parameters),
+                        fmt::format("give {} (see 'vornax describe {}')",
+                                    counted(d.parameters, "parameter"), m.type)});
     }
     const int givenInputs = static_cast<int>(std::count_if(
         m.inputs.begin(), m.inputs.end(), [](const InputSource& in) { return in.number > 0; }));
@@ -74,9 +137,9 @@ class DeclarationChecks {
     if (d.inputs != givenInputs || !missing.empty()) {
       errors.push_back(
           {m.inputsWhere, m.name,
-           fmt::format("the unit is given {} input{}, but {} declared {} at its first call{}",
-                       givenInputs, givenInputs == 1 ? "" : "s", type, d.inputs, missing),
-           fmt::format("give {} inputs (see 'vornax describe {}')", d.inputs, m.type)});
+           fmt::format("the unit is given {}, but {} declared {} at its first call{}",
+                       counted(givenInputs, "input"), type, d.inputs, missing),
+           fmt::format("give {} (see 'vornax describe {}')", counted(d.inputs, "input"), m.type)});
     }
   }
 
@@ -104,8 +167,9 @@ class DeclarationChecks {
     if (ref.output <= source.declared.outputs) return true;
     errors.push_back(
         {where, unit,
-         fmt::format("{}: unit '{}' (type {}) has {} outputs, so there is no output {}", context,
-                     source.name, source.type, std::max(source.declared.outputs, 0), ref.output),
+         fmt::format("{}: unit '{}' (type {}) has {}, so there is no output {}", context,
+                     source.name, source.type,
+                     counted(std::max(source.declared.outputs, 0), "output"), ref.output),
          fmt::format("use an output from 1 to {}", std::max(source.declared.outputs, 0))});
     return false;
   }

@@ -8,6 +8,8 @@
 #include <cmath>
 #include <numbers>
 
+#include "kernel/sim/property_functions.h"
+
 namespace vornax::sim {
 
 namespace {
@@ -32,9 +34,10 @@ int assignmentPosition(const std::string& text) {
   return -1;
 }
 
-void configure(mu::Parser& parser) {
+void configure(mu::Parser& parser, PropertyFailure* failure) {
   parser.DefineNameChars(kNameCharacters);
   parser.DefineConst("pi", std::numbers::pi);
+  defineProperties(parser, failure);
 }
 
 ExpressionError fromParser(const mu::Parser::exception_type& e) {
@@ -42,9 +45,13 @@ ExpressionError fromParser(const mu::Parser::exception_type& e) {
 }
 }  // namespace
 
+std::string positionText(int position) {
+  return position < 0 ? "an unknown place" : fmt::format("character {}", position + 1);
+}
+
 struct Expression::Impl {
   mu::Parser parser;
-  std::vector<std::string> bound;
+  PropertyFailure failure;
 };
 
 Expression::Expression(const std::string& text) : text_(text), impl_(std::make_unique<Impl>()) {
@@ -52,7 +59,7 @@ Expression::Expression(const std::string& text) : text_(text), impl_(std::make_u
     throw ExpressionError("'=' assigns; compare with '==' or remove it", at);
   }
   try {
-    configure(impl_->parser);
+    configure(impl_->parser, &impl_->failure);
     impl_->parser.SetExpr(text);
     for (const auto& [name, value] : impl_->parser.GetUsedVar()) names_.push_back(name);
   } catch (const mu::Parser::exception_type& e) {
@@ -74,11 +81,19 @@ void Expression::bind(const std::string& name, const double* value) {
 }
 
 double Expression::evaluate() {
+  double value = 0.0;
   try {
-    return impl_->parser.Eval();
+    value = impl_->parser.Eval();
   } catch (const mu::Parser::exception_type& e) {
     throw fromParser(e);
   }
+  if (impl_->failure.failed) [[unlikely]] {
+    impl_->failure.failed = false;
+    const auto at = text_.find(impl_->failure.function);
+    throw ExpressionError(impl_->failure.message,
+                          at == std::string::npos ? -1 : static_cast<int>(at));
+  }
+  return value;
 }
 
 }  // namespace vornax::sim

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "framework/catalogue.h"
+#include "kernel/sim/calendar.h"
 #include "kernel/sim/component_source.h"
 #include "kernel/sim/time_series.h"
 
@@ -101,15 +102,23 @@ struct Record {
   OutputRef output;
   std::string expression;
   std::vector<ExpressionName> names;
-  std::string unitLabel;  // for expressions: as given, or "-"
+  // For expressions: the unit of the values (a unit code, a unit or a free label), or "-".
+  std::string unitLabel;
+  // The unit to show the values in ("MW"), converted from the unit of the output's code or from
+  // unitLabel; "" shows them in that unit.
+  std::string displayUnit;
   SourcePosition where;
+  SourcePosition unitWhere;  // of `unit:`, or the record
 };
 
 // A named value computed after the run from the statistics of recorded values.
 struct SummaryItem {
   std::string name;
   std::string expression;  // as written
+  // The unit to show: converted from the unit of the value when that is known (a lone statistic
+  // of a recorded value, or computed_in), else a free label.
   std::string unitLabel;
+  std::string computedIn;  // the unit code or unit of the expression's value, or ""
   // The expression with each statistic call replaced by a variable, and those variables.
   std::string compiled;
   struct Statistic {
@@ -119,10 +128,14 @@ struct SummaryItem {
   };
   std::vector<Statistic> statistics;
   SourcePosition where;
+  SourcePosition unitWhere;  // of `unit:`, or the item
 };
 
 // How the solver speeds up the substitution of loop inputs within a step.
 enum class Acceleration { None, Wegstein };
+
+// The periods of a period report.
+enum class ReportPeriod { Day, Week, Month };
 
 struct SimulationSettings {
   double start_h = 0.0;
@@ -131,6 +144,9 @@ struct SimulationSettings {
   double tolerance = 0.001;
   int maxIterations = 100;
   Acceleration acceleration = Acceleration::None;
+  // The date hour 0 falls on: the summary then reports each period of `period`.
+  std::optional<CalendarDate> startDate;
+  ReportPeriod period = ReportPeriod::Month;
   // Number of steps after the start time; the results have stepCount() + 1 rows.
   int stepCount() const;
   double timeOfStep(int k) const { return start_h + k * step_h; }
@@ -147,6 +163,8 @@ struct Model {
   std::string resultsFile;  // absolute; "" when the model names none
   std::string logFile;
   bool recordResidual = false;  // outputs: residual: a column with each step's accepted residual
+  // The overrides applied after loading, "key=value" in the order given (overrides.h).
+  std::vector<std::string> overrides;
 
   // Index from 0, or -1.
   int unitIndex(const std::string& name) const;

@@ -17,8 +17,11 @@
 #include "kernel/data/number_text.h"
 #include "kernel/kernel.h"
 #include "kernel/platform.h"
+#include "kernel/sim/display_units.h"
 #include "kernel/sim/expression.h"
 #include "kernel/sim/model.h"
+#include "kernel/sim/results.h"
+#include "kernel/sim/simulation_checks.h"
 
 namespace vornax::sim {
 
@@ -301,10 +304,15 @@ class Loader {
             "add 'simulation: {start: 0, stop: 24, step: 1}' (hours)");
       return;
     }
-    checkKeys(node, {"start", "stop", "step", "tolerance", "max_iterations", "acceleration"}, "",
-              "the simulation section");
+    checkKeys(node,
+              {"start", "stop", "step", "tolerance", "max_iterations", "acceleration", "start_date",
+               "period"},
+              "", "the simulation section");
     readAcceleration(node["acceleration"]);
     SimulationSettings& s = model_.simulation;
+    if (node["start_date"]) report(setStartDate(s, node["start_date"].Scalar()), node);
+    if (node["period"]) report(setPeriod(s, node["period"].Scalar()), node);
+    report(checkCalendar(s, node["period"].IsDefined()), node);
     bool ok = true;
     if (node["start"]) ok &= number(node["start"], "", "the start time", s.start_h);
     if (!node["stop"]) {
@@ -314,44 +322,21 @@ class Loader {
       ok &= number(node["stop"], "", "the stop time", s.stop_h);
     }
     if (node["step"]) ok &= number(node["step"], "", "the time step", s.step_h);
-    if (node["tolerance"]) {
-      if (number(node["tolerance"], "", "the tolerance", s.tolerance) &&
-          !std::isfinite(s.tolerance)) {
-        error(node["tolerance"], "", "the tolerance must be finite",
-              "give a relative tolerance such as 0.001, or a negative value for an absolute one");
-      }
+    if (node["tolerance"] && number(node["tolerance"], "", "the tolerance", s.tolerance)) {
+      report(checkTolerance(s.tolerance), node);
     }
     if (node["max_iterations"] &&
-        integer(node["max_iterations"], "", "max_iterations", s.maxIterations) &&
-        s.maxIterations < 2) {
-      error(node["max_iterations"], "",
-            fmt::format("max_iterations is {}, but a step converges only on its second pass or "
-                        "later (a pass whose inputs did not change)",
-                        s.maxIterations),
-            "give at least 2");
+        integer(node["max_iterations"], "", "max_iterations", s.maxIterations)) {
+      report(checkMaxIterations(s.maxIterations), node);
     }
-    if (!ok) return;
-    const YAML::Node stepNode = node["step"] ? node["step"] : node;
-    if (!(s.step_h > 0.0) || !std::isfinite(s.step_h)) {
-      error(stepNode, "", fmt::format("the time step is {} h; it must be above 0", s.step_h),
-            "give a step such as 1 (hour)");
-      return;
-    }
-    if (!(s.stop_h >= s.start_h) || !std::isfinite(s.stop_h) || !std::isfinite(s.start_h)) {
-      error(node["stop"], "",
-            fmt::format("the stop time {} h lies before the start time {} h", s.stop_h, s.start_h),
-            "give a stop time at or after the start time");
-      return;
-    }
-    const double steps = (s.stop_h - s.start_h) / s.step_h;
-    const double whole = std::round(steps);
-    if (std::fabs(steps - whole) > 1e-9 * std::max(1.0, steps) || whole > 1e8) {
-      const double suggestion = (s.stop_h - s.start_h) / std::max(1.0, std::round(steps));
-      error(stepNode, "",
-            fmt::format("the time step {} h does not divide the run from {} to {} h ({} steps)",
-                        s.step_h, s.start_h, s.stop_h, steps),
-            fmt::format("use a step that divides the run, such as {} h", suggestion));
-    }
+    if (ok) report(checkRunTimes(s), node);
+  }
+
+  // A problem of the simulation settings, at its key (or at the section when the key is absent).
+  void report(const std::optional<SettingProblem>& problem, const YAML::Node& section) {
+    if (!problem) return;
+    const YAML::Node key = section[problem->key];
+    error(key ? key : section, "", problem->message, problem->fix);
   }
 
   void readAcceleration(const YAML::Node& node) {
@@ -491,6 +476,31 @@ class Loader {
     if (unit.descriptor) {
       unit.inputNames = expandInterface(unit.descriptor->inputs, unit.parameters);
       unit.outputNames = expandInterface(unit.descriptor->outputs, unit.parameters);
+      checkCountParameters(unit);
+    }
+  }
+
+  // A group of ports counted by a parameter the unit is not given: the component would ask for a
+  // parameter that does not exist at its first call.
+  void checkCountParameters(const UnitModel& unit) {
+    const VornaxDescriptor& d = *unit.descriptor;
+    for (const VornaxInterface* interface : {&d.parameters, &d.inputs, &d.outputs}) {
+      for (int g = 0; g < interface->groupCount; ++g) {
+        const VornaxGroup& group = interface->groups[g];
+        const int needed = group.countParameter;
+        if (needed <= static_cast<int>(unit.parameters.size())) continue;
+        const std::string which =
+            needed <= d.parameters.fixedCount
+                ? fmt::format("parameter {} ({})", needed, d.parameters.fixed[needed - 1].name)
+                : fmt::format("parameter {}", needed);
+        error(unit.parametersWhere, unit.name,
+              fmt::format("the unit is given {}, but {} needs at least {}: {} gives the number of "
+                          "its ports ({})",
+                          counted(static_cast<long>(unit.parameters.size()), "parameter"),
+                          typeText(unit), needed, which, group.name),
+              fmt::format("give the parameters (see 'vornax describe {}')", unit.type));
+        return;
+      }
     }
   }
 
@@ -745,17 +755,8 @@ class Loader {
       error(where, unit, e.what(), "sort the rows by time and remove repeated times");
       return;
     }
-    const auto& times = series.values(timeColumn);
-    const SimulationSettings& s = model_.simulation;
-    const double slack = 1e-9 * std::max(1.0, std::fabs(s.stop_h - s.start_h));
-    if (times.front() > s.start_h + slack || times.back() < s.stop_h - slack) {
-      error(where, unit,
-            fmt::format("the time series '{}' covers {} to {} h (column '{}'), but the run goes "
-                        "from {} to {} h",
-                        series.name(), times.front(), times.back(),
-                        series.columnNames()[static_cast<std::size_t>(timeColumn)], s.start_h,
-                        s.stop_h),
-            "extend the file over the whole run, or shorten the run");
+    if (const auto problem = checkSeriesCoverage(series, timeColumn, model_.simulation)) {
+      error(where, unit, problem->message, problem->fix);
     }
   }
 
@@ -840,17 +841,41 @@ class Loader {
         } else {
           error(inExpression(node, static_cast<int>(text.find(name))), unit,
                 fmt::format("{}: unknown name '{}' in the expression '{}'", context, name, text),
-                "an expression may use 'time' (hours), 'pi' and unit outputs written "
-                "unit.output");
+                "an expression may use 'time' (hours), 'pi', unit outputs written "
+                "unit.output and the property functions such as h_pT(p, T) "
+                "(docs/model-format.md)");
           ok = false;
         }
       }
+      if (ok && expression.names().empty()) ok = evaluatesAtLoad(expression, node, unit, context);
       return ok;
     } catch (const ExpressionError& e) {
+      if (const auto withUnit = findNumberWithUnit(text)) {
+        error(inExpression(node, withUnit->position), unit,
+              fmt::format("{}: expression '{}': {}", context, text, withUnit->message),
+              withUnit->fix);
+        return false;
+      }
       error(inExpression(node, e.position), unit,
             fmt::format("{}: bad expression '{}': {}", context, text, e.what()),
             "correct the expression (operators + - * / ^, functions such as sin, exp, min, max, "
             "and the condition a < b ? x : y)");
+      return false;
+    }
+  }
+
+  // An expression of constants only (`h_pT(9000, 520)`) is worked out now, so that a state
+  // outside a property function's range is reported at its place before any run.
+  bool evaluatesAtLoad(Expression& expression, const YAML::Node& node, const std::string& unit,
+                       const std::string& context) {
+    try {
+      expression.evaluate();
+      return true;
+    } catch (const ExpressionError& e) {
+      error(inExpression(node, e.position), unit,
+            fmt::format("{}: the expression '{}': {}", context, expression.text(), e.what()),
+            "give values inside the range, in kPa, °C, kJ/kg and kJ/(kg·K) (moist air: atm and "
+            "percent)");
       return false;
     }
   }
@@ -899,6 +924,7 @@ class Loader {
   void readRecord(const YAML::Node& item) {
     Record record;
     record.where = at(item);
+    record.unitWhere = record.where;
     if (item.IsScalar()) {
       const std::string text = item.Scalar();
       std::string source, output;
@@ -920,8 +946,10 @@ class Loader {
               "record an expression as {name: ..., expression: ...}");
         return;
       }
+    } else if (item.IsMap() && item["output"]) {
+      if (!readOutputRecord(item, record)) return;
     } else if (item.IsMap()) {
-      checkKeys(item, {"name", "expression", "unit"}, "", "a recorded expression");
+      checkKeys(item, {"name", "expression", "unit", "computed_in"}, "", "a recorded expression");
       if (!item["name"] || !item["expression"]) {
         error(item, "", "a recorded expression needs a name and an expression",
               "write {name: net_power, expression: 'turbine.power - pump.power', unit: PW1}");
@@ -938,13 +966,14 @@ class Loader {
       }
       record.isExpression = true;
       record.expression = item["expression"].Scalar();
-      record.unitLabel = item["unit"] ? item["unit"].Scalar() : "-";
+      readRecordUnits(item, record);
       if (!compileExpression(record.expression, item["expression"], "",
                              fmt::format("recorded value '{}'", record.name), record.names)) {
         return;
       }
     } else {
-      error(item, "", "a recorded value is unit.output, unit.* or {name:, expression:}",
+      error(item, "",
+            "a recorded value is unit.output, unit.*, {output:, unit:} or {name:, expression:}",
             "see docs/model-format.md");
       return;
     }
@@ -955,6 +984,52 @@ class Loader {
       }
     }
     model_.records.push_back(std::move(record));
+  }
+
+  // {output: turbine.power, unit: MW}: a unit output shown in a unit of its own.
+  bool readOutputRecord(const YAML::Node& item, Record& record) {
+    checkKeys(item, {"output", "unit"}, "", "a recorded output");
+    const YAML::Node output = item["output"];
+    const std::string text = output.IsScalar() ? output.Scalar() : "";
+    std::string source, name;
+    if (!splitReference(text, source, name)) {
+      error(output, "", fmt::format("record: '{}' is not unit.output", text),
+            "write {output: turbine.power, unit: MW}");
+      return false;
+    }
+    if (!resolveOutput(source, name, output, "", "record", record.output)) return false;
+    record.name = model_.outputName(record.output);
+    if (const YAML::Node unit = item["unit"]) {
+      record.displayUnit = unit.Scalar();
+      record.unitWhere = at(unit);
+    }
+    return true;
+  }
+
+  // A recorded expression's `unit:` is the unit of its values, unless `computed_in:` gives that;
+  // `unit:` is then the unit to show them in.
+  void readRecordUnits(const YAML::Node& item, Record& record) {
+    const YAML::Node unit = item["unit"];
+    const YAML::Node computedIn = item["computed_in"];
+    record.unitWhere = at(unit ? unit : item);
+    if (computedIn) {
+      record.unitLabel = computedIn.Scalar();
+      if (unit) record.displayUnit = unit.Scalar();
+      if (!chooseDisplayUnit(record.unitLabel, "").unit->convertible) {
+        error(computedIn, "",
+              fmt::format("computed_in: '{}' is neither a unit code nor a unit vornax converts",
+                          record.unitLabel),
+              "give a unit code such as PW1 or a unit such as kJ/h (see docs/units.md)");
+        return;
+      }
+    } else {
+      record.unitLabel = unit ? unit.Scalar() : "-";
+    }
+    const UnitChoice choice = chooseDisplayUnit(record.unitLabel, record.displayUnit);
+    if (!choice.unit) {
+      error(record.unitWhere, "",
+            fmt::format("recorded value '{}': {}", record.name, choice.message), choice.fix);
+    }
   }
 
   // --- summary ---
@@ -977,9 +1052,14 @@ class Loader {
               "write {name: efficiency, expression: 'integral(a.power) / integral(b.heat)'}");
         continue;
       }
-      checkKeys(item, {"name", "expression", "unit"}, "", "a summary item");
+      checkKeys(item, {"name", "expression", "unit", "computed_in"}, "", "a summary item");
       readSummaryItem(item["name"].Scalar(), item["expression"],
                       item["unit"] ? item["unit"].Scalar() : "", item["name"]);
+      if (!model_.summary.empty() && model_.summary.back().name == item["name"].Scalar()) {
+        SummaryItem& added = model_.summary.back();
+        if (item["unit"]) added.unitWhere = at(item["unit"]);
+        if (item["computed_in"]) added.computedIn = item["computed_in"].Scalar();
+      }
     }
   }
 
@@ -989,6 +1069,7 @@ class Loader {
     item.name = name;
     item.unitLabel = unitLabel;
     item.where = at(nameNode);
+    item.unitWhere = item.where;
     item.expression = expressionNode.IsScalar() ? expressionNode.Scalar() : "";
     const std::string context = fmt::format("summary '{}'", name);
     for (const SummaryItem& earlier : model_.summary) {

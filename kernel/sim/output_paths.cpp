@@ -59,8 +59,17 @@ void refuse(const std::string& path, const char* what, const std::vector<NamedFi
 }  // namespace
 
 void refuseOverwritingInputs(const Model& model, const std::string& resultsFile,
-                             const std::string& logFile) {
+                             const std::string& logFile, const std::string& reportFile) {
   const std::vector<NamedFile> read = filesRead(model);
+  if (!reportFile.empty()) {
+    refuse(reportFile, "period report", read);
+    if (!logFile.empty() && sameFile(reportFile, logFile)) {
+      throw OutputPathError(fmt::format(
+          "the period report and the run log are the same file '{}'; nothing was run (give the "
+          "log another path with --log)",
+          reportFile));
+    }
+  }
   if (!resultsFile.empty()) refuse(resultsFile, "results file", read);
   if (!logFile.empty()) refuse(logFile, "run log", read);
   if (!resultsFile.empty() && !logFile.empty() && sameFile(resultsFile, logFile)) {

@@ -10,7 +10,8 @@
 namespace vornax::sim {
 
 // Throws OutputPathError (simulation.h) naming both paths; "" paths are not written and pass.
+// `reportFile` is the period report's CSV.
 void refuseOverwritingInputs(const Model& model, const std::string& resultsFile,
-                             const std::string& logFile);
+                             const std::string& logFile, const std::string& reportFile = "");
 
 }  // namespace vornax::sim

@@ -3,22 +3,46 @@
 
 #include <iterator>
 
+#include "kernel/sim/record_units.h"
+
 namespace vornax::sim {
 
 Recorder::Recorder(const Model& model, bool keepValues) : model_(model), keepValues_(keepValues) {}
 
-void Recorder::addOutput(const Network& network, const OutputRef& ref) {
-  if (columnOf(ref) >= 0) return;
+Recorder::Column Recorder::column(const std::string& name, const UnitChoice& unit) const {
   Column column;
-  column.ref = ref;
-  column.value = network.output(ref);
-  column.series.name = model_.outputName(ref);
-  column.series.alias =
-      fmt::format("{}.{}", model_.units[static_cast<std::size_t>(ref.unit)].name, ref.output);
-  const std::string code = network.outputCode(ref);
-  column.series.unit = code.empty() ? "-" : code;
+  column.series.name = name;
+  // The checks of the declarations refused a unit that cannot be had; the base unit is shown then.
+  column.series.unit = unit.unit ? unit.unit->unit : "-";
+  column.shownIn = unit.unit ? *unit.unit : DisplayUnit{"-", {}, false, false, "", {}};
   column.statistics = RunningStatistics(model_.simulation.step_h);
-  columns_.push_back(std::move(column));
+  column.shown = RunningStatistics(model_.simulation.step_h);
+  return column;
+}
+
+// `record` asks for the unit to show (nullptr: a unit.* record, shown in its code's unit).
+void Recorder::addOutput(const Network& network, const OutputRef& ref, const Record* record) {
+  const std::string code = network.outputCode(ref);
+  const bool asked = record && !record->displayUnit.empty();
+  if (const int existing = columnOf(ref); existing >= 0) {
+    // A unit.* record took the output first: a unit asked for it later still applies.
+    if (asked) {
+      Column& c = columns_[static_cast<std::size_t>(existing)];
+      const UnitChoice unit = recordDisplayUnit(*record, code);
+      if (unit.unit) {
+        c.series.unit = unit.unit->unit;
+        c.shownIn = *unit.unit;
+      }
+    }
+    return;
+  }
+  Column c = column(model_.outputName(ref),
+                    record ? recordDisplayUnit(*record, code) : chooseDisplayUnit(code, ""));
+  c.ref = ref;
+  c.value = network.output(ref);
+  c.series.alias =
+      fmt::format("{}.{}", model_.units[static_cast<std::size_t>(ref.unit)].name, ref.output);
+  columns_.push_back(std::move(c));
 }
 
 int Recorder::columnOf(const OutputRef& ref) const {
@@ -31,31 +55,36 @@ int Recorder::columnOf(const OutputRef& ref) const {
 
 void Recorder::build(const Network& network, const double* residual) {
   recordColumn_.assign(model_.records.size(), -1);
+  recordBase_.assign(model_.records.size(), "-");
   for (std::size_t r = 0; r < model_.records.size(); ++r) {
     const Record& record = model_.records[r];
     if (record.isExpression) {
-      Column column;
-      column.expression = network.compile(record);
-      column.series.name = record.name;
-      column.series.unit = record.unitLabel;
-      column.statistics = RunningStatistics(model_.simulation.step_h);
+      Column c = column(record.name, recordDisplayUnit(record, ""));
+      c.expression = network.compile(record);
+      recordBase_[r] = recordBase(record, "");
       recordColumn_[r] = static_cast<int>(columns_.size());
-      columns_.push_back(std::move(column));
+      columns_.push_back(std::move(c));
     } else if (record.output.output == 0) {
       const int outputs = network.outputCount(record.output);
-      for (int o = 1; o <= outputs; ++o) addOutput(network, {record.output.unit, o});
+      for (int o = 1; o <= outputs; ++o) addOutput(network, {record.output.unit, o}, nullptr);
     } else {
-      addOutput(network, record.output);
+      addOutput(network, record.output, &record);
+      recordBase_[r] = recordBase(record, network.outputCode(record.output));
       recordColumn_[r] = columnOf(record.output);
     }
   }
   if (residual) {
-    Column column;
-    column.value = residual;
-    column.series.name = "residual";
-    column.series.unit = "-";
-    column.statistics = RunningStatistics(model_.simulation.step_h);
-    columns_.push_back(std::move(column));
+    Column c = column("residual", chooseDisplayUnit("-", ""));
+    c.value = residual;
+    c.reported = false;
+    columns_.push_back(std::move(c));
+  }
+  if (model_.simulation.startDate) {
+    std::vector<PeriodColumn> reported;
+    for (const Column& c : columns_) {
+      if (c.reported) reported.push_back({c.series.name, c.shownIn});
+    }
+    periods_.emplace(model_.simulation, std::move(reported));
   }
   if (file_.isPrepared()) writeHeader();
 }
@@ -72,15 +101,37 @@ void Recorder::writeHeader() {
   file_.endRow(false);
 }
 
+double Recorder::evaluate(Column& c) const {
+  try {
+    return c.expression->evaluate();
+  } catch (const ExpressionError& e) {
+    throw ExpressionError(
+        fmt::format("recorded value '{}': the expression '{}', at {}: {}", c.series.name,
+                    c.expression->text(), positionText(e.position), e.what()),
+        e.position);
+  }
+}
+
 bool Recorder::record(double time) {
   const bool toFile = file_.isPrepared() && !file_.failed();
   if (toFile) fmt::format_to(std::back_inserter(file_.buffer()), "{}", time);
   if (keepValues_) times_.push_back(time);
   for (Column& c : columns_) {
-    const double value = c.expression ? c.expression->evaluate() : *c.value;
+    const double value = c.expression ? evaluate(c) : *c.value;
+    const double shown = c.shownIn.conversion(value);
+    if (periods_ && c.reported) {
+      rowValues_.push_back(value);
+      rowShown_.push_back(shown);
+    }
     c.statistics.add(value);
-    if (keepValues_) c.series.values.push_back(value);
-    if (toFile) fmt::format_to(std::back_inserter(file_.buffer()), ",{}", value);
+    c.shown.add(shown);
+    if (keepValues_) c.series.values.push_back(shown);
+    if (toFile) fmt::format_to(std::back_inserter(file_.buffer()), ",{}", shown);
+  }
+  if (periods_) {
+    periods_->add(time, rowValues_, rowShown_);
+    rowValues_.clear();
+    rowShown_.clear();
   }
   if (!toFile) return !file_.failed();
   file_.buffer().push_back('\n');
@@ -91,10 +142,14 @@ bool Recorder::record(double time) {
 std::vector<Series> Recorder::takeSeries() {
   std::vector<Series> series;
   for (Column& c : columns_) {
-    c.series.statistics = c.statistics.result();
+    c.series.statistics = c.shown.result();
     series.push_back(std::move(c.series));
   }
   return series;
+}
+
+PeriodReport Recorder::takePeriods() {
+  return periods_ ? periods_->finish() : PeriodReport{};
 }
 
 std::vector<Statistics> Recorder::recordStatistics() const {

@@ -6,12 +6,15 @@
 
 #include <deque>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "kernel/sim/display_units.h"
 #include "kernel/sim/expression.h"
 #include "kernel/sim/model.h"
 #include "kernel/sim/output_file.h"
+#include "kernel/sim/period_report.h"
 #include "kernel/sim/results.h"
 
 namespace vornax::sim {
@@ -36,9 +39,13 @@ class Recorder {
   bool record(double time);
   OutputFile& file() { return file_; }
 
-  // The series with their statistics, and the statistics of each of the model's records.
+  // The series with their statistics (in the units they are shown in), and the statistics of each
+  // of the model's records and the unit they are in (before any conversion, for the summary).
   std::vector<Series> takeSeries();
   std::vector<Statistics> recordStatistics() const;
+  const std::vector<std::string>& recordBases() const { return recordBase_; }
+  // The period report of the rows recorded (empty without a start date).
+  PeriodReport takePeriods();
   std::vector<double> takeTimes() { return std::move(times_); }
 
  private:
@@ -47,16 +54,25 @@ class Recorder {
     const double* value = nullptr;
     Expression* expression = nullptr;
     OutputRef ref;
-    RunningStatistics statistics;
+    DisplayUnit shownIn;           // series.unit, and the conversion from the values to it
+    bool reported = true;          // in the period report (the residual is not)
+    RunningStatistics statistics;  // of the values as computed
+    RunningStatistics shown;       // of the values as shown
   };
-  void addOutput(const Network& network, const OutputRef& ref);
+  void addOutput(const Network& network, const OutputRef& ref, const Record* record);
+  Column column(const std::string& name, const UnitChoice& unit) const;
   int columnOf(const OutputRef& ref) const;
+  // A recorded expression's value; ExpressionError names the record.
+  double evaluate(Column& c) const;
   void writeHeader();
 
   const Model& model_;
   bool keepValues_;
   std::vector<Column> columns_;
   std::vector<int> recordColumn_;  // per record of the model
+  std::vector<std::string> recordBase_;
+  std::optional<PeriodAccumulator> periods_;
+  std::vector<double> rowValues_, rowShown_;  // of the reported columns, reused row by row
   std::vector<double> times_;
   OutputFile file_;
 };

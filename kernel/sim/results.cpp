@@ -51,11 +51,20 @@ std::string formatNumber(double value) {
   return fmt::format("{}", value);
 }
 
+std::string readableNumber(double value) {
+  std::string text = formatNumber(value);
+  return text.size() <= 10 ? text : fmt::format("{:.6g}", value);
+}
+
+std::string counted(long count, std::string_view noun) {
+  return fmt::format("{} {}{}", count, noun, count == 1 ? "" : "s");
+}
+
 std::string LogEntry::format() const {
   std::string where = unit > 0 ? fmt::format("unit {} '{}' (type {})", unit, unitName, type)
                                : std::string("solver");
-  return fmt::format("t = {} h, {}, {}: {}, {}: {}", formatNumber(time_h), callKindName(call),
-                     where, severity, what, text);
+  return fmt::format("t = {} h, {}, {}: {}, {}: {}{}", readableNumber(time_h), callKindName(call),
+                     where, severity, what, text, context.empty() ? "" : " [" + context + "]");
 }
 
 namespace {

@@ -12,6 +12,7 @@
 
 #include "kernel/kernel.h"
 #include "kernel/sim/model.h"
+#include "kernel/sim/period_report.h"
 
 namespace vornax::sim {
 
@@ -62,8 +63,11 @@ struct LogEntry {
   std::string severity;  // "Fatal", "FATAL", "WARNING", "Warning", "NOTICE"
   std::string what;      // "bad input 3 (inlet_pressure)", "message", "kernel error", "solver"
   std::string text;
+  // For a bad input: its value and where it came from, added after the unit's own text.
+  std::string context;
   bool fatal = false;
-  // "t = 5 h, computing call, unit 2 'v2' (type 596): Fatal, bad input 3 (inlet_pressure): ..."
+  // "t = 5 h, computing call, unit 2 'v2' (type 596): Fatal, bad input 3 (inlet_pressure): ...
+  // [input 3 was ... kPa, connected to ...]"
   std::string format() const;
 };
 
@@ -113,6 +117,10 @@ struct RunResult {
   long steamPropertyCalls = 0;  // calls of the property and data services over the run
   long moistAirPropertyCalls = 0;
   long interpolationCalls = 0;
+  // By day, week or month when the model gives a start date; the CSV of it, "" when none was
+  // written.
+  PeriodReport periods;
+  std::string periodsFile;
 
   // A recorded series by "unit.output", "unit.6" or the name of a recorded expression. Throws
   // std::out_of_range listing the recorded names.
@@ -125,8 +133,15 @@ struct RunResult {
 // The summary printed at the end of a run: statistics of every recorded value, the summary
 // values, the counts of warnings, errors and non-converged steps, iterations per step, wall time.
 std::string formatSummary(const RunResult& result, const Model& model);
+// "overrides: turbine.isentropic_efficiency=0.9 simulation.stop=8760", for the summary and the log.
+std::string overridesLine(const Model& model);
 
 // Numbers in results and logs: the shortest text that reads back to the same double.
 std::string formatNumber(double value);
+// Numbers in sentences: as formatNumber when that is short, else to 6 significant digits
+// (0.705882 rather than 0.7058823529411765).
+std::string readableNumber(double value);
+// "1 parameter", "3 parameters".
+std::string counted(long count, std::string_view noun);
 
 }  // namespace vornax::sim

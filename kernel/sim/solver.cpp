@@ -22,6 +22,7 @@
 #include "kernel/sim/convergence.h"
 #include "kernel/sim/declaration_checks.h"
 #include "kernel/sim/expression.h"
+#include "kernel/sim/input_context.h"
 #include "kernel/sim/output_paths.h"
 #include "kernel/sim/recorder.h"
 #include "kernel/sim/simulation.h"
@@ -146,7 +147,10 @@ class Simulator {
 
   RunResult run() {
     started_ = Clock::now();
-    refuseOverwritingInputs(model_, options_.resultsFile, options_.logFile);
+    refuseOverwritingInputs(model_, options_.resultsFile, options_.logFile,
+                            model_.simulation.startDate && !options_.resultsFile.empty()
+                                ? periodReportPath(options_.resultsFile, model_.simulation.period)
+                                : "");
     // The log first: a results file that cannot be written is then reported in it, and an existing
     // results file is replaced only once the run writes its first row.
     logFile_.prepare(options_.logFile, "run log", false);
@@ -179,6 +183,10 @@ class Simulator {
       for (const Problem& w : warnings) solverMessage("WARNING", w.format(), CallKind::FirstCall);
       try {
         simulate();
+      } catch (const ExpressionError& e) {
+        // A property function given a state outside its range, in an input or a recorded value.
+        solverMessage("Fatal", e.what(), CallKind::Iteration);
+        stop("in an expression");
       } catch (const std::exception& e) {
         solverMessage("Fatal", fmt::format("internal error: {}", e.what()), CallKind::Iteration);
         stop("by an internal error");
@@ -241,8 +249,13 @@ class Simulator {
     for (const ExpressionName& name : names) {
       expression.bind(name.name, name.output.unit < 0 ? &time_ : outputOf(name.output));
     }
-    expression.evaluate();  // finishes the compilation now, not in the first step
+    try {
+      expression.evaluate();  // finishes the compilation now, not in the first step
+    } catch (const ExpressionError&) {
+      // The outputs are not computed yet; a property function may find no state in them.
+    }
     expressions_.push_back(std::move(expression));
+    expressionNames_.push_back(names);
     return static_cast<int>(expressions_.size()) - 1;
   }
 
@@ -339,10 +352,32 @@ class Simulator {
   }
 
   double evaluateInput(int expression, std::size_t source) {
-    const double value = expressions_[static_cast<std::size_t>(expression)].evaluate();
+    Expression& x = expressions_[static_cast<std::size_t>(expression)];
+    double value = 0.0;
+    try {
+      value = x.evaluate();
+    } catch (const ExpressionError& e) {
+      // Before the units it reads have computed, their outputs are not yet values: the input then
+      // reads 0, as a connection to such a unit does.
+      if (readsUncomputed(expression)) return 0.0;
+      const SourceOwner& owner = owners_[source];
+      const UnitModel& unit = model_.units[owner.unit];
+      throw ExpressionError(
+          fmt::format("unit {} '{}' {}: the expression '{}' at t = {} h, at {}: {}", owner.unit + 1,
+                      unit.name, inputLabel(unit, static_cast<int>(owner.input) + 1), x.text(),
+                      formatNumber(time_), positionText(e.position), e.what()),
+          e.position);
+    }
     if (!std::isfinite(value)) [[unlikely]]
       warnNonFinite(expression, source, value);
     return value;
+  }
+
+  bool readsUncomputed(int expression) const {
+    const auto& names = expressionNames_[static_cast<std::size_t>(expression)];
+    return std::any_of(names.begin(), names.end(), [this](const ExpressionName& n) {
+      return n.output.unit >= 0 && !computed_[static_cast<std::size_t>(n.output.unit)];
+    });
   }
 
   // One warning per input and run: the unit receives the value as it is.
@@ -611,7 +646,7 @@ class Simulator {
     stopped_ = true;
     std::string reason = fmt::format("the run stopped {}", when);
     if (!firstFatal_.empty()) reason += ": " + firstFatal_;
-    reason += fmt::format(" ({} steps completed before)", completedSteps_);
+    reason += fmt::format(" ({} completed before)", counted(completedSteps_, "step"));
     stopReason_ = reason;
   }
 
@@ -627,6 +662,32 @@ class Simulator {
     stopReason_ = "the run stopped because " + failure;
   }
 
+  // The period report's CSV beside the results file, in one checked write.
+  void writePeriods(RunResult& result) {
+    if (options_.resultsFile.empty() || result.periods.empty()) return;
+    const std::string path = periodReportPath(options_.resultsFile, model_.simulation.period);
+    OutputFile file;
+    std::string failure;
+    try {
+      file.prepare(path, "period report", false);
+      fmt::format_to(std::back_inserter(file.buffer()), "{}", formatPeriodCsv(result.periods));
+      file.endRow(true);
+      if (!file.close()) failure = file.failure();
+    } catch (const std::runtime_error& e) {
+      failure = e.what();
+    }
+    if (failure.empty()) {
+      result.periodsFile = path;
+      return;
+    }
+    if (stopped_) {
+      stopReason_ += "; then " + failure;
+    } else {
+      stopped_ = true;
+      stopReason_ = "the run computed every step, but " + failure;
+    }
+  }
+
   RunResult finish() {
     clearProgress();
     RunResult result;
@@ -636,7 +697,9 @@ class Simulator {
     result.completedSteps = completedSteps_;
     result.residual = residual_;
     result.nonConvergedSteps = nonConverged_;
-    if (completedSteps_ > 0) result.summary = computeSummary(model_, recorder_.recordStatistics());
+    if (completedSteps_ > 0)
+      result.summary =
+          computeSummary(model_, recorder_.recordStatistics(), recorder_.recordBases());
     result.series = recorder_.takeSeries();
     result.wallSeconds = std::chrono::duration<double>(Clock::now() - started_).count();
     result.steamPropertyCalls = kernel_.serviceCalls(Service::Steam);
@@ -646,6 +709,8 @@ class Simulator {
     result.errors = errors_;
     if (!recorder_.file().close()) stopOnWriteFailure(recorder_.file());
     result.rowsWritten = recorder_.file().rowsWritten();
+    result.periods = recorder_.takePeriods();
+    writePeriods(result);
     result.interrupted = interrupted_;
     result.completed = !stopped_;
     result.stopReason = stopReason_;
@@ -674,8 +739,18 @@ class Simulator {
     entry.severity = report.severity;
     entry.what = describeReportKind(report, unit);
     entry.text = report.text;
+    if (unit && report.kind == Report::Kind::BadInput) entry.context = inputContext(report, *unit);
     entry.fatal = isFatal(report);
     addLog(std::move(entry));
+  }
+
+  std::string inputContext(const Report& report, const UnitModel& unit) const {
+    const Unit& called = *units_[static_cast<std::size_t>(report.unit - 1)];
+    const auto at = static_cast<std::size_t>(report.index - 1);
+    if (report.index < 1 || at >= called.inputs.size()) return "";
+    const std::string code =
+        at < called.declared.inputUnits.size() ? called.declared.inputUnits[at] : "";
+    return describeInputValue(model_, unit, report.index, called.inputs[at], code);
   }
 
   void solverMessage(const char* severity, std::string text, CallKind call) {
@@ -713,11 +788,15 @@ class Simulator {
     if (!logFile_.isPrepared()) return;
     const SimulationSettings& s = model_.simulation;
     fmt::format_to(std::back_inserter(logFile_.buffer()),
-                   "# vornax run of {}: {} units, t = {} to {} h, step {} h, tolerance {}, at "
-                   "most {} iterations per step{}\n",
-                   model_.path, model_.units.size(), s.start_h, s.stop_h, s.step_h, s.tolerance,
-                   s.maxIterations,
+                   "# vornax run of {}: {}, t = {} to {} h, step {} h, tolerance {}, at most {} "
+                   "per step{}\n",
+                   model_.path, counted(static_cast<long>(model_.units.size()), "unit"),
+                   readableNumber(s.start_h), readableNumber(s.stop_h), readableNumber(s.step_h),
+                   s.tolerance, counted(s.maxIterations, "iteration"),
                    s.acceleration == Acceleration::Wegstein ? ", Wegstein acceleration" : "");
+    if (!model_.overrides.empty()) {
+      fmt::format_to(std::back_inserter(logFile_.buffer()), "# {}\n", overridesLine(model_));
+    }
     logFile_.endRow(false);
     if (!logFile_.flush()) throw std::runtime_error(logFile_.failure());
   }
@@ -782,6 +861,7 @@ class Simulator {
   std::vector<StepSource> stepSources_;
   std::vector<Connection> connections_;
   std::deque<Expression> expressions_;  // a deque: the recorder keeps pointers into it
+  std::vector<std::vector<ExpressionName>> expressionNames_;  // of each expression
   std::vector<Mover> movers_;
   OutputHistory history_;
 

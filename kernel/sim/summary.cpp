@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "kernel/sim/expression.h"
+#include "kernel/sim/record_units.h"
 
 namespace vornax::sim {
 
@@ -36,7 +37,8 @@ std::string residualLine(const AcceptedResidual& r) {
 }  // namespace
 
 std::vector<SummaryValue> computeSummary(const Model& model,
-                                         const std::vector<Statistics>& recordStatistics) {
+                                         const std::vector<Statistics>& recordStatistics,
+                                         const std::vector<std::string>& recordBases) {
   std::vector<SummaryValue> values;
   double duration = model.simulation.stop_h - model.simulation.start_h;
   for (const SummaryItem& item : model.summary) {
@@ -49,18 +51,32 @@ std::vector<SummaryValue> computeSummary(const Model& model,
       expression.bind(statistic.variable, &picked[k]);
     }
     expression.bind("duration", &duration);
-    values.push_back({item.name, item.unitLabel, expression.evaluate()});
+    const UnitChoice unit = summaryDisplayUnit(item, recordBases);
+    const double value = expression.evaluate();
+    if (unit.unit) {
+      values.push_back({item.name, unit.unit->unit, unit.unit->conversion(value)});
+    } else {
+      values.push_back({item.name, item.unitLabel, value});
+    }
   }
   return values;
+}
+
+std::string overridesLine(const Model& model) {
+  std::string text = "overrides:";
+  for (const std::string& o : model.overrides) text += " " + o;
+  return text;
 }
 
 std::string formatSummary(const RunResult& result, const Model& model) {
   const SimulationSettings& s = model.simulation;
   std::string text;
   if (result.interrupted) text += "INTERRUPTED: the run was stopped before its end\n";
-  text += fmt::format("{}: {} of {} steps computed (t = {} to {} h, step {} h) in {:.3f} s\n",
-                      model.path, result.completedSteps, s.stepCount() + 1, formatNumber(s.start_h),
-                      formatNumber(s.stop_h), formatNumber(s.step_h), result.wallSeconds);
+  text += fmt::format("{}: {} of {} computed (t = {} to {} h, step {} h) in {:.3f} s\n", model.path,
+                      result.completedSteps, counted(s.stepCount() + 1, "step"),
+                      readableNumber(s.start_h), readableNumber(s.stop_h), readableNumber(s.step_h),
+                      result.wallSeconds);
+  if (!model.overrides.empty()) text += overridesLine(model) + "\n";
   if (result.passes.steps > 0) {
     const double steps = static_cast<double>(result.passes.steps);
     text += fmt::format("iterations per step: mean {:.2f}, max {}\n",
@@ -85,6 +101,7 @@ std::string formatSummary(const RunResult& result, const Model& model) {
   for (const SummaryValue& v : result.summary) {
     text += fmt::format("{} = {:.6g}{}\n", v.name, v.value, v.unit.empty() ? "" : " " + v.unit);
   }
+  if (!result.periods.empty()) text += formatPeriodTable(result.periods);
   text += fmt::format("warnings: {}, errors: {}, non-converged steps: {}\n", result.warnings,
                       result.errors, result.nonConvergedSteps);
   if (!result.completed) text += "stopped: " + result.stopReason + "\n";

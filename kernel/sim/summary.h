@@ -10,8 +10,10 @@
 
 namespace vornax::sim {
 
-// The model's summary values; `recordStatistics[r]` holds the statistics of model.records[r].
+// The model's summary values, in the units they are shown in; `recordStatistics[r]` holds the
+// statistics of model.records[r] and `recordBases[r]` the unit of its values.
 std::vector<SummaryValue> computeSummary(const Model& model,
-                                         const std::vector<Statistics>& recordStatistics);
+                                         const std::vector<Statistics>& recordStatistics,
+                                         const std::vector<std::string>& recordBases);
 
 }  // namespace vornax::sim

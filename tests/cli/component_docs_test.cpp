@@ -113,15 +113,14 @@ TEST(DescribeMarkdown, TablesShowNumbersUnitsAndPortGroups) {
   const Outcome valve = vornax("describe 596 --markdown");
   ASSERT_EQ(valve.status, 0) << valve.output;
   EXPECT_NE(valve.output.find("### Parameters\n\nNone.\n"), std::string::npos) << valve.output;
-  EXPECT_NE(
-      valve.output.find(
-          "| no. | name | unit | meaning |\n|---:|---|---|---|\n"
-          "| 1 | `inlet_temperature` | `TE1` | Inlet temperature (start-time outputs only) |\n"),
-      std::string::npos)
+  EXPECT_NE(valve.output.find("| no. | name | unit | code | meaning |\n|---:|---|---|---|---|\n"
+                              "| 1 | `inlet_temperature` | °C | `TE1` | Inlet temperature "
+                              "(start-time outputs only) |\n"),
+            std::string::npos)
       << valve.output;
-  EXPECT_NE(
-      valve.output.find("| 5 | `desired_outlet_pressure` | `PR2` | Desired outlet pressure |\n"),
-      std::string::npos)
+  EXPECT_NE(valve.output.find(
+                "| 5 | `desired_outlet_pressure` | kPa | `PR2` | Desired outlet pressure |\n"),
+            std::string::npos)
       << valve.output;
 
   const Outcome header = vornax("describe 594 --markdown");
@@ -134,15 +133,47 @@ TEST(DescribeMarkdown, TablesShowNumbersUnitsAndPortGroups) {
       << header.output;
   EXPECT_NE(header.output.find(
                 "### Outputs\n\nThen per port of `outlets` (count: parameter 1, at most 100; `#` "
-                "in a name is the port number):\n\n| +n | name | unit | meaning |\n"
-                "|---:|---|---|---|\n"
-                "| +1 | `outlet#_temperature` | `TE1` | Temperature at the outlet port |\n"),
+                "in a name is the port number):\n\n| +n | name | unit | code | meaning |\n"
+                "|---:|---|---|---|---|\n"
+                "| +1 | `outlet#_temperature` | °C | `TE1` | Temperature at the outlet port |\n"),
             std::string::npos)
       << header.output;
 
   const Outcome unknown = vornax("describe 5960 --markdown");
   EXPECT_EQ(unknown.status, 1);
   EXPECT_NE(unknown.output.find("has no component of type 5960"), std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+// The README's table of components against `vornax list` now: a component added to the library
+// (or renamed) without the README regenerated fails here, whichever branch it came from.
+TEST(ReadmeComponents, ListWhatTheLibraryHoldsToday) {
+  const Outcome list = vornax("list");
+  ASSERT_EQ(list.status, 0) << list.output;
+  std::string expected = "| type | family | component |\n|---:|---|---|\n";
+  std::istringstream lines(list.output);
+  int rows = 0;
+  for (std::string line; std::getline(lines, line);) {
+    std::istringstream fields(line);
+    std::string type, family, title;
+    fields >> type >> family;
+    std::getline(fields >> std::ws, title);
+    expected += "| [" + type + "](docs/components/type" + type + ".md) | " + family + " | " +
+                title + " |\n";
+    ++rows;
+  }
+  EXPECT_EQ(rows, static_cast<int>(listedTypes().size()));
+  const std::string readme = readFile(fs::path(VORNAX_SOURCE_DIR) / "README.md");
+  const std::string start = "<!-- generated: vornax list -->\n";
+  const auto begin = readme.find(start);
+  const auto end = readme.find("<!-- end generated -->");
+  ASSERT_NE(begin, std::string::npos) << "README.md has no generated table of components";
+  ASSERT_NE(end, std::string::npos);
+  EXPECT_EQ(readme.substr(begin + start.size(), end - begin - start.size()), expected)
+      << kRegenerate;
 }
 
 }  // namespace

@@ -59,13 +59,28 @@ TEST_F(ModelCommands, RunWritesResultsLogAndSummary) {
   const std::string results = readFile(csv);
   EXPECT_EQ(countLines(results), 1 + 49);  // header, then t = 0, 1, ..., 48
   EXPECT_EQ(results.substr(0, results.find('\n')),
-            "time [h],hp_valve.outlet_temperature [TE1],mp_valve.outlet_temperature [TE1],"
-            "lp_valve.outlet_temperature [TE1],lp_valve.outlet_pressure [PR2],"
-            "lp_valve.outlet_flow [MF1],station_drop [PR2],heat_rate [PW1]");
+            "time [h],hp_valve.outlet_temperature [°C],mp_valve.outlet_temperature [°C],"
+            "lp_valve.outlet_temperature [°C],lp_valve.outlet_pressure [kPa],"
+            "lp_valve.outlet_flow [kg/h],station_drop [kPa],heat_rate [kJ/h]");
   EXPECT_NE(readFile(log).find("# vornax run of"), std::string::npos);
   // 1.5 h × the sum of neighbouring three-hourly flows of load.csv.
   EXPECT_NE(out.output.find("steam_delivered = 289200 kg"), std::string::npos) << out.output;
   EXPECT_NE(out.output.find("warnings: 0, errors: 0, non-converged steps: 0"), std::string::npos);
+}
+
+TEST_F(ModelCommands, RunWithOverridesUsesAndReportsThem) {
+  const fs::path csv = dir / "out.csv";
+  const Outcome out = vornax("run " + kExample + " -o " + csv.string() +
+                             " --set lp_valve.desired_outlet_pressure=300 --stop 24");
+  ASSERT_EQ(out.status, 0) << out.output;
+  EXPECT_NE(out.output.find("overrides: lp_valve.desired_outlet_pressure=300 simulation.stop=24"),
+            std::string::npos)
+      << out.output;
+  const std::string results = readFile(csv);
+  EXPECT_EQ(countLines(results), 1 + 25);
+  // The last row's outlet pressure of the low-pressure valve: the overridden set point.
+  const std::string last = results.substr(results.rfind('\n', results.size() - 2) + 1);
+  EXPECT_NE(last.find(",300,"), std::string::npos) << last;
 }
 
 TEST_F(ModelCommands, RunStoppedByAFatalReportKeepsItsRowsAndSaysWhy) {
@@ -84,8 +99,10 @@ outputs: {record: [valve.outlet_flow]}
   EXPECT_EQ(out.lastLine(),
             "vornax: the run stopped during the computing calls: t = 2 h, computing call, unit 1 "
             "'valve' (type 596): Fatal, bad input 2 (inlet_flow): The inlet flow rate of the steam "
-            "is negative. (2 steps completed before)");
-  EXPECT_EQ(readFile(csv), "time [h],valve.outlet_flow [MF1]\n0,100\n1,50\n");
+            "is negative. [input 2 was -10 kg/h, read from the time series '" +
+                (dir / "flow.csv").string() + "', column 'flow', given at " + model +
+                ":6] (2 steps completed before)");
+  EXPECT_EQ(readFile(csv), "time [h],valve.outlet_flow [kg/h]\n0,100\n1,50\n");
 }
 
 struct Refusal {
@@ -95,6 +112,10 @@ struct Refusal {
   const char* output;  // part of the output
   const char* lastLine;
 };
+
+void PrintTo(const Refusal& r, std::ostream* out) {
+  *out << r.name;
+}
 
 class Refusals : public ModelCommands, public ::testing::WithParamInterface<Refusal> {};
 
@@ -139,6 +160,16 @@ INSTANTIATE_TEST_SUITE_P(
                 "  - {name: a, type: 596, inputs: [200, 10, 1000, 2900, 500, 7]}\n",
                 "the unit is given 6 inputs, but type 596 declared 5 at its first call",
                 "vornax: MODEL: 1 problem found after the first call; nothing was run"},
+        Refusal{"PortCountLeftOut", "check MODEL",
+                "simulation: {stop: 1}\nunits:\n  - {name: h, type: 594, inputs: [200, 1, 2, 3]}\n",
+                "MODEL:3:5: unit 'h': the unit is given 0 parameters, but type 594 (Distributing "
+                "steam header) needs at least 1: parameter 1 (ports) gives the number of its ports "
+                "(outlet_fractions)",
+                "vornax: MODEL: 1 problem found; nothing was run"},
+        Refusal{"BadOverride", "run MODEL -q --set v.nothing=1",
+                "simulation: {stop: 1}\nunits:\n  - {name: v, type: 596, inputs: [1]}\n",
+                "override 'v.nothing=1': unit 'v': 'nothing' is neither a parameter nor an input",
+                "vornax: MODEL: override 'v.nothing=1'; nothing was run"},
         Refusal{"DescribeUnknownType", "describe 5960", "", "",
                 "vornax: the library '" VORNAX_BINARY_DIR
                 "/lib/libsteamplant.so' has no component of type 5960; see 'vornax list'"}),
@@ -154,9 +185,9 @@ TEST_F(ModelCommands, DescribeAndListReadTheCatalogue) {
   const Outcome described = vornax("describe 596");
   ASSERT_EQ(described.status, 0) << described.output;
   EXPECT_NE(described.output.find("Type 596: Pressure-reducing valve (steam)"), std::string::npos);
-  EXPECT_NE(
-      described.output.find("    5  desired_outlet_pressure          PR2  Desired outlet pressure"),
-      std::string::npos)
+  EXPECT_NE(described.output.find(
+                "    5  desired_outlet_pressure          kPa       PR2  Desired outlet pressure"),
+            std::string::npos)
       << described.output;
   const Outcome listed = vornax("list");
   ASSERT_EQ(listed.status, 0);

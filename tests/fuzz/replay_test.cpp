@@ -22,6 +22,10 @@ struct Target {
   int (*run)(const std::uint8_t*, std::size_t);
 };
 
+void PrintTo(const Target& t, std::ostream* out) {
+  *out << t.name;
+}
+
 class Replay : public ::testing::TestWithParam<Target> {};
 
 std::vector<fs::path> inputsOf(const std::string& target) {

@@ -22,6 +22,11 @@ struct Limits {
   double bypass;  // expected fraction, by hand
 };
 
+// Names the case in failure reports and test lists instead of printing its bytes.
+void PrintTo(const Limits& c, std::ostream* out) {
+  *out << c.name;
+}
+
 class Type626Limits : public ::testing::TestWithParam<Limits> {};
 
 TEST_P(Type626Limits, BypassMeetsTheLimitsAndBalancesEnergy) {

@@ -24,6 +24,11 @@ struct Case {
   double sourceInlet, sourceFlow, loadInlet, setPoint;
 };
 
+// Names the case in failure reports and test lists instead of printing its bytes.
+void PrintTo(const Case& c, std::ostream* out) {
+  *out << c.name;
+}
+
 using Outputs = std::array<double, 10>;
 
 // The stepping as described, pass by pass. Returns false when it would take more than `maxPasses`.

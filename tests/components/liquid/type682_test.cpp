@@ -78,6 +78,11 @@ struct Demand {
   std::vector<double> outputs;
 };
 
+// Names the case in failure reports and test lists instead of printing its bytes.
+void PrintTo(const Demand& c, std::ostream* out) {
+  *out << c.name;
+}
+
 class Type682Demand : public ::testing::TestWithParam<Demand> {};
 
 TEST_P(Type682Demand, GivesTheOutletAndTheHeatBalance) {

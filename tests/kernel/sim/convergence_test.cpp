@@ -22,7 +22,7 @@ std::string loopModel(double a, double b, const std::string& simulation,
                       const std::string& outputs = "") {
   return fmt::format(
       "simulation: {{{}}}\nunits:\n  - {{name: loop, type: 9001, parameters: [{}, {}], inputs: "
-      "[loop.y]}}\n{}",
+      "[{{from: loop.y, initial: 0}}]}}\n{}",
       simulation, a, b, outputs);
 }
 
@@ -56,7 +56,7 @@ TEST_F(Convergence, TheResidualAStepWasAcceptedAtIsReportedAndRecorded) {
   EXPECT_NE(vornax::sim::formatSummary(result, parse(loopModel(0.5, 1, "stop: 2"))).find(line),
             std::string::npos);
   EXPECT_NE(read("run.log").find("# " + line), std::string::npos) << read("run.log");
-  EXPECT_NE(read("results.csv").find("time [h],loop.y [DM1],residual [-]\n"), std::string::npos);
+  EXPECT_NE(read("results.csv").find("time [h],loop.y [-],residual [-]\n"), std::string::npos);
 }
 
 TEST_F(Convergence, AStepEndingInATwoValueCycleNamesTheAlternatingOutputs) {
@@ -64,8 +64,8 @@ TEST_F(Convergence, AStepEndingInATwoValueCycleNamesTheAlternatingOutputs) {
   const RunResult result = run(R"y(
 simulation: {stop: 0, max_iterations: 6}
 units:
-  - {name: flip, type: 9001, parameters: [-1, 1], inputs: [flip.y]}
-  - {name: grow, type: 9001, parameters: [1, 1], inputs: [grow.y]}
+  - {name: flip, type: 9001, parameters: [-1, 1], inputs: [{from: flip.y, initial: 0}]}
+  - {name: grow, type: 9001, parameters: [1, 1], inputs: [{from: grow.y, initial: 0}]}
 )y");
   ASSERT_EQ(result.log.size(), 1u);
   const std::string& text = result.log[0].text;
@@ -90,6 +90,10 @@ struct AccelerationCase {
   int plainPasses;        // of the first step, by plain substitution
   int acceleratedPasses;  // the same with the Wegstein step
 };
+
+void PrintTo(const AccelerationCase& c, std::ostream* out) {
+  *out << c.name;
+}
 
 class Acceleration : public Convergence, public ::testing::WithParamInterface<AccelerationCase> {};
 

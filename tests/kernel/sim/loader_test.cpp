@@ -259,6 +259,22 @@ INSTANTIATE_TEST_SUITE_P(
                     "simulation: {stop: 24}\nunits:\n"
                     "  - {name: v, type: 9003, inputs: [\"2*tme\"]}\n",
                     "unknown name 'tme'", 3, 39, "v", "'time'"},
+        BrokenModel{"NumberWithTheModelsUnitInExpression",
+                    "simulation: {stop: 24}\nunits:\n"
+                    "  - {name: v, type: 9003, inputs: [\"1 + 4.0e6 kg/h\"]}\n",
+                    "'4.0e6 kg/h': a number in an expression carries no unit", 3, 41, "v",
+                    "write 4.0e6: kg/h is the model's unit"},
+        BrokenModel{"NumberWithAnotherUnitInExpression",
+                    "simulation: {stop: 24}\nunits:\n"
+                    "  - {name: v, type: 9003, inputs: [\"10bar*time\"]}\n",
+                    "'10 bar': a number in an expression carries no unit", 3, 37, "v",
+                    "write 1000 for 10 bar (in kPa), or 9.86923 for a psychrometric pressure"},
+        BrokenModel{"KelvinInExpression",
+                    "simulation: {stop: 24}\nunits:\n"
+                    "  - {name: v, type: 9003, inputs: [\"max(300 K, time)\"]}\n",
+                    "'300 K'", 3, 41, "v",
+                    "write 26.85 for 300 K as a temperature (°C), or 300 for a temperature "
+                    "difference"},
         BrokenModel{"AssignmentInExpression",
                     "simulation: {stop: 24}\nunits:\n"
                     "  - {name: s, type: 9003, inputs: [1]}\n"

@@ -59,6 +59,10 @@ struct RefusedPath {
   const char* message;  // part of it
 };
 
+void PrintTo(const RefusedPath& c, std::ostream* out) {
+  *out << c.name;
+}
+
 class RefusedPaths : public Outputs, public ::testing::WithParamInterface<RefusedPath> {};
 
 TEST_P(RefusedPaths, AreRefusedBeforeAnythingIsWritten) {
@@ -186,7 +190,7 @@ TEST_F(Outputs, AnInterruptEndsTheRunWithItsRowsAndASummaryMarkedInterrupted) {
             "the run stopped because it was interrupted by SIGTERM at t = 3 h (3 steps completed "
             "before)");
   EXPECT_EQ(result.rowsWritten, 3);
-  EXPECT_EQ(read("results.csv"), "time [h],a.a_out [TE1],a.b_out [PR2]\n0,0,1\n1,1,1.1\n2,2,1.2\n");
+  EXPECT_EQ(read("results.csv"), "time [h],a.a_out [°C],a.b_out [kPa]\n0,0,1\n1,1,1.1\n2,2,1.2\n");
   EXPECT_EQ(probes::eventsOf(CallKind::LastCall).size(), 1u);
   EXPECT_NE(read("run.log").find("# INTERRUPTED"), std::string::npos) << read("run.log");
   EXPECT_EQ(vornax::sim::formatSummary(result, model).rfind("INTERRUPTED", 0), 0u);

@@ -35,7 +35,7 @@ units:
   - name: half
     type: 9001
     parameters: [0.5, 1]
-    inputs: [half.y]
+    inputs: [{from: half.y, initial: 0}]
 )y";
 
 struct ToleranceCase {
@@ -43,6 +43,10 @@ struct ToleranceCase {
   double tolerance;
   int passesOfFirstStep;
 };
+
+void PrintTo(const ToleranceCase& c, std::ostream* out) {
+  *out << c.name;
+}
 
 class ToleranceModes : public Solver, public ::testing::WithParamInterface<ToleranceCase> {};
 
@@ -101,7 +105,7 @@ TEST_F(Solver, WarnsOnceForEachStepThatDoesNotConvergeAndGoesOn) {
   const RunResult result = run(R"y(
 simulation: {stop: 2, max_iterations: 6}
 units:
-  - {name: flip, type: 9001, parameters: [-1, 1], inputs: [flip.y]}
+  - {name: flip, type: 9001, parameters: [-1, 1], inputs: [{from: flip.y, initial: 0}]}
 )y");
   EXPECT_TRUE(result.completed);
   EXPECT_EQ(result.nonConvergedSteps, 3);
@@ -159,7 +163,7 @@ outputs: {record: [b.a_out]}
   std::ifstream csv(path("results.csv"));
   std::stringstream text;
   text << csv.rdbuf();
-  EXPECT_EQ(text.str(), "time [h],b.a_out [TE1]\n0,0\n1,1\n2,2\n");
+  EXPECT_EQ(text.str(), "time [h],b.a_out [°C]\n0,0\n1,1\n2,2\n");
   std::ifstream log(path("run.log"));
   std::stringstream logText;
   logText << log.rdbuf();
@@ -344,7 +348,7 @@ summary:
   EXPECT_EQ(a.integral, 8.0);
   EXPECT_EQ(result.at("a.2").statistics.integral, 12.0);
   EXPECT_EQ(result.at("doubled").values, (std::vector<double>{0, 2, 4, 6, 8}));
-  EXPECT_EQ(result.at("doubled").header(), "doubled [TE1]");
+  EXPECT_EQ(result.at("doubled").header(), "doubled [°C]");
   EXPECT_DOUBLE_EQ(result.summaryValue("ratio"), 8.0 / 12.0);
   EXPECT_DOUBLE_EQ(result.summaryValue("spread"), 8.0 - 0.0 + 3.0 - 0.0 + 4.0);
   EXPECT_THROW(result.at("a.c_out"), std::out_of_range);

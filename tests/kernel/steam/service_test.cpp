@@ -245,6 +245,10 @@ struct BadRequest {
   Status status;
 };
 
+void PrintTo(const BadRequest& r, std::ostream* out) {
+  *out << r.name;
+}
+
 class SteamErrors : public ::testing::TestWithParam<BadRequest> {};
 
 TEST_P(SteamErrors, GivesAnErrorNeverAValue) {

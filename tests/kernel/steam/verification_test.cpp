@@ -40,6 +40,10 @@ struct GibbsCase {
   double v, h, u, s, cp;
 };
 
+void PrintTo(const GibbsCase& c, std::ostream* out) {
+  *out << c.table << ", T = " << c.T_K << " K, p = " << c.p_MPa << " MPa";
+}
+
 class GibbsVerification : public ::testing::TestWithParam<GibbsCase> {};
 
 TEST_P(GibbsVerification, MatchesPublishedNineDigits) {
@@ -252,6 +256,10 @@ struct VolumeCase {
   double T_K;
   double v;
 };
+
+void PrintTo(const VolumeCase& c, std::ostream* out) {
+  *out << "subregion 3" << c.subregion << ", p = " << c.p_MPa << " MPa, T = " << c.T_K << " K";
+}
 
 class Region3VolumeVerification : public ::testing::TestWithParam<VolumeCase> {};
 

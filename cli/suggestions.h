@@ -1,0 +1,17 @@
+// "Did you mean" for the vornax command: the closest known subcommand or option to a mistyped one.
+#pragma once
+
+#include <CLI/CLI.hpp>
+#include <string>
+#include <vector>
+
+namespace vornax::cli {
+
+// The candidate nearest to `typed` (at most two edits away, or one it is the start of), or "".
+std::string nearest(const std::string& typed, const std::vector<std::string>& candidates);
+
+// A line naming the mistyped subcommand or option on a command line CLI11 refused, with what was
+// probably meant: "unknown command 'rn'; did you mean 'run'?". "" when nothing fits.
+std::string didYouMean(const CLI::App& app, const std::vector<std::string>& arguments);
+
+}  // namespace vornax::cli

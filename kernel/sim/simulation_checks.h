@@ -1,0 +1,37 @@
+// The checks of a model's simulation settings, shared by the loader (which reports them at the
+// keys of the file) and the overrides (which report them at the override): a positive step that
+// divides the run, a stop at or after the start, a finite tolerance, enough iterations, and time
+// series that cover the whole run.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "kernel/sim/model.h"
+#include "kernel/sim/time_series.h"
+
+namespace vornax::sim {
+
+struct SettingProblem {
+  std::string key;  // the simulation key at fault: "start", "stop", "step", ...
+  std::string message;
+  std::string fix;
+};
+
+// Step above 0, stop at or after the start (all finite), a step that divides the run into at most
+// 1e8 steps.
+std::optional<SettingProblem> checkRunTimes(const SimulationSettings& s);
+std::optional<SettingProblem> checkTolerance(double tolerance);
+std::optional<SettingProblem> checkMaxIterations(int maxIterations);
+
+// `start_date: 2026-01-01` and `period: month` (day, week, month): set in `s`, or the problem.
+std::optional<SettingProblem> setStartDate(SimulationSettings& s, const std::string& text);
+std::optional<SettingProblem> setPeriod(SimulationSettings& s, const std::string& text);
+// A period asks for a start date.
+std::optional<SettingProblem> checkCalendar(const SimulationSettings& s, bool periodGiven);
+
+// Whether the series' time column covers the run; `timeColumn` must rise.
+std::optional<SettingProblem> checkSeriesCoverage(const TimeSeries& series, int timeColumn,
+                                                  const SimulationSettings& s);
+
+}  // namespace vornax::sim
