@@ -9,9 +9,11 @@
 #include <cstdio>
 #include <filesystem>
 #include <memory>
+#include <vector>
 
 #include "kernel/platform.h"
 #include "kernel/sim/component_source.h"
+#include "kernel/sim/overrides.h"
 #include "kernel/sim/simulation.h"
 
 namespace vornax::cli {
@@ -60,6 +62,8 @@ struct RunSettings {
   std::string model;
   std::string results;
   std::string log;
+  std::vector<std::string> overrides;  // --set, in the order given
+  std::string stop;                    // --stop, applied after them
   bool quiet = false;
 };
 
@@ -79,6 +83,16 @@ sim::Model load(const std::string& path, const ComponentLibrary& library) {
     for (const sim::Problem& p : e.problems()) std::fprintf(stderr, "%s\n", p.format().c_str());
     throw CommandFailed(fmt::format("{}: {} problem{} found; nothing was run", path,
                                     e.problems().size(), e.problems().size() == 1 ? "" : "s"));
+  }
+}
+
+void applyOverrides(sim::Model& model, const std::vector<std::string>& overrides) {
+  try {
+    for (const std::string& assignment : overrides) sim::applyOverride(model, assignment);
+  } catch (const sim::ModelError& e) {
+    for (const sim::Problem& p : e.problems()) std::fprintf(stderr, "%s\n", p.format().c_str());
+    throw CommandFailed(
+        fmt::format("{}: {}; nothing was run", model.path, e.problems().front().where.file));
   }
 }
 
@@ -105,7 +119,10 @@ sim::RunOptions optionsFor(const RunSettings& settings, const sim::Model& model)
 
 void runModel(const RunSettings& settings, const std::string& libraryPath) {
   const auto library = openLibrary(libraryPath);
-  const sim::Model model = load(settings.model, *library);
+  sim::Model model = load(settings.model, *library);
+  std::vector<std::string> overrides = settings.overrides;
+  if (!settings.stop.empty()) overrides.push_back("simulation.stop=" + settings.stop);
+  applyOverrides(model, overrides);
   sim::RunOptions options = optionsFor(settings, model);
   int echoed = 0;
   if (!settings.quiet) {
@@ -140,9 +157,11 @@ void runModel(const RunSettings& settings, const std::string& libraryPath) {
   if (!result.completed) throw CommandFailed(result.stopReason);
 }
 
-void checkModel(const std::string& path, const std::string& libraryPath) {
+void checkModel(const std::string& path, const std::vector<std::string>& overrides,
+                const std::string& libraryPath) {
   const auto library = openLibrary(libraryPath);
-  const sim::Model model = load(path, *library);
+  sim::Model model = load(path, *library);
+  applyOverrides(model, overrides);
   const sim::CheckResult check = sim::checkModel(model);
   for (const sim::LogEntry& entry : check.reports)
     std::fprintf(stderr, "%s\n", entry.format().c_str());
@@ -280,10 +299,21 @@ void addModelCommands(CLI::App& app, const std::string& libraryPath) {
       ->type_name("FILE");
   run->add_option("--log", settings->log, "run log; default: beside the results, ending .log")
       ->type_name("FILE");
+  run->add_option("--set", settings->overrides,
+                  "change a value for this run: UNIT.PARAMETER=V, UNIT.INPUT=V (constant inputs), "
+                  "UNIT.parameterN=V, UNIT.inputN=V or simulation.KEY=V; may be repeated")
+      ->type_name("KEY=VALUE")
+      ->allow_extra_args(false);
+  run->add_option(
+         "--stop", settings->stop,
+         "stop time in hours: --set simulation.stop=HOURS, applied after the --set options")
+      ->type_name("HOURS");
   run->add_flag("-q,--quiet", settings->quiet, "print nothing but errors");
   run->footer(
       "\nExamples:\n  vornax run examples/valves/valves.yaml\n"
       "  vornax run plant.yaml -o results/plant.csv --log results/plant.log --quiet\n"
+      "  vornax run plant.yaml --set turbine.isentropic_efficiency=0.9 --set boiler.parameter1=5e8 "
+      "--stop 8760\n"
       "\nExit status 0 when every step was computed; 1 with the reason when the model has "
       "problems, an output path names the model or one of its input files, the run stopped on "
       "a fatal report or a write of the results or log failed (the complete rows computed "
@@ -291,14 +321,23 @@ void addModelCommands(CLI::App& app, const std::string& libraryPath) {
       "step in progress with its rows, log and a summary marked interrupted.");
   run->callback([settings, &libraryPath] { runModel(*settings, libraryPath); });
 
-  auto checked = std::make_shared<std::string>();
+  auto checked = std::make_shared<RunSettings>();
   CLI::App* check = app.add_subcommand(
       "check",
       "check a model: the loader's checks and the units' first and start-time calls; "
       "computes no step");
-  check->add_option("MODEL", *checked, "model file (YAML)")->required()->check(CLI::ExistingFile);
-  check->footer("\nExample:\n  vornax check examples/valves/valves.yaml");
-  check->callback([checked, &libraryPath] { checkModel(*checked, libraryPath); });
+  check->add_option("MODEL", checked->model, "model file (YAML)")
+      ->required()
+      ->check(CLI::ExistingFile);
+  check
+      ->add_option("--set", checked->overrides, "check with a changed value, as 'vornax run --set'")
+      ->type_name("KEY=VALUE")
+      ->allow_extra_args(false);
+  check->footer(
+      "\nExamples:\n  vornax check examples/valves/valves.yaml\n"
+      "  vornax check plant.yaml --set simulation.stop=8760");
+  check->callback(
+      [checked, &libraryPath] { checkModel(checked->model, checked->overrides, libraryPath); });
 
   auto type = std::make_shared<int>(0);
   CLI::App* describe = app.add_subcommand(

@@ -147,6 +147,8 @@ struct Model {
   std::string resultsFile;  // absolute; "" when the model names none
   std::string logFile;
   bool recordResidual = false;  // outputs: residual: a column with each step's accepted residual
+  // The overrides applied after loading, "key=value" in the order given (overrides.h).
+  std::vector<std::string> overrides;
 
   // Index from 0, or -1.
   int unitIndex(const std::string& name) const;

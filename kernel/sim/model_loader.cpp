@@ -19,6 +19,7 @@
 #include "kernel/platform.h"
 #include "kernel/sim/expression.h"
 #include "kernel/sim/model.h"
+#include "kernel/sim/simulation_checks.h"
 
 namespace vornax::sim {
 
@@ -314,44 +315,21 @@ class Loader {
       ok &= number(node["stop"], "", "the stop time", s.stop_h);
     }
     if (node["step"]) ok &= number(node["step"], "", "the time step", s.step_h);
-    if (node["tolerance"]) {
-      if (number(node["tolerance"], "", "the tolerance", s.tolerance) &&
-          !std::isfinite(s.tolerance)) {
-        error(node["tolerance"], "", "the tolerance must be finite",
-              "give a relative tolerance such as 0.001, or a negative value for an absolute one");
-      }
+    if (node["tolerance"] && number(node["tolerance"], "", "the tolerance", s.tolerance)) {
+      report(checkTolerance(s.tolerance), node);
     }
     if (node["max_iterations"] &&
-        integer(node["max_iterations"], "", "max_iterations", s.maxIterations) &&
-        s.maxIterations < 2) {
-      error(node["max_iterations"], "",
-            fmt::format("max_iterations is {}, but a step converges only on its second pass or "
-                        "later (a pass whose inputs did not change)",
-                        s.maxIterations),
-            "give at least 2");
+        integer(node["max_iterations"], "", "max_iterations", s.maxIterations)) {
+      report(checkMaxIterations(s.maxIterations), node);
     }
-    if (!ok) return;
-    const YAML::Node stepNode = node["step"] ? node["step"] : node;
-    if (!(s.step_h > 0.0) || !std::isfinite(s.step_h)) {
-      error(stepNode, "", fmt::format("the time step is {} h; it must be above 0", s.step_h),
-            "give a step such as 1 (hour)");
-      return;
-    }
-    if (!(s.stop_h >= s.start_h) || !std::isfinite(s.stop_h) || !std::isfinite(s.start_h)) {
-      error(node["stop"], "",
-            fmt::format("the stop time {} h lies before the start time {} h", s.stop_h, s.start_h),
-            "give a stop time at or after the start time");
-      return;
-    }
-    const double steps = (s.stop_h - s.start_h) / s.step_h;
-    const double whole = std::round(steps);
-    if (std::fabs(steps - whole) > 1e-9 * std::max(1.0, steps) || whole > 1e8) {
-      const double suggestion = (s.stop_h - s.start_h) / std::max(1.0, std::round(steps));
-      error(stepNode, "",
-            fmt::format("the time step {} h does not divide the run from {} to {} h ({} steps)",
-                        s.step_h, s.start_h, s.stop_h, steps),
-            fmt::format("use a step that divides the run, such as {} h", suggestion));
-    }
+    if (ok) report(checkRunTimes(s), node);
+  }
+
+  // A problem of the simulation settings, at its key (or at the section when the key is absent).
+  void report(const std::optional<SettingProblem>& problem, const YAML::Node& section) {
+    if (!problem) return;
+    const YAML::Node key = section[problem->key];
+    error(key ? key : section, "", problem->message, problem->fix);
   }
 
   void readAcceleration(const YAML::Node& node) {
@@ -745,17 +723,8 @@ class Loader {
       error(where, unit, e.what(), "sort the rows by time and remove repeated times");
       return;
     }
-    const auto& times = series.values(timeColumn);
-    const SimulationSettings& s = model_.simulation;
-    const double slack = 1e-9 * std::max(1.0, std::fabs(s.stop_h - s.start_h));
-    if (times.front() > s.start_h + slack || times.back() < s.stop_h - slack) {
-      error(where, unit,
-            fmt::format("the time series '{}' covers {} to {} h (column '{}'), but the run goes "
-                        "from {} to {} h",
-                        series.name(), times.front(), times.back(),
-                        series.columnNames()[static_cast<std::size_t>(timeColumn)], s.start_h,
-                        s.stop_h),
-            "extend the file over the whole run, or shorten the run");
+    if (const auto problem = checkSeriesCoverage(series, timeColumn, model_.simulation)) {
+      error(where, unit, problem->message, problem->fix);
     }
   }
 

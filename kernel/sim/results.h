@@ -125,6 +125,8 @@ struct RunResult {
 // The summary printed at the end of a run: statistics of every recorded value, the summary
 // values, the counts of warnings, errors and non-converged steps, iterations per step, wall time.
 std::string formatSummary(const RunResult& result, const Model& model);
+// "overrides: turbine.isentropic_efficiency=0.9 simulation.stop=8760", for the summary and the log.
+std::string overridesLine(const Model& model);
 
 // Numbers in results and logs: the shortest text that reads back to the same double.
 std::string formatNumber(double value);

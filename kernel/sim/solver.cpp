@@ -717,6 +717,9 @@ class Simulator {
                    model_.path, model_.units.size(), s.start_h, s.stop_h, s.step_h, s.tolerance,
                    s.maxIterations,
                    s.acceleration == Acceleration::Wegstein ? ", Wegstein acceleration" : "");
+    if (!model_.overrides.empty()) {
+      fmt::format_to(std::back_inserter(logFile_.buffer()), "# {}\n", overridesLine(model_));
+    }
     logFile_.endRow(false);
     if (!logFile_.flush()) throw std::runtime_error(logFile_.failure());
   }

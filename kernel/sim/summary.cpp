@@ -54,6 +54,12 @@ std::vector<SummaryValue> computeSummary(const Model& model,
   return values;
 }
 
+std::string overridesLine(const Model& model) {
+  std::string text = "overrides:";
+  for (const std::string& o : model.overrides) text += " " + o;
+  return text;
+}
+
 std::string formatSummary(const RunResult& result, const Model& model) {
   const SimulationSettings& s = model.simulation;
   std::string text;
@@ -61,6 +67,7 @@ std::string formatSummary(const RunResult& result, const Model& model) {
   text += fmt::format("{}: {} of {} steps computed (t = {} to {} h, step {} h) in {:.3f} s\n",
                       model.path, result.completedSteps, s.stepCount() + 1, formatNumber(s.start_h),
                       formatNumber(s.stop_h), formatNumber(s.step_h), result.wallSeconds);
+  if (!model.overrides.empty()) text += overridesLine(model) + "\n";
   if (result.passes.steps > 0) {
     const double steps = static_cast<double>(result.passes.steps);
     text += fmt::format("iterations per step: mean {:.2f}, max {}\n",

@@ -68,6 +68,21 @@ TEST_F(ModelCommands, RunWritesResultsLogAndSummary) {
   EXPECT_NE(out.output.find("warnings: 0, errors: 0, non-converged steps: 0"), std::string::npos);
 }
 
+TEST_F(ModelCommands, RunWithOverridesUsesAndReportsThem) {
+  const fs::path csv = dir / "out.csv";
+  const Outcome out = vornax("run " + kExample + " -o " + csv.string() +
+                             " --set lp_valve.desired_outlet_pressure=300 --stop 24");
+  ASSERT_EQ(out.status, 0) << out.output;
+  EXPECT_NE(out.output.find("overrides: lp_valve.desired_outlet_pressure=300 simulation.stop=24"),
+            std::string::npos)
+      << out.output;
+  const std::string results = readFile(csv);
+  EXPECT_EQ(countLines(results), 1 + 25);
+  // The last row's outlet pressure of the low-pressure valve: the overridden set point.
+  const std::string last = results.substr(results.rfind('\n', results.size() - 2) + 1);
+  EXPECT_NE(last.find(",300,"), std::string::npos) << last;
+}
+
 TEST_F(ModelCommands, RunStoppedByAFatalReportKeepsItsRowsAndSaysWhy) {
   write("flow.csv", "time,flow\n0,100\n1,50\n2,-10\n4,100\n");
   const std::string model = write("model.yaml", R"y(
@@ -139,6 +154,10 @@ INSTANTIATE_TEST_SUITE_P(
                 "  - {name: a, type: 596, inputs: [200, 10, 1000, 2900, 500, 7]}\n",
                 "the unit is given 6 inputs, but type 596 declared 5 at its first call",
                 "vornax: MODEL: 1 problem found after the first call; nothing was run"},
+        Refusal{"BadOverride", "run MODEL -q --set v.nothing=1",
+                "simulation: {stop: 1}\nunits:\n  - {name: v, type: 596, inputs: [1]}\n",
+                "override 'v.nothing=1': unit 'v': 'nothing' is neither a parameter nor an input",
+                "vornax: MODEL: override 'v.nothing=1'; nothing was run"},
         Refusal{"DescribeUnknownType", "describe 5960", "", "",
                 "vornax: the library '" VORNAX_BINARY_DIR
                 "/lib/libsteamplant.so' has no component of type 5960; see 'vornax list'"}),

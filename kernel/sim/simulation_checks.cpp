@@ -1,0 +1,65 @@
+#include "kernel/sim/simulation_checks.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace vornax::sim {
+
+std::optional<SettingProblem> checkRunTimes(const SimulationSettings& s) {
+  if (!(s.step_h > 0.0) || !std::isfinite(s.step_h)) {
+    return SettingProblem{"step",
+                          fmt::format("the time step is {} h; it must be above 0", s.step_h),
+                          "give a step such as 1 (hour)"};
+  }
+  if (!(s.stop_h >= s.start_h) || !std::isfinite(s.stop_h) || !std::isfinite(s.start_h)) {
+    return SettingProblem{
+        "stop",
+        fmt::format("the stop time {} h lies before the start time {} h", s.stop_h, s.start_h),
+        "give a stop time at or after the start time"};
+  }
+  const double steps = (s.stop_h - s.start_h) / s.step_h;
+  const double whole = std::round(steps);
+  if (std::fabs(steps - whole) > 1e-9 * std::max(1.0, steps) || whole > 1e8) {
+    const double suggestion = (s.stop_h - s.start_h) / std::max(1.0, std::round(steps));
+    return SettingProblem{
+        "step",
+        fmt::format("the time step {} h does not divide the run from {} to {} h ({:.4g} steps)",
+                    s.step_h, s.start_h, s.stop_h, steps),
+        fmt::format("use a step that divides the run, such as {:.6g} h", suggestion)};
+  }
+  return std::nullopt;
+}
+
+std::optional<SettingProblem> checkTolerance(double tolerance) {
+  if (std::isfinite(tolerance)) return std::nullopt;
+  return SettingProblem{
+      "tolerance", "the tolerance must be finite",
+      "give a relative tolerance such as 0.001, or a negative value for an absolute one"};
+}
+
+std::optional<SettingProblem> checkMaxIterations(int maxIterations) {
+  if (maxIterations >= 2) return std::nullopt;
+  return SettingProblem{"max_iterations",
+                        fmt::format("max_iterations is {}, but a step converges only on its second "
+                                    "pass or later (a pass whose inputs did not change)",
+                                    maxIterations),
+                        "give at least 2"};
+}
+
+std::optional<SettingProblem> checkSeriesCoverage(const TimeSeries& series, int timeColumn,
+                                                  const SimulationSettings& s) {
+  const auto& times = series.values(timeColumn);
+  const double slack = 1e-9 * std::max(1.0, std::fabs(s.stop_h - s.start_h));
+  if (times.front() <= s.start_h + slack && times.back() >= s.stop_h - slack) return std::nullopt;
+  return SettingProblem{
+      "stop",
+      fmt::format("the time series '{}' covers {} to {} h (column '{}'), but the run goes from {} "
+                  "to {} h",
+                  series.name(), times.front(), times.back(),
+                  series.columnNames()[static_cast<std::size_t>(timeColumn)], s.start_h, s.stop_h),
+      "extend the file over the whole run, or shorten the run"};
+}
+
+}  // namespace vornax::sim
