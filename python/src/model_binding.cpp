@@ -17,6 +17,7 @@
 #include <mutex>
 
 #include "kernel/platform.h"
+#include "kernel/sim/overrides.h"
 #include "kernel/sim/simulation.h"
 #include "python/src/bindings.h"
 
@@ -278,6 +279,15 @@ void addModelBindings(py::module_& module) {
                                                         "A plant model loaded and checked.")
       .def_static("load", &loadModel, py::arg("path"), py::arg("library") = "",
                   "Reads and checks a model file; raises ModelError with every problem found.")
+      .def(
+          "apply_override",
+          [](LoadedModel& m, const std::string& key, const std::string& value) {
+            sim::applyOverride(m.model, key, value);
+          },
+          py::arg("key"), py::arg("value"),
+          "Applies key = value as `vornax run --set` does; raises ModelError and leaves the model "
+          "as it was for a key or value the command refuses.")
+      .def_property_readonly("overrides", [](const LoadedModel& m) { return m.model.overrides; })
       .def("check", &check,
            "Version signing, first and start-time calls of every unit and the checks of the "
            "declarations; no computing call.")

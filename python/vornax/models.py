@@ -14,7 +14,7 @@ from typing import TYPE_CHECKING, Any, Iterable, Sequence
 
 from vornax import _core
 from vornax._core import ModelError
-from vornax.overrides import apply_overrides, override_text
+from vornax.overrides import override_text
 
 if TYPE_CHECKING:
     import pandas
@@ -169,8 +169,8 @@ class Result:
 class Model:
     """A plant model loaded from its file, with overrides.
 
-    Each `set` reloads the model with every override given so far, so that a bad key or value is
-    refused at once, with the message `vornax run --set` gives, and the model stays as it was.
+    Each `set` goes through the kernel's override function, the one behind `vornax run --set`: a
+    bad key or value is refused at once with the command's message, and the model stays as it was.
     """
 
     def __init__(self, path: str | os.PathLike[str], library: str | None = None) -> None:
@@ -219,10 +219,9 @@ class Model:
         `simulation.stop` (or `stop`) and the other simulation keys. Raises ModelError, leaving
         the model as it was, for a key or value the command would refuse.
         """
-        overrides = dict(self._overrides)
-        overrides[key] = override_text(value)
-        self._core = apply_overrides(self._path, self._library, overrides)
-        self._overrides = overrides
+        text = override_text(value)
+        self._core.apply_override(key, text)
+        self._overrides[key] = text
         return self
 
     def check(self) -> CheckResult:

@@ -20,7 +20,9 @@ def override_text(value: Any) -> str:
 
 
 def apply_overrides(path: str, library: str, overrides: dict[str, str]) -> Any:
-    """The model at `path` loaded with the overrides applied."""
-    if overrides:
-        raise NotImplementedError("overrides are not available yet")
-    return _core.Model.load(path, library)
+    """The model at `path` loaded with the overrides applied in order, each checked by the
+    kernel's override function as `vornax run --set` checks it (ModelError when refused)."""
+    model = _core.Model.load(path, library)
+    for key, value in overrides.items():
+        model.apply_override(key, value)
+    return model

@@ -130,7 +130,8 @@ def plot_sweep(
         figure = ax.figure
     ran = frame[frame["error"].fillna("") == ""] if "error" in frame else frame
     x, others = swept[0], list(swept[1:])
-    groups = ran.groupby(others, sort=True) if others else [((), ran)]
+    by = others[0] if len(others) == 1 else others
+    groups = ran.groupby(by, sort=True) if others else [((), ran)]
     for key, group in groups:
         ordered = group.sort_values(x)
         key = key if isinstance(key, tuple) else (key,)
