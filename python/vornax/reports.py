@@ -188,7 +188,7 @@ def read_results(path: str) -> tuple[pandas.DataFrame, dict[str, str]]:
     """A results file of `vornax run`: the frame indexed by time and the unit of each column."""
     import pandas
 
-    raw = pandas.read_csv(path, comment=None)
+    raw = pandas.read_csv(path, float_precision="round_trip")
     names, units = [], {}
     for header in raw.columns:
         match = _HEADER.match(str(header))
