@@ -52,7 +52,9 @@ def _names(available: Sequence[str], names: str | Iterable[str] | None) -> list[
 def _new_axes(rows: int) -> tuple[Figure, list[Axes]]:
     from matplotlib import pyplot
 
-    figure, axes = pyplot.subplots(rows, 1, sharex=True, figsize=(8, 2.6 * rows + 0.6), squeeze=False)
+    figure, axes = pyplot.subplots(
+        rows, 1, sharex=True, figsize=(8, 2.6 * rows + 0.6), squeeze=False, layout="constrained"
+    )
     return figure, list(axes[:, 0])
 
 
@@ -119,11 +121,17 @@ def duration_curve(result: Any, names: Any = None, ax: Axes | None = None) -> Fi
     return figure
 
 
+def _labelled(name: str, unit: str) -> str:
+    return f"{name} [{unit_label(unit)}]" if unit else name
+
+
 def plot_sweep(
     frame: pandas.DataFrame, value: str, swept: Sequence[str], ax: Axes | None = None, unit: str = ""
 ) -> Figure:
     """One summary value of a sweep against the first swept variable, a line for each
-    combination of the others; failed cases are left out."""
+    combination of the others; failed cases are left out. Units come from `unit` or from the
+    table's `attrs["units"]` (which vornax.sweep fills)."""
+    units = frame.attrs.get("units", {})
     if ax is None:
         figure, (ax,) = _new_axes(1)
     else:
@@ -137,8 +145,8 @@ def plot_sweep(
         key = key if isinstance(key, tuple) else (key,)
         label = ", ".join(f"{n} = {v}" for n, v in zip(others, key)) or value
         ax.plot(ordered[x], ordered[value], marker="o", label=label)
-    ax.set_xlabel(x)
-    ax.set_ylabel(f"{value} [{unit_label(unit)}]" if unit else value)
+    ax.set_xlabel(_labelled(x, units.get(x, "")))
+    ax.set_ylabel(_labelled(value, unit or units.get(value, "")))
     ax.grid(True, alpha=0.3)
     if others:
         ax.legend(loc="best", fontsize="small")

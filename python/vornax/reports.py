@@ -76,7 +76,7 @@ def _table(header: list[str], rows: list[list[Any]], row_class: list[str] | None
 
 def _svg(figure: Any) -> str:
     buffer = io.StringIO()
-    figure.savefig(buffer, format="svg", bbox_inches="tight")
+    figure.savefig(buffer, format="svg")
     text = buffer.getvalue()
     return text[text.index("<svg") :]
 
@@ -91,7 +91,7 @@ def _figure(name: str, caption: str, svg: str) -> str:
 def _time_plot(frame: pandas.DataFrame, name: str, unit: str) -> str:
     from matplotlib.figure import Figure
 
-    figure = Figure(figsize=(6.4, 2.8))
+    figure = Figure(figsize=(6.4, 2.8), layout="constrained")
     ax = figure.subplots()
     ax.plot(frame.index, frame[name])
     ax.set_xlabel("time [h]")
@@ -177,7 +177,7 @@ def sweep_page(frame: pandas.DataFrame, title: str, units: dict[str, str] | None
     varying = [c for c in swept if frame[c].nunique(dropna=True) > 1] or swept
     plots = ["<h2>Summary values against the swept variables</h2>"]
     for value in values if varying else []:
-        figure = Figure(figsize=(6.4, 3.4))
+        figure = Figure(figsize=(6.4, 3.4), layout="constrained")
         plot_sweep(frame, value, varying, ax=figure.subplots(), unit=(units or {}).get(value, ""))
         plots.append(_figure(value, f"{value} against {', '.join(varying)}", _svg(figure)))
     sections.append("".join(plots))

@@ -118,6 +118,31 @@ def _specification(model_or_path: Any, library: str | None) -> tuple[str, str, d
     return os.path.abspath(os.fspath(model_or_path)), library or "", {}
 
 
+def units_of(model: Any, keys: Iterable[str]) -> dict[str, str]:
+    """Unit codes (or labels) of the overrides keys that name inputs or time settings, and of
+    the model's summary values."""
+    units = {name: unit for name, unit, _ in model.summary_items}
+    inputs = {f"{u['name']}.{name}": code for u in model.units for name, code in u["inputs"]}
+    for key in keys:
+        setting = key.removeprefix("simulation.")
+        if key in inputs:
+            units[key] = inputs[key]
+        elif setting in ("start", "stop", "step"):
+            units[key] = "h"
+    return units
+
+
+def _model_units(model_or_path: Any, keys: Iterable[str]) -> dict[str, str]:
+    from vornax._core import ModelError
+    from vornax.models import Model
+
+    try:
+        model = model_or_path if isinstance(model_or_path, Model) else Model(model_or_path)
+    except (ModelError, OSError):
+        return {}  # the cases report why the model does not load
+    return units_of(model, keys)
+
+
 def _is_missing(value: Any) -> bool:
     return value is None or (isinstance(value, float) and math.isnan(value))
 
@@ -184,7 +209,8 @@ def sweep(
 
     The rows hold the case's overrides, every summary value, `converged`,
     `non_converged_steps`, `warnings` (the count of the run's warnings), `wall_seconds` of the
-    run and `error` ("" for a case that ran; its values are then NaN).
+    run and `error` ("" for a case that ran; its values are then NaN). `attrs["units"]` holds
+    the units of the summary values and of the swept inputs, for plots.
     """
     import pandas
 
@@ -205,7 +231,9 @@ def sweep(
         _run_on_cluster(client, tasks, timeout, report)
     rows = [_row(case, answer) for case, answer in zip(case_list, answers)]
     columns = _columns(case_list, answers)
-    return pandas.DataFrame(rows, columns=columns)
+    table = pandas.DataFrame(rows, columns=columns)
+    table.attrs["units"] = _model_units(model_or_path, columns)
+    return table
 
 
 def _row(case: dict[str, Any], answer: dict) -> dict[str, Any]:
