@@ -72,7 +72,10 @@ std::string defaultLibraryPath() {
   if (dladdr(reinterpret_cast<void*>(&sim::checkModel), &info) == 0 || !info.dli_fname) {
     return "libsteamplant.so";
   }
-  return (std::filesystem::path(info.dli_fname).parent_path() / "libsteamplant.so").string();
+  const std::filesystem::path kernel = std::filesystem::path(info.dli_fname).parent_path();
+  std::error_code error;
+  const std::filesystem::path folder = std::filesystem::weakly_canonical(kernel, error);
+  return ((error ? kernel : folder) / "libsteamplant.so").string();
 }
 
 // A library stays loaded for the life of the process; one handle per path is enough.
@@ -96,8 +99,12 @@ std::shared_ptr<LoadedModel> loadModel(const std::string& path, const std::strin
   return loaded;
 }
 
-py::array_t<double> toArray(const std::vector<double>& values) {
-  return py::array_t<double>(static_cast<py::ssize_t>(values.size()), values.data());
+// Values as a numpy array; none as an empty list, so that a run that keeps no values (the cases
+// of a sweep) never imports numpy, a good part of a case's start-up.
+template <typename T>
+py::object toArray(const std::vector<T>& values) {
+  if (values.empty()) return py::list();
+  return py::array_t<T>(static_cast<py::ssize_t>(values.size()), values.data());
 }
 
 py::dict toPython(const sim::LogEntry& entry) {
@@ -170,8 +177,7 @@ py::dict toPython(const sim::RunResult& r) {
     summary.append(py::make_tuple(v.name, v.unit, v.value));
   d["summary"] = summary;
   d["log"] = toPython(r.log);
-  d["iterations"] =
-      py::array_t<int>(static_cast<py::ssize_t>(r.iterations.size()), r.iterations.data());
+  d["iterations"] = toArray(r.iterations);
   d["completed_steps"] = r.completedSteps;
   d["rows_written"] = r.rowsWritten;
   d["residual"] = residualOf(r.residual);
