@@ -8,6 +8,7 @@ import pytest
 
 import vornax
 from conftest import read_results, run_command, small_model
+from vornax.plotting import unit_label
 
 
 @pytest.fixture(scope="module")
@@ -25,9 +26,11 @@ def test_frame_units_and_summary_match_the_command(rankine, command, tmp_path, r
     assert list(frame.index) == list(range(25))
     assert list(frame.columns) == list(expected.columns)
     numpy.testing.assert_array_equal(frame.to_numpy(), expected.to_numpy())
-    assert rankine_result.units["turbine.power"] == "PW1"
-    assert rankine_result.units["condenser.condensing_pressure"] == "PR2"
-    assert rankine_result.units["net_power"] == "kW"
+    # The unit code of each output, or the unit it stands for where the kernel shows units.
+    units = {name: unit_label(unit) for name, unit in rankine_result.units.items()}
+    assert units["turbine.power"] == "kJ/h"
+    assert units["condenser.condensing_pressure"] == "kPa"
+    assert units["net_power"] == "kW"
     # The summary from the frame by hand: the net efficiency is work out over heat in.
     work = numpy.trapz(frame["turbine.power"] - frame["pump.electrical_power"], frame.index)
     heat = numpy.trapz(frame["boiler.heat_rate"], frame.index)
