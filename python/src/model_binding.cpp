@@ -288,6 +288,9 @@ void addModelBindings(py::module_& module) {
       .def(
           "apply_override",
           [](LoadedModel& m, const std::string& key, const std::string& value) {
+            // Not while another thread runs this model.
+            py::gil_scoped_release release;
+            std::lock_guard lock(gComponentsLock);
             sim::applyOverride(m.model, key, value);
           },
           py::arg("key"), py::arg("value"),

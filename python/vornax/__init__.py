@@ -52,7 +52,12 @@ _LAZY = {
 }
 
 
+_SUBMODULES = {"models", "overrides", "plotting", "properties", "reports", "sweeps"}
+
+
 def __getattr__(name: str) -> Any:
+    if name in _SUBMODULES:
+        return importlib.import_module(f"vornax.{name}")
     module = _LAZY.get(name)
     if module is None:
         raise AttributeError(f"module 'vornax' has no attribute '{name}'")

@@ -92,7 +92,8 @@ def run_case_in_process(case: dict[str, Any], timeout: float | None = None) -> d
 def grid(axes: Mapping[str, Iterable[Any]]) -> list[dict[str, Any]]:
     """Every combination of the values of each key, the last key varying fastest."""
     keys = list(axes)
-    values = [list(axes[key]) for key in keys]
+    # A lone value (a number, a text) is a list of one.
+    values = [[v] if isinstance(v, (str, bytes)) or not isinstance(v, Iterable) else list(v) for v in axes.values()]
     for key, options in zip(keys, values):
         if not options:
             raise ValueError(f"the sweep gives no values for '{key}'")
@@ -154,17 +155,21 @@ def _case_task(path: str, library: str, base: dict[str, str], case: dict[str, An
     return {"model": path, "library": library, "overrides": overrides}
 
 
-def print_progress(done: int, total: int, row: dict) -> None:
-    """Progress on standard error: a line redrawn on a terminal, else a line every tenth."""
-    failed = print_progress.failed = getattr(print_progress, "failed", 0) + bool(row["error"])
-    text = f"sweep: {done}/{total} cases done" + (f", {failed} failed" if failed else "")
-    if sys.stderr.isatty():
-        sys.stderr.write("\r" + text + ("\n" if done == total else ""))
-    elif done == total or done % max(1, total // 10) == 0:
-        sys.stderr.write(text + "\n")
-    sys.stderr.flush()
-    if done == total:
-        print_progress.failed = 0
+class ProgressPrinter:
+    """Progress of one sweep on standard error: a line redrawn on a terminal, else a line every
+    tenth of the cases."""
+
+    def __init__(self) -> None:
+        self.failed = 0
+
+    def __call__(self, done: int, total: int, row: dict) -> None:
+        self.failed += bool(row["error"])
+        text = f"sweep: {done}/{total} cases done" + (f", {self.failed} failed" if self.failed else "")
+        if sys.stderr.isatty():
+            sys.stderr.write("\r" + text + ("\n" if done == total else ""))
+        elif done == total or done % max(1, total // 10) == 0:
+            sys.stderr.write(text + "\n")
+        sys.stderr.flush()
 
 
 def _run_local(tasks: list[dict], workers: int | None, timeout: float | None, report: Callable) -> None:
@@ -218,7 +223,7 @@ def sweep(
     case_list = cases_of(cases)
     tasks = [_case_task(path, chosen_library, base, case) for case in case_list]
     answers: list[dict | None] = [None] * len(tasks)
-    notify = print_progress if progress is True else (progress or None)
+    notify = ProgressPrinter() if progress is True else (progress or None)
 
     def report(i: int, answer: dict) -> None:
         answers[i] = answer
