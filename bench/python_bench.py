@@ -52,8 +52,10 @@ def steam_figures() -> None:
             vornax.steam(p=p[k : k + ONE_THREAD_CHUNK], h=h[k : k + ONE_THREAD_CHUNK], errors="nan")
 
     one_core = best_of(3, chunked)
-    print(f"steam, 10^6 states from (p, h): {all_cores:.3f} s on {os.cpu_count()} cores, "
-          f"{one_core:.3f} s on one ({one_core / STATES * 1e9:.0f} ns a state)")
+    print(
+        f"steam, 10^6 states from (p, h): {all_cores:.3f} s on {os.cpu_count()} cores, "
+        f"{one_core:.3f} s on one ({one_core / STATES * 1e9:.0f} ns a state)"
+    )
     try:
         import iapws
     except ImportError:
@@ -63,32 +65,45 @@ def steam_figures() -> None:
     for i in range(IAPWS_STATES):
         iapws.IAPWS97(P=p[i] / 1000, h=h[i])
     per_state = (time.perf_counter() - started) / IAPWS_STATES
-    print(f"python3-iapws: {per_state * 1e6:.0f} µs a state; vornax.steam is "
-          f"{per_state / (one_core / STATES):.0f} times faster on one core, "
-          f"{per_state / (all_cores / STATES):.0f} times on all")
+    print(
+        f"python3-iapws: {per_state * 1e6:.0f} µs a state; vornax.steam is "
+        f"{per_state / (one_core / STATES):.0f} times faster on one core, "
+        f"{per_state / (all_cores / STATES):.0f} times on all"
+    )
 
 
 def sweep_figures() -> None:
     model = vornax.load(MODEL)
     values = list(numpy.linspace(0.80, 0.90, CASES))
-    direct = best_of(3, lambda: [model.set("turbine.isentropic_efficiency", v).run(keep_values=False) for v in values])
+    direct = best_of(
+        3,
+        lambda: [
+            model.set("turbine.isentropic_efficiency", v).run(keep_values=False) for v in values
+        ],
+    )
     cases = {"turbine.isentropic_efficiency": values}
     one_worker = best_of(2, lambda: vornax.sweep(MODEL, cases, workers=1, progress=False))
     all_workers = best_of(2, lambda: vornax.sweep(MODEL, cases, progress=False))
     run_ms = direct / CASES * 1e3
     overhead_ms = (one_worker - direct) / CASES * 1e3
-    print(f"sweep of {CASES} cases of {MODEL.name} (a run takes {run_ms:.1f} ms in this process): "
-          f"{overhead_ms:.0f} ms of overhead a case, one at a time (a new process, imports, "
-          f"loading the model); {all_workers:.2f} s for all {CASES} on {os.cpu_count()} cores")
+    print(
+        f"sweep of {CASES} cases of {MODEL.name} (a run takes {run_ms:.1f} ms in this process): "
+        f"{overhead_ms:.0f} ms of overhead a case, one at a time (a new process, imports, "
+        f"loading the model); {all_workers:.2f} s for all {CASES} on {os.cpu_count()} cores"
+    )
     try:
         from distributed import Client, LocalCluster
     except ImportError:
         return
-    with LocalCluster(n_workers=2, threads_per_worker=1, dashboard_address=None) as cluster, Client(cluster) as client:
+    with LocalCluster(n_workers=2, threads_per_worker=1, dashboard_address=None) as cluster, Client(
+        cluster
+    ) as client:
         vornax.sweep(MODEL, {"simulation.stop": [2]}, client=client, progress=False)  # warm up
         cluster_time = best_of(2, lambda: vornax.sweep(MODEL, cases, client=client, progress=False))
-    print(f"the same on a LocalCluster of 2 workers: {cluster_time:.2f} s, "
-          f"{(cluster_time * 2 - direct) / CASES * 1e3:.0f} ms of overhead a case")
+    print(
+        f"the same on a LocalCluster of 2 workers: {cluster_time:.2f} s, "
+        f"{(cluster_time * 2 - direct) / CASES * 1e3:.0f} ms of overhead a case"
+    )
 
 
 if __name__ == "__main__":

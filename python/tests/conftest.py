@@ -34,7 +34,9 @@ def command() -> Path:
 
 
 def run_command(command: Path, *args: str, cwd: Path | None = None) -> subprocess.CompletedProcess:
-    return subprocess.run([str(command), *args], capture_output=True, text=True, cwd=cwd, check=False)
+    return subprocess.run(
+        [str(command), *args], capture_output=True, text=True, cwd=cwd, check=False
+    )
 
 
 def read_results(path: Path):

@@ -18,7 +18,9 @@ def rankine_result(rankine):
 
 def test_frame_units_and_summary_match_the_command(rankine, command, tmp_path, rankine_result):
     out = tmp_path / "r.csv"
-    ran = run_command(command, "run", str(rankine), "-o", str(out), "--log", str(tmp_path / "r.log"), "-q")
+    ran = run_command(
+        command, "run", str(rankine), "-o", str(out), "--log", str(tmp_path / "r.log"), "-q"
+    )
     assert ran.returncode == 0, ran.stderr
     expected = read_results(out)
     frame = rankine_result.frame
@@ -37,7 +39,9 @@ def test_frame_units_and_summary_match_the_command(rankine, command, tmp_path, r
     assert rankine_result.summary["net_efficiency"] == pytest.approx(work / heat, rel=1e-12)
     assert rankine_result.summary_units["net_energy"] == "MWh"
     assert rankine_result.converged and rankine_result.completed
-    assert rankine_result.statistics.loc["boiler.outlet_temperature", "mean"] == pytest.approx(520, abs=0.01)
+    assert rankine_result.statistics.loc["boiler.outlet_temperature", "mean"] == pytest.approx(
+        520, abs=0.01
+    )
 
 
 def test_set_changes_parameters_inputs_and_simulation_keys(rankine, rankine_result):
@@ -66,11 +70,15 @@ def test_set_changes_parameters_inputs_and_simulation_keys(rankine, rankine_resu
         ("nosuchunit.parameter1", 1),
     ],
 )
-def test_refused_overrides_carry_the_command_message_and_leave_the_model(rankine, command, key, value):
+def test_refused_overrides_carry_the_command_message_and_leave_the_model(
+    rankine, command, key, value
+):
     model = vornax.load(rankine).set("simulation.stop", 6)
     with pytest.raises(vornax.ModelError) as raised:
         model.set(key, value)
-    ran = run_command(command, "check", str(rankine), "--set", "simulation.stop=6", "--set", f"{key}={value}")
+    ran = run_command(
+        command, "check", str(rankine), "--set", "simulation.stop=6", "--set", f"{key}={value}"
+    )
     assert ran.returncode == 1
     assert raised.value.problems
     for problem in raised.value.problems:
@@ -100,8 +108,16 @@ def test_a_fatal_report_raises_run_error_with_the_partial_result(rankine, comman
     model = vornax.load(rankine).set("turbine.isentropic_efficiency", 1.5)
     with pytest.raises(vornax.RunError) as raised:
         model.run()
-    ran = run_command(command, "run", str(rankine), "--set", "turbine.isentropic_efficiency=1.5",
-                      "-o", str(tmp_path / "x.csv"), "-q")
+    ran = run_command(
+        command,
+        "run",
+        str(rankine),
+        "--set",
+        "turbine.isentropic_efficiency=1.5",
+        "-o",
+        str(tmp_path / "x.csv"),
+        "-q",
+    )
     assert ran.returncode == 1
     assert f"vornax: {raised.value}" in ran.stderr
     result = raised.value.result

@@ -61,7 +61,10 @@ def test_steam_over_regions_against_python_iapws():
     assert numpy.isfinite(props.T).all()
     for i in range(p_MPa.size):
         reference = iapws.IAPWS97(P=p_MPa[i], h=h[i])
-        assert props.T[i] + KELVIN == pytest.approx(reference.T, abs=TOL_BACKWARD_K), (p_MPa[i], h[i])
+        assert props.T[i] + KELVIN == pytest.approx(reference.T, abs=TOL_BACKWARD_K), (
+            p_MPa[i],
+            h[i],
+        )
         assert props.s[i] == pytest.approx(reference.s, abs=1e-4)
         assert props.v[i] == pytest.approx(reference.v, rel=1e-4)
         if 0 < reference.x < 1 and reference.region == 4:
@@ -93,15 +96,23 @@ def test_large_arrays_split_over_threads_give_the_same_states():
     p = numpy.linspace(5.0, 20000.0, 60000)
     h = numpy.linspace(200.0, 3400.0, 60000)[::-1].copy()
     whole = vornax.steam(p=p, h=h, errors="nan")
-    pieces = [vornax.steam(p=p[k : k + 15000], h=h[k : k + 15000], errors="nan") for k in range(0, 60000, 15000)]
+    pieces = [
+        vornax.steam(p=p[k : k + 15000], h=h[k : k + 15000], errors="nan")
+        for k in range(0, 60000, 15000)
+    ]
     for name in whole:
-        numpy.testing.assert_array_equal(whole[name], numpy.concatenate([piece[name] for piece in pieces]))
+        numpy.testing.assert_array_equal(
+            whole[name], numpy.concatenate([piece[name] for piece in pieces])
+        )
 
 
 @pytest.mark.parametrize(
     "call, message",
     [
-        (lambda: vornax.steam(p=1000, h=-50), "no water or steam state for p = 1000 kPa and h = -50 kJ/kg"),
+        (
+            lambda: vornax.steam(p=1000, h=-50),
+            "no water or steam state for p = 1000 kPa and h = -50 kJ/kg",
+        ),
         (lambda: vornax.steam(p=[1000, 1e6], T=200), "element 1 of 2"),
         (lambda: vornax.steam(p=float("nan"), h=2800), "valid: "),
         (lambda: vornax.air(tdb=30, rh=50, p=-1), "no moist-air state at -1 atm"),
@@ -119,7 +130,9 @@ def test_errors_nan_marks_only_the_refused_states():
     assert props.T[0] == vornax.steam(p=1000, h=2800).T and numpy.isfinite(props.T[2])
 
 
-@pytest.mark.parametrize("given", [{"p": 1000}, {"p": 1000, "h": 2800, "T": 200}, {"s": 6, "h": 2800}])
+@pytest.mark.parametrize(
+    "given", [{"p": 1000}, {"p": 1000, "h": 2800, "T": 200}, {"s": 6, "h": 2800}]
+)
 def test_steam_needs_one_supported_pair(given):
     with pytest.raises(TypeError, match="give exactly one of the pairs"):
         vornax.steam(**given)
@@ -130,7 +143,9 @@ def psychrolib_states() -> dict[str, numpy.ndarray]:
     script = SOURCE / "tests" / "kernel" / "air" / "make_reference.js"
     # node runs without the sanitizer runtime that the test run may preload into python3.
     env = {k: v for k, v in os.environ.items() if k != "LD_PRELOAD"}
-    made = subprocess.run(["node", str(script)], capture_output=True, text=True, env=env, check=False)
+    made = subprocess.run(
+        ["node", str(script)], capture_output=True, text=True, env=env, check=False
+    )
     assert made.returncode == 0, f"the psychrolib reference could not be made: {made.stderr}"
     states: dict[str, list] = {}
     for line in made.stdout.splitlines():
@@ -169,4 +184,6 @@ def test_air_pressure_is_in_atmospheres_and_rh_in_percent():
     high = vornax.air(tdb=30, rh=50, p=0.5)
     assert high.w / sea.w == pytest.approx(2.0, rel=0.03)
     saturated = vornax.air(tdb=30, rh=100)
-    assert saturated.twb == pytest.approx(30, abs=1e-9) and saturated.tdp == pytest.approx(30, abs=1e-9)
+    assert saturated.twb == pytest.approx(30, abs=1e-9) and saturated.tdp == pytest.approx(
+        30, abs=1e-9
+    )

@@ -61,8 +61,16 @@ class Page(HTMLParser):
 def run_files(rankine, command, tmp_path_factory):
     folder = tmp_path_factory.mktemp("run")
     # Two passes a step leave steps unconverged: warnings for the log section.
-    ran = run_command(command, "run", str(rankine), "--set", "simulation.max_iterations=2",
-                      "-o", str(folder / "rankine.csv"), "-q")
+    ran = run_command(
+        command,
+        "run",
+        str(rankine),
+        "--set",
+        "simulation.max_iterations=2",
+        "-o",
+        str(folder / "rankine.csv"),
+        "-q",
+    )
     assert ran.returncode == 0, ran.stderr
     return folder
 
@@ -72,14 +80,24 @@ def test_report_of_a_results_file_has_every_recorded_value(run_files, rankine):
     import subprocess
     import sys
 
-    made = subprocess.run([sys.executable, "-m", "vornax", "report", str(run_files / "rankine.csv"), "-o", str(out)],
-                          capture_output=True, text=True, check=False)
+    made = subprocess.run(
+        [sys.executable, "-m", "vornax", "report", str(run_files / "rankine.csv"), "-o", str(out)],
+        capture_output=True,
+        text=True,
+        check=False,
+    )
     assert made.returncode == 0, made.stderr
     page = Page(out.read_text())
     records = vornax.load(rankine).records
     assert sorted(page.figures) == sorted(records)
     assert all(count == 1 for count in page.figures.values())
-    for name in ("net_efficiency", "plant_efficiency", "net_energy", "fuel_energy", "mean_condensing_pressure"):
+    for name in (
+        "net_efficiency",
+        "plant_efficiency",
+        "net_energy",
+        "fuel_energy",
+        "mean_condensing_pressure",
+    ):
         assert name in page.cells
     assert sum("the step did not converge in 2 iterations" in line for line in page.log) == 25
     assert page.scripts == 0 and page.references == []
@@ -90,10 +108,15 @@ def test_report_of_a_result_and_of_a_sweep(rankine, tmp_path):
     page = Page(open(vornax.report(result, tmp_path / "r.html")).read())
     assert sorted(page.figures) == sorted(result.frame.columns)
     assert f"{result.summary['net_efficiency']:.6g}" in page.cells
-    table = vornax.sweep(rankine, {"turbine.isentropic_efficiency": [0.8, 0.9, 1.5], "simulation.stop": [6]},
-                         progress=False)
+    table = vornax.sweep(
+        rankine,
+        {"turbine.isentropic_efficiency": [0.8, 0.9, 1.5], "simulation.stop": [6]},
+        progress=False,
+    )
     sweep_page = Page(open(vornax.report(table, tmp_path / "s.html")).read())
-    assert sorted(sweep_page.figures) == sorted(name for name, _, _ in vornax.load(rankine).summary_items)
+    assert sorted(sweep_page.figures) == sorted(
+        name for name, _, _ in vornax.load(rankine).summary_items
+    )
     assert any("isentropic efficiency is greater than 1" in cell for cell in sweep_page.cells)
 
 

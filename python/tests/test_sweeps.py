@@ -70,7 +70,10 @@ def test_failed_cases_are_rows_with_their_errors(rankine):
     )
     assert sorted(seen) == [(1, 4), (2, 4), (3, 4), (4, 4)]
     assert table["error"][0] == "" and table["error"][2] == ""
-    assert "Fatal, bad input 8 (isentropic_efficiency): The isentropic efficiency is greater than 1." in table["error"][1]
+    assert (
+        "Fatal, bad input 8 (isentropic_efficiency): The isentropic efficiency is greater than 1."
+        in table["error"][1]
+    )
     assert numpy.isnan(table["net_efficiency"][1]) and not table["converged"][1]
     # An empty cell keeps the model's value (with its own override): rows 0 and 3 are one case.
     assert table["net_efficiency"][3] == table["net_efficiency"][0]
@@ -79,7 +82,10 @@ def test_failed_cases_are_rows_with_their_errors(rankine):
 
 def test_a_refused_override_and_a_lost_case_process_are_rows_too(rankine):
     table = vornax.sweep(rankine, {"turbine.isentropic_efficency": [0.9]}, progress=False)
-    assert "'isentropic_efficency' is neither a parameter nor an input of type 591" in table["error"][0]
+    assert (
+        "'isentropic_efficency' is neither a parameter nor an input of type 591"
+        in table["error"][0]
+    )
     # A case the process cannot even read: it ends with a traceback and no answer.
     answer = run_case_in_process({"model": str(rankine), "library": "", "overrides": [1]})
     assert answer["error"].startswith("the case's process exited with status 1: AttributeError")
@@ -96,7 +102,14 @@ def test_the_command_line_sweep_writes_every_case(rankine, command, tmp_path):
     table = pandas.read_csv(out, keep_default_na=False)
     assert list(table["turbine.isentropic_efficiency"]) == [0.8, 0.9, 1.5]
     assert [bool(e) for e in table["error"]] == [False, False, True]
-    direct = vornax.load(rankine).set("simulation.stop", 6).set("turbine.isentropic_efficiency", 0.9).run()
-    assert float(table["net_efficiency"][1]) == pytest.approx(direct.summary["net_efficiency"], rel=1e-15)
+    direct = (
+        vornax.load(rankine)
+        .set("simulation.stop", 6)
+        .set("turbine.isentropic_efficiency", 0.9)
+        .run()
+    )
+    assert float(table["net_efficiency"][1]) == pytest.approx(
+        direct.summary["net_efficiency"], rel=1e-15
+    )
     refused = run_command(command, "sweep", str(rankine), str(cases), "-o", str(rankine))
     assert refused.returncode != 0 and "would overwrite the model" in refused.stderr

@@ -9,9 +9,9 @@
     vornax.steam(p=1000, h=2800).T         # °C
     vornax.sweep(model, {"turbine.isentropic_efficiency": [0.8, 0.85, 0.9]})
 
-Units are the kernel's: °C, kPa, kJ/kg, kJ/(kg·K), m³/kg, kg/h, kJ/h, hours; moist-air pressure in
-atmospheres. The heavier modules (pandas, matplotlib, distributed) are imported on first use, so
-that `import vornax` stays quick in the processes that run the cases of a sweep.
+Units are the kernel's: °C, kPa, kJ/kg, kJ/(kg·K), m³/kg, kg/h, kJ/h, hours; moist-air
+pressure in atmospheres. The heavier modules (pandas, matplotlib, distributed) are imported on
+first use, so that `import vornax` stays quick in the processes that run the cases of a sweep.
 """
 
 from __future__ import annotations

@@ -32,9 +32,13 @@ def _read_cases(path: str):
     import pandas
 
     # Values stay as written, so that overrides get the text of the file.
-    cases = pandas.read_csv(path, dtype=str, keep_default_na=False, comment="#", skipinitialspace=True)
+    cases = pandas.read_csv(
+        path, dtype=str, keep_default_na=False, comment="#", skipinitialspace=True
+    )
     if cases.empty or not len(cases.columns):
-        raise SystemExit(f"vornax sweep: '{path}' holds no cases (a header of keys, then a row per case)")
+        raise SystemExit(
+            f"vornax sweep: '{path}' holds no cases (a header of keys, then a row per case)"
+        )
     return cases.where(cases != "", None)
 
 
@@ -62,7 +66,9 @@ def _sweep(args: argparse.Namespace) -> int:
         model.set(key.strip(), value.strip())
     client = _client(args.scheduler)
     try:
-        table = sweep(model, _read_cases(args.cases), client=client, workers=args.jobs, timeout=args.timeout)
+        table = sweep(
+            model, _read_cases(args.cases), client=client, workers=args.jobs, timeout=args.timeout
+        )
     finally:
         if client is not None:
             client.close()
@@ -70,17 +76,28 @@ def _sweep(args: argparse.Namespace) -> int:
     failed = int((table["error"] != "").sum())
     print(f"sweep: {len(table)} cases, results: {output}")
     if failed:
-        print(f"vornax sweep: {failed} of {len(table)} cases failed (see the error column)", file=sys.stderr)
+        print(
+            f"vornax sweep: {failed} of {len(table)} cases failed (see the error column)",
+            file=sys.stderr,
+        )
         return 1
     return 0
 
 
 def parser() -> argparse.ArgumentParser:
-    main = argparse.ArgumentParser(prog="vornax", description="Reports and sweeps of vornax models.")
+    main = argparse.ArgumentParser(
+        prog="vornax", description="Reports and sweeps of vornax models."
+    )
     commands = main.add_subparsers(dest="command", required=True)
-    report = commands.add_parser("report", help="write a run's or a sweep's results as one HTML page")
-    report.add_argument("results", metavar="RESULTS.csv", help="results of vornax run or of a sweep")
-    report.add_argument("-o", "--output", default="report.html", help="the HTML page (default report.html)")
+    report = commands.add_parser(
+        "report", help="write a run's or a sweep's results as one HTML page"
+    )
+    report.add_argument(
+        "results", metavar="RESULTS.csv", help="results of vornax run or of a sweep"
+    )
+    report.add_argument(
+        "-o", "--output", default="report.html", help="the HTML page (default report.html)"
+    )
     report.add_argument("--log", help="the run log (default: beside the results, ending .log)")
     report.add_argument("--periods", help="a period table (CSV) to include")
     report.add_argument("--title", help="the page's title")
@@ -95,11 +112,24 @@ def parser() -> argparse.ArgumentParser:
     )
     sweep.add_argument("model", metavar="MODEL", help="model file (YAML)")
     sweep.add_argument("cases", metavar="CASES.csv", help="one case a row")
-    sweep.add_argument("-j", "--jobs", type=int, help="cases at once on this machine (default: the cores)")
+    sweep.add_argument(
+        "-j", "--jobs", type=int, help="cases at once on this machine (default: the cores)"
+    )
     sweep.add_argument("-o", "--output", help="results CSV (default MODEL-sweep.csv here)")
-    sweep.add_argument("--scheduler", metavar="ADDRESS", help="run on the Dask cluster of this scheduler, e.g. tcp://host:8786")
-    sweep.add_argument("--set", action="append", metavar="KEY=VALUE", help="an override for every case; may be repeated")
-    sweep.add_argument("--timeout", type=float, metavar="SECONDS", help="stop a case after this long")
+    sweep.add_argument(
+        "--scheduler",
+        metavar="ADDRESS",
+        help="run on the Dask cluster of this scheduler, e.g. tcp://host:8786",
+    )
+    sweep.add_argument(
+        "--set",
+        action="append",
+        metavar="KEY=VALUE",
+        help="an override for every case; may be repeated",
+    )
+    sweep.add_argument(
+        "--timeout", type=float, metavar="SECONDS", help="stop a case after this long"
+    )
     sweep.add_argument("--library", help="component library to load")
     sweep.set_defaults(run=_sweep)
     return main

@@ -19,7 +19,9 @@ from vornax._core import ModelError, OutputPathError
 RESULT_MARKER = "VORNAX-CASE-RESULT "
 
 
-def answer(summary: dict, converged: bool, steps: int, warnings: int, seconds: float, error: str) -> dict:
+def answer(
+    summary: dict, converged: bool, steps: int, warnings: int, seconds: float, error: str
+) -> dict:
     """A case's answer: its summary values, convergence, warning count, run time and error."""
     return {
         "summary": summary,
@@ -45,9 +47,18 @@ def run_case(case: dict) -> dict:
     summary = {name: value for name, _, value in core["summary"]}
     if not core["completed"]:
         nan = {name: math.nan for name in summary}
-        return answer(nan, False, core["non_converged_steps"], core["warnings"], core["wall_seconds"], core["stop_reason"])
+        return answer(
+            nan,
+            False,
+            core["non_converged_steps"],
+            core["warnings"],
+            core["wall_seconds"],
+            core["stop_reason"],
+        )
     converged = core["non_converged_steps"] == 0
-    return answer(summary, converged, core["non_converged_steps"], core["warnings"], core["wall_seconds"], "")
+    return answer(
+        summary, converged, core["non_converged_steps"], core["warnings"], core["wall_seconds"], ""
+    )
 
 
 def main() -> int:

@@ -42,7 +42,9 @@ def unit_label(unit: str) -> str:
 
 
 def _names(available: Sequence[str], names: str | Iterable[str] | None) -> list[str]:
-    chosen = list(available) if names is None else [names] if isinstance(names, str) else list(names)
+    chosen = (
+        list(available) if names is None else [names] if isinstance(names, str) else list(names)
+    )
     unknown = [n for n in chosen if n not in available]
     if unknown:
         raise KeyError(f"not recorded: {', '.join(unknown)}; recorded are {', '.join(available)}")
@@ -126,7 +128,11 @@ def _labelled(name: str, unit: str) -> str:
 
 
 def plot_sweep(
-    frame: pandas.DataFrame, value: str, swept: Sequence[str], ax: Axes | None = None, unit: str = ""
+    frame: pandas.DataFrame,
+    value: str,
+    swept: Sequence[str],
+    ax: Axes | None = None,
+    unit: str = "",
 ) -> Figure:
     """One summary value of a sweep against the first swept variable, a line for each
     combination of the others; failed cases are left out. Units come from `unit` or from the

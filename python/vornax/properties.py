@@ -76,7 +76,9 @@ def _refuse(status: numpy.ndarray, errors: str, text) -> None:
         raise ValueError(f"errors must be 'raise' or 'nan', not {errors!r}")
     bad = numpy.flatnonzero(status)
     if errors == "raise" and bad.size:
-        where = f" (element {bad[0]} of {status.size}, {bad.size} refused)" if status.size > 1 else ""
+        where = (
+            f" (element {bad[0]} of {status.size}, {bad.size} refused)" if status.size > 1 else ""
+        )
         raise ValueError(text(int(bad[0])) + where)
 
 
@@ -97,14 +99,17 @@ def steam(
     m³/kg); x is the extended quality outside the two-phase region (see
     docs/steam-properties.md).
     """
-    pair, flag = _pair({"T": T, "p": p, "h": h, "s": s, "x": x}, _STEAM_PAIRS, "steam(p=1000, h=2800)")
+    pair, flag = _pair(
+        {"T": T, "p": p, "h": h, "s": s, "x": x}, _STEAM_PAIRS, "steam(p=1000, h=2800)"
+    )
     given = {"T": T, "p": p, "h": h, "s": s, "x": x}
     shape, flats = _broadcast(*(given[name] for name in pair))
     *columns, status = _core.steam_states(flag, flats[0], flats[1])
 
     def text(i: int) -> str:
         state = _describe(pair, flats, i, _STEAM_UNITS)
-        return f"no water or steam state for {state}: valid: {_core.steam_range(flag)} (1 MPa = 1000 kPa)"
+        valid = _core.steam_range(flag)
+        return f"no water or steam state for {state}: valid: {valid} (1 MPa = 1000 kPa)"
 
     _refuse(status, errors, text)
     return _shaped(dict(zip(("T", "p", "h", "s", "x", "v"), columns)), shape)
@@ -138,12 +143,16 @@ def air(
 
     def text(i: int) -> str:
         state = _describe(pair, [a, b], i, _AIR_UNITS)
-        return f"no moist-air state at {pressure[i]:g} atm for {state}: valid: {_core.air_range(mode)}"
+        return (
+            f"no moist-air state at {pressure[i]:g} atm for {state}: valid: {_core.air_range(mode)}"
+        )
 
     _refuse(status, errors, text)
     names = ("tdb", "twb", "rh", "tdp", "w", "h", "v")
     result = dict(zip(names, columns))
     # A given relative humidity comes back as given, not through the fraction and back.
-    result["rh"] = numpy.where(status == 0, b, numpy.nan) if pair[1] == "rh" else result["rh"] * _PERCENT
+    result["rh"] = (
+        numpy.where(status == 0, b, numpy.nan) if pair[1] == "rh" else result["rh"] * _PERCENT
+    )
     result["p"] = numpy.where(status == 0, pressure, numpy.nan)
     return _shaped(result, shape)

@@ -122,8 +122,14 @@ def run_page(data: RunData) -> str:
         rows = [[name, value, unit] for name, value, unit in data.summary]
         sections.append("<h2>Summary</h2>" + _table(["value", "", "unit"], rows))
     stats = [
-        [name, unit_label(data.units.get(name, "")), frame[name].min(), frame[name].max(),
-         frame[name].mean(), _integral(frame, name)]
+        [
+            name,
+            unit_label(data.units.get(name, "")),
+            frame[name].min(),
+            frame[name].max(),
+            frame[name].mean(),
+            _integral(frame, name),
+        ]
         for name in frame.columns
     ]
     sections.append(
@@ -159,7 +165,8 @@ def _integral(frame: pandas.DataFrame, name: str) -> float:
 def swept_columns(frame: pandas.DataFrame) -> list[str]:
     """The columns of a sweep's table that are overrides (unit.key or a simulation key)."""
     return [
-        c for c in frame.columns
+        c
+        for c in frame.columns
         if c not in STATUS_COLUMNS and ("." in str(c) or str(c) in _SIMULATION_KEYS)
     ]
 
@@ -173,7 +180,9 @@ def sweep_page(frame: pandas.DataFrame, title: str, units: dict[str, str] | None
     errors = frame["error"].fillna("") if "error" in frame else None
     classes = ["failed" if errors is not None and errors.iloc[i] else "" for i in range(len(frame))]
     rows = [[*row] for row in frame.itertuples(index=False)]
-    sections = [f"<h2>Cases ({len(frame)})</h2>" + _table([str(c) for c in frame.columns], rows, classes)]
+    sections = [
+        f"<h2>Cases ({len(frame)})</h2>" + _table([str(c) for c in frame.columns], rows, classes)
+    ]
     varying = [c for c in swept if frame[c].nunique(dropna=True) > 1] or swept
     plots = ["<h2>Summary values against the swept variables</h2>"]
     for value in values if varying else []:
@@ -284,7 +293,10 @@ def report(
         path = os.fspath(source)
         head = pandas.read_csv(path, nrows=0)
         if is_sweep_table(head):
-            page = sweep_page(pandas.read_csv(path, keep_default_na=True), title or f"vornax sweep: {os.path.basename(path)}")
+            page = sweep_page(
+                pandas.read_csv(path, keep_default_na=True),
+                title or f"vornax sweep: {os.path.basename(path)}",
+            )
         else:
             data = _from_files(path, log, table)
             page = run_page(RunData(**{**data.__dict__, "title": title or data.title}))

@@ -93,7 +93,10 @@ def grid(axes: Mapping[str, Iterable[Any]]) -> list[dict[str, Any]]:
     """Every combination of the values of each key, the last key varying fastest."""
     keys = list(axes)
     # A lone value (a number, a text) is a list of one.
-    values = [[v] if isinstance(v, (str, bytes)) or not isinstance(v, Iterable) else list(v) for v in axes.values()]
+    values = [
+        [v] if isinstance(v, (str, bytes)) or not isinstance(v, Iterable) else list(v)
+        for v in axes.values()
+    ]
     for key, options in zip(keys, values):
         if not options:
             raise ValueError(f"the sweep gives no values for '{key}'")
@@ -115,7 +118,11 @@ def _specification(model_or_path: Any, library: str | None) -> tuple[str, str, d
     from vornax.models import Model
 
     if isinstance(model_or_path, Model):
-        return os.path.abspath(model_or_path.path), library or model_or_path.library, model_or_path.overrides
+        return (
+            os.path.abspath(model_or_path.path),
+            library or model_or_path.library,
+            model_or_path.overrides,
+        )
     return os.path.abspath(os.fspath(model_or_path)), library or "", {}
 
 
@@ -164,7 +171,9 @@ class ProgressPrinter:
 
     def __call__(self, done: int, total: int, row: dict) -> None:
         self.failed += bool(row["error"])
-        text = f"sweep: {done}/{total} cases done" + (f", {self.failed} failed" if self.failed else "")
+        text = f"sweep: {done}/{total} cases done" + (
+            f", {self.failed} failed" if self.failed else ""
+        )
         if sys.stderr.isatty():
             sys.stderr.write("\r" + text + ("\n" if done == total else ""))
         elif done == total or done % max(1, total // 10) == 0:
@@ -172,15 +181,21 @@ class ProgressPrinter:
         sys.stderr.flush()
 
 
-def _run_local(tasks: list[dict], workers: int | None, timeout: float | None, report: Callable) -> None:
+def _run_local(
+    tasks: list[dict], workers: int | None, timeout: float | None, report: Callable
+) -> None:
     count = workers or os.cpu_count() or 1
     with ThreadPoolExecutor(max_workers=max(1, count)) as pool:
-        futures = {pool.submit(run_case_in_process, task, timeout): i for i, task in enumerate(tasks)}
+        futures = {
+            pool.submit(run_case_in_process, task, timeout): i for i, task in enumerate(tasks)
+        }
         for future in as_completed(futures):
             report(futures[future], future.result())
 
 
-def _run_on_cluster(client: Any, tasks: list[dict], timeout: float | None, report: Callable) -> None:
+def _run_on_cluster(
+    client: Any, tasks: list[dict], timeout: float | None, report: Callable
+) -> None:
     from distributed import as_completed as cluster_completed
 
     futures = client.map(run_case_in_process, tasks, timeout=timeout, pure=False)
