@@ -85,7 +85,10 @@ def run_case_in_process(case: dict[str, Any], timeout: float | None = None) -> d
         return _failed(f"the case's process could not be started: {e}")
     for line in reversed(completed.stdout.splitlines()):
         if line.startswith(RESULT_MARKER):
-            return json.loads(line[len(RESULT_MARKER) :])
+            try:
+                return json.loads(line[len(RESULT_MARKER) :])
+            except ValueError as e:
+                return _failed(f"the case's answer could not be read: {e}")
     return _failed(_reason_of_exit(completed), time.monotonic() - started)
 
 
@@ -190,7 +193,11 @@ def _run_local(
             pool.submit(run_case_in_process, task, timeout): i for i, task in enumerate(tasks)
         }
         for future in as_completed(futures):
-            report(futures[future], future.result())
+            try:
+                answer = future.result()
+            except Exception as e:  # a fault here, not in the case: still only this case's row
+                answer = _failed(f"the case could not be run: {type(e).__name__}: {e}")
+            report(futures[future], answer)
 
 
 def _run_on_cluster(
