@@ -162,3 +162,21 @@ def test_non_converged_steps_are_warnings_not_errors(rankine):
     first = result.warnings[0]
     assert first.unit == "" and first.severity == "WARNING" and first.time == 0.0
     assert first.text.startswith("the step did not converge in 2 iterations")
+
+
+def test_runs_from_several_threads_are_serialised_and_equal(rankine, rankine_result):
+    import threading
+
+    model = vornax.load(rankine)
+    results: list = [None] * 3
+
+    def run(i: int) -> None:
+        results[i] = model.run()
+
+    threads = [threading.Thread(target=run, args=(i,)) for i in range(3)]
+    for t in threads:
+        t.start()
+    for t in threads:
+        t.join()
+    for result in results:
+        numpy.testing.assert_array_equal(result.frame.to_numpy(), rankine_result.frame.to_numpy())

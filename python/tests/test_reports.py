@@ -134,3 +134,16 @@ def test_plots_carry_units_and_the_duration_curve_falls(rankine):
     assert hours[-1] == 25.0 and curve.axes[0].get_ylabel() == "kJ/h"
     with pytest.raises(KeyError, match="not recorded: turbine.speed"):
         result.plot("turbine.speed")
+
+
+def test_names_and_log_lines_from_a_file_are_escaped(tmp_path):
+    hostile = "<script>alert(1)</script>"
+    (tmp_path / "r.csv").write_text(f"time [h],{hostile} [<b>],ok.value [TE1]\n0,1,2\n1,3,4\n")
+    (tmp_path / "r.log").write_text(
+        f"t = 0 h, computing call, solver: WARNING, solver: {hostile}\n# total = 5 {hostile}\n"
+    )
+    page_text = open(vornax.report(str(tmp_path / "r.csv"), tmp_path / "r.html")).read()
+    page = Page(page_text)
+    assert page.scripts == 0 and "<b>" not in page_text
+    assert sorted(page.figures) == sorted([hostile, "ok.value"])
+    assert any(hostile in line for line in page.log)
