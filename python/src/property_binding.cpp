@@ -4,11 +4,13 @@
 // found, else the service's reason; the property arrays hold NaN there. vornax.steam and
 // vornax.air turn these into the documented API.
 #include <pybind11/numpy.h>
+#include <pybind11/stl.h>
 
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <limits>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -74,8 +76,8 @@ void requireSameSize(const std::vector<const InputArray*>& arrays) {
   }
 }
 
-// T [°C], p [kPa], h [kJ/kg], s [kJ/(kg·K)], x, v [m³/kg], status for each pair (a, b) of the
-// flag's given values, pressures in kPa.
+// T [°C], p [kPa], h [kJ/kg], s [kJ/(kg·K)], x, v [m³/kg], phase (steam::Phase, -1 for no state)
+// and status for each pair (a, b) of the flag's given values, pressures in kPa.
 py::tuple steamStates(int flag, const InputArray& a, const InputArray& b) {
   const std::array<int, 2> given = steamGivenSlots(flag);
   requireSameSize({&a, &b});
@@ -83,8 +85,10 @@ py::tuple steamStates(int flag, const InputArray& a, const InputArray& b) {
   std::array<py::array_t<double>, 6> out;
   for (auto& column : out) column = py::array_t<double>(n);
   py::array_t<int> status(n);
+  py::array_t<int> phase(n);
   const double* pa = a.data();
   const double* pb = b.data();
+  int* pphase = phase.mutable_data();
   std::array<double*, 6> po{};
   for (std::size_t k = 0; k < out.size(); ++k) po[k] = out[k].mutable_data();
   int* ps = status.mutable_data();
@@ -99,10 +103,13 @@ py::tuple steamStates(int flag, const InputArray& a, const InputArray& b) {
       slots[1] *= kKilopascalPerMegapascal;
       for (std::size_t k = 0; k < 6; ++k)
         po[k][i] = s == steam::Status::Ok ? slots[k] : kNotANumber;
+      pphase[i] = -1;
       // The given values come back as given, not through a unit conversion and back.
       if (s == steam::Status::Ok) {
         po[given[0]][i] = pa[i];
         po[given[1]][i] = pb[i];
+        pphase[i] = static_cast<int>(
+            steam::phaseOf(slots[0], slots[1] / kKilopascalPerMegapascal, slots[4]));
       }
     }
   };
@@ -110,7 +117,7 @@ py::tuple steamStates(int flag, const InputArray& a, const InputArray& b) {
     py::gil_scoped_release release;
     inParallel(n, work);
   }
-  return py::make_tuple(out[0], out[1], out[2], out[3], out[4], out[5], status);
+  return py::make_tuple(out[0], out[1], out[2], out[3], out[4], out[5], phase, status);
 }
 
 // The slots (from 0) of the psychrometric vector that a mode gives besides the pressure.
@@ -170,11 +177,22 @@ py::tuple airStates(int mode, const InputArray& p, const InputArray& a, const In
 void addPropertyBindings(py::module_& module) {
   module.def("steam_states", &steamStates, py::arg("flag"), py::arg("a"), py::arg("b"),
              "Steam states from the pair a, b that the flag names (pressures in kPa): arrays "
-             "T, p, h, s, x, v and a status per state (0: found).");
+             "T, p, h, s, x, v, the phase and a status per state (0: found).");
   module.def(
       "air_states", &airStates, py::arg("mode"), py::arg("p_atm"), py::arg("a"), py::arg("b"),
       "Moist-air states from the pressure (atm) and the pair the mode names: arrays dry "
       "bulb, wet bulb, RH (fraction), dew point, W, h, v and a status per state (0: found).");
+  module.def(
+      "steam_phase_names",
+      [] {
+        std::vector<std::string> names;
+        for (steam::Phase p : {steam::Phase::CompressedLiquid, steam::Phase::WetSteam,
+                               steam::Phase::Superheated, steam::Phase::Supercritical}) {
+          names.emplace_back(steam::phaseName(p));
+        }
+        return names;
+      },
+      "The names of the phases, by the numbers steam_states gives.");
   module.def("steam_range", &steam::describeRange, py::arg("flag"),
              "The valid range of a steam property flag's given values, in MPa.");
   module.def("air_range", &air::describeRange, py::arg("mode"),

@@ -69,6 +69,9 @@ def test_steam_over_regions_against_python_iapws():
         assert props.v[i] == pytest.approx(reference.v, rel=1e-4)
         if 0 < reference.x < 1 and reference.region == 4:
             assert props.x[i] == pytest.approx(reference.x, abs=1e-5)
+            assert props.phase[i] == "wet steam"
+        elif reference.region == 1:
+            assert props.phase[i] == "compressed liquid"
 
 
 def test_steam_saturation_pairs():
@@ -84,8 +87,8 @@ def test_steam_saturation_pairs():
 
 def test_shapes_scalars_and_broadcasting():
     scalar = vornax.steam(p=1000, h=2800)
-    assert all(isinstance(value, float) for value in scalar.values())
-    assert set(scalar) == {"T", "p", "h", "s", "x", "v"}
+    assert all(isinstance(scalar[name], float) for name in "Tphsxv")
+    assert set(scalar) == {"T", "p", "h", "s", "x", "v", "phase"} and scalar.phase == "superheated"
     grid = vornax.steam(p=numpy.array([[500.0], [1000.0]]), h=[2800, 2900, 3000])
     assert grid.T.shape == (2, 3)
     assert grid.T[1, 2] == vornax.steam(p=1000, h=3000).T
@@ -126,7 +129,7 @@ def test_states_out_of_range_raise_with_the_range(call, message):
 
 def test_errors_nan_marks_only_the_refused_states():
     props = vornax.steam(p=[1000, 1000, 1000], h=[2800, -50, 3000], errors="nan")
-    assert numpy.isnan(props.T[1]) and numpy.isnan(props.p[1])
+    assert numpy.isnan(props.T[1]) and numpy.isnan(props.p[1]) and props.phase[1] == ""
     assert props.T[0] == vornax.steam(p=1000, h=2800).T and numpy.isfinite(props.T[2])
 
 

@@ -95,8 +95,9 @@ def steam(
 
     Arguments (scalars or arrays, broadcast): T temperature [°C], p pressure [kPa], h specific
     enthalpy [kJ/kg], s specific entropy [kJ/(kg·K)], x vapour quality [0..1]. Pairs: (T, p),
-    (T, x), (p, h), (p, s), (p, x), (h, x). Returns T, p, h, s, x and v (specific volume,
-    m³/kg); x is the extended quality outside the two-phase region (see
+    (T, x), (p, h), (p, s), (p, x), (h, x). Returns T, p, h, s, x, v (specific volume,
+    m³/kg) and phase ("compressed liquid", "wet steam", "superheated", "supercritical"; "" for
+    a refused state); x is the extended quality outside the two-phase region (see
     docs/steam-properties.md).
     """
     pair, flag = _pair(
@@ -104,7 +105,7 @@ def steam(
     )
     given = {"T": T, "p": p, "h": h, "s": s, "x": x}
     shape, flats = _broadcast(*(given[name] for name in pair))
-    *columns, status = _core.steam_states(flag, flats[0], flats[1])
+    *columns, phase, status = _core.steam_states(flag, flats[0], flats[1])
 
     def text(i: int) -> str:
         state = _describe(pair, flats, i, _STEAM_UNITS)
@@ -112,7 +113,15 @@ def steam(
         return f"no water or steam state for {state}: valid: {valid} (1 MPa = 1000 kPa)"
 
     _refuse(status, errors, text)
-    return _shaped(dict(zip(("T", "p", "h", "s", "x", "v"), columns)), shape)
+    result = _shaped(dict(zip(("T", "p", "h", "s", "x", "v"), columns)), shape)
+    result["phase"] = _phase_names(phase, shape)
+    return result
+
+
+def _phase_names(phase: numpy.ndarray, shape: tuple[int, ...]) -> Any:
+    names = numpy.array(_core.steam_phase_names() + [""], dtype=object)  # -1: no state
+    named = names[phase]
+    return str(named[0]) if shape == () else named.reshape(shape)
 
 
 def air(
