@@ -147,3 +147,11 @@ def test_names_and_log_lines_from_a_file_are_escaped(tmp_path):
     assert page.scripts == 0 and "<b>" not in page_text
     assert sorted(page.figures) == sorted([hostile, "ok.value"])
     assert any(hostile in line for line in page.log)
+
+
+def test_a_period_table_beside_the_results_is_included(run_files, tmp_path):
+    results = tmp_path / "plant.csv"
+    results.write_text((run_files / "rankine.csv").read_text())
+    (tmp_path / "plant-monthly.csv").write_text("period,start [h],end [h]\n2026-01,0,744\n")
+    page = Page(open(vornax.report(str(results), tmp_path / "p.html")).read())
+    assert "2026-01" in page.cells and "744" in page.cells

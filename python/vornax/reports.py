@@ -9,7 +9,8 @@ inline SVG (no scripts, no files beside it, nothing fetched).
 For a run the page has the summary values, the statistics of every recorded value, the period
 table when there is one, the warnings and errors of the log, and a plot of each recorded value
 against time, grouped by unit. A results file brings its run log along when it lies beside it
-(`results.log`) or is named, and a period table likewise. For a sweep the page has the table of
+(`results.log`) or is named, and its period table likewise (`results-monthly.csv`, `-weekly.csv`
+or `-daily.csv`). For a sweep the page has the table of
 cases and one plot of each summary value against the swept variables.
 """
 
@@ -247,9 +248,23 @@ def _from_result(result: Any, periods: Any) -> RunData:
     )
 
 
+# The period tables `vornax run` writes beside the results (RESULTS-monthly.csv and the others)
+# when the model has a calendar.
+_PERIOD_SUFFIXES = ("-monthly.csv", "-weekly.csv", "-daily.csv")
+
+
+def period_file_beside(path: str) -> str | None:
+    """The period table written beside a results file, or None."""
+    stem = os.path.splitext(path)[0]
+    found = [stem + suffix for suffix in _PERIOD_SUFFIXES if os.path.isfile(stem + suffix)]
+    return found[0] if found else None
+
+
 def _from_files(path: str, log: str | None, periods: Any) -> RunData:
     frame, units = read_results(path)
     log_lines = _read_lines(log or os.path.splitext(path)[0] + ".log")
+    if periods is None and (beside := period_file_beside(path)):
+        periods = _periods_of(beside)
     return RunData(
         title=f"vornax run: {os.path.basename(path)}",
         frame=frame,
@@ -279,7 +294,8 @@ def report(
 
     source: a vornax.Result, a DataFrame returned by vornax.sweep, or the path of a results CSV
     of `vornax run` or of a sweep. log: the run log of a results file (default: beside it, with
-    the extension .log). periods: a period table, as a DataFrame or a CSV path.
+    the extension .log). periods: a period table, as a DataFrame or a CSV path (default for a
+    results file: RESULTS-monthly.csv, -weekly.csv or -daily.csv beside it, when there is one).
     """
     import pandas
 
