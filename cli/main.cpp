@@ -12,6 +12,7 @@
 #include "cli/model_commands.h"
 #include "cli/property_commands.h"
 #include "cli/suggestions.h"
+#include "cli/sweep_command.h"
 
 namespace {
 constexpr const char* kExamples = R"(
@@ -23,6 +24,7 @@ Examples:
   vornax --library build/lib/libsteamplant.so list
   vornax steam -p 1000 -h 2800
   vornax air --tdb 30 --rh 50
+  vornax sweep examples/rankine/rankine.yaml cases.csv -j 4 -o sweep.csv
 )";
 }  // namespace
 
@@ -38,6 +40,7 @@ int main(int argc, char** argv) {
   app.fallthrough();  // --library may also follow the subcommand
   vornax::cli::addModelCommands(app, library);
   vornax::cli::addPropertyCommands(app);
+  vornax::cli::addSweepCommand(app, library);
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {

@@ -7,8 +7,14 @@ VORNAX_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 VORNAX_JOBS="${VORNAX_JOBS:-$(nproc)}"
 
 VORNAX_BUILD_PACKAGES=(g++ cmake ninja-build pkg-config binutils libyaml-cpp-dev libcli11-dev
-  libfmt-dev libmuparser-dev)
-VORNAX_TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev python3 python3-iapws)
+  libfmt-dev libmuparser-dev pybind11-dev python3-dev)
+# What the Python package vornax needs when it runs (sweeps on a Dask cluster included).
+VORNAX_PYTHON_PACKAGES=(python3-numpy python3-pandas python3-matplotlib python3-distributed)
+VORNAX_TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev python3 python3-iapws
+  python3-pytest)
+# The Debian interpreter, for which those packages are installed (another python3 may come first
+# on PATH).
+VORNAX_PYTHON="${VORNAX_PYTHON:-/usr/bin/python3}"
 # clang with the libFuzzer runtime, for scripts/fuzz (run briefly by scripts/run-tests).
 VORNAX_FUZZ_PACKAGES=(clang libclang-rt-14-dev)
 # Node.js and npm may come from another packaging than Debian's (which ships them as two packages

@@ -1,0 +1,17 @@
+// The pieces of the Python extension vornax._core: the model and run bindings, the vectorised
+// property calls and the exceptions they raise. Each area adds its functions to the module.
+#pragma once
+
+#include <pybind11/pybind11.h>
+
+namespace vornax::python {
+
+// ModelError (a model that does not load or whose declarations do not fit it) and
+// OutputPathError, and their translation from the kernel's exceptions.
+void addExceptions(pybind11::module_& module);
+// ComponentLibrary, Model (load, check, run) and what a run returns.
+void addModelBindings(pybind11::module_& module);
+// steam_states and air_states over numpy arrays.
+void addPropertyBindings(pybind11::module_& module);
+
+}  // namespace vornax::python

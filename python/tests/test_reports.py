@@ -1,0 +1,157 @@
+"""Plots and the HTML report: the page parsed, with a plot for every recorded value, the summary
+and the warnings of the log, nothing fetched from elsewhere; the sweep page; axes with units."""
+
+from __future__ import annotations
+
+from html.parser import HTMLParser
+
+import numpy
+import pytest
+
+import vornax
+from conftest import run_command
+from vornax.plotting import duration_values
+
+
+class Page(HTMLParser):
+    """What the checks need of a report: figures, table cells, log lines and outside references."""
+
+    def __init__(self, text: str) -> None:
+        super().__init__()
+        self.figures: dict[str, int] = {}  # data-name -> number of <svg> inside
+        self.cells: list[str] = []
+        self.log: list[str] = []
+        self.references: list[str] = []
+        self.scripts = 0
+        self._figure: str | None = None
+        self._in_cell = self._in_log = False
+        self.feed(text)
+
+    def handle_starttag(self, tag, attrs):
+        a = dict(attrs)
+        if tag == "figure":
+            self._figure = a["data-name"]
+            self.figures.setdefault(self._figure, 0)
+        elif tag == "svg" and self._figure is not None:
+            self.figures[self._figure] += 1
+        elif tag == "td":
+            self._in_cell = True
+        elif tag == "div" and a.get("class") == "log":
+            self._in_log = True
+        elif tag == "script":
+            self.scripts += 1
+        for name in ("src", "href", "xlink:href"):
+            if name in a and not str(a[name]).startswith("#"):
+                self.references.append(a[name])
+
+    def handle_endtag(self, tag):
+        if tag == "figure":
+            self._figure = None
+        elif tag == "td":
+            self._in_cell = False
+
+    def handle_data(self, data):
+        if self._in_cell:
+            self.cells.append(data)
+        elif self._in_log and data.strip():
+            self.log.append(data)
+
+
+@pytest.fixture(scope="module")
+def run_files(rankine, command, tmp_path_factory):
+    folder = tmp_path_factory.mktemp("run")
+    # Two passes a step leave steps unconverged: warnings for the log section.
+    ran = run_command(
+        command,
+        "run",
+        str(rankine),
+        "--set",
+        "simulation.max_iterations=2",
+        "-o",
+        str(folder / "rankine.csv"),
+        "-q",
+    )
+    assert ran.returncode == 0, ran.stderr
+    return folder
+
+
+def test_report_of_a_results_file_has_every_recorded_value(run_files, rankine):
+    out = run_files / "report.html"
+    import subprocess
+    import sys
+
+    made = subprocess.run(
+        [sys.executable, "-m", "vornax", "report", str(run_files / "rankine.csv"), "-o", str(out)],
+        capture_output=True,
+        text=True,
+        check=False,
+    )
+    assert made.returncode == 0, made.stderr
+    page = Page(out.read_text())
+    records = vornax.load(rankine).records
+    assert sorted(page.figures) == sorted(records)
+    assert all(count == 1 for count in page.figures.values())
+    for name in (
+        "net_efficiency",
+        "plant_efficiency",
+        "net_energy",
+        "fuel_energy",
+        "mean_condensing_pressure",
+    ):
+        assert name in page.cells
+    assert sum("the step did not converge in 2 iterations" in line for line in page.log) == 25
+    assert page.scripts == 0 and page.references == []
+
+
+def test_report_of_a_result_and_of_a_sweep(rankine, tmp_path):
+    result = vornax.load(rankine).set("simulation.stop", 6).run()
+    page = Page(open(vornax.report(result, tmp_path / "r.html")).read())
+    assert sorted(page.figures) == sorted(result.frame.columns)
+    assert f"{result.summary['net_efficiency']:.6g}" in page.cells
+    table = vornax.sweep(
+        rankine,
+        {"turbine.isentropic_efficiency": [0.8, 0.9, 1.5], "simulation.stop": [6]},
+        progress=False,
+    )
+    sweep_page = Page(open(vornax.report(table, tmp_path / "s.html")).read())
+    assert sorted(sweep_page.figures) == sorted(
+        name for name, _, _ in vornax.load(rankine).summary_items
+    )
+    assert any("isentropic efficiency is greater than 1" in cell for cell in sweep_page.cells)
+
+
+def test_plots_carry_units_and_the_duration_curve_falls(rankine):
+    result = vornax.load(rankine).run()
+    figure = result.plot(["turbine.power", "boiler.heat_rate", "condenser.condensing_pressure"])
+    labels = [ax.get_ylabel() for ax in figure.axes]
+    assert labels == ["kJ/h", "kPa"]
+    assert figure.axes[-1].get_xlabel() == "time [h]"
+    curve = result.duration_curve("turbine.power")
+    line = curve.axes[0].lines[0]
+    hours, values = duration_values(result.frame["turbine.power"], 1.0)
+    numpy.testing.assert_array_equal(line.get_ydata(), values)
+    assert values[0] == result.frame["turbine.power"].max() and (numpy.diff(values) <= 0).all()
+    assert hours[-1] == 25.0 and curve.axes[0].get_ylabel() == "kJ/h"
+    with pytest.raises(KeyError, match="not recorded: turbine.speed"):
+        result.plot("turbine.speed")
+
+
+def test_names_and_log_lines_from_a_file_are_escaped(tmp_path):
+    hostile = "<script>alert(1)</script>"
+    (tmp_path / "r.csv").write_text(f"time [h],{hostile} [<b>],ok.value [TE1]\n0,1,2\n1,3,4\n")
+    (tmp_path / "r.log").write_text(
+        f"t = 0 h, computing call, solver: WARNING, solver: {hostile}\n# total = 5 {hostile}\n"
+    )
+    page_text = open(vornax.report(str(tmp_path / "r.csv"), tmp_path / "r.html")).read()
+    page = Page(page_text)
+    assert page.scripts == 0 and "<b>" not in page_text
+    assert sorted(page.figures) == sorted([hostile, "ok.value"])
+    assert any(hostile in line for line in page.log)
+
+
+def test_a_period_table_beside_the_results_is_included(run_files, tmp_path):
+    results = tmp_path / "plant.csv"
+    results.write_text((run_files / "rankine.csv").read_text())
+    (tmp_path / "plant-monthly.csv").write_text("period,start [h],end [h]\n2026-01,0,744\n")
+    page = Page(open(vornax.report(str(results), tmp_path / "p.html")).read())
+    assert "2026-01" in page.cells and "744" in page.cells
