@@ -30,8 +30,12 @@ struct Case {
   std::vector<double> inputs;
 };
 
-void callComponent(benchmark::State& state, const Case& c) {
+// With the kernel's property cache on (the default) a repeated call is answered from it after the
+// first; with it off (`propertyCache` false) every property call is evaluated, as in a pass that
+// meets new inlet states.
+void callComponent(benchmark::State& state, const Case& c, bool propertyCache = true) {
   vornax::testing::ScriptedKernel kernel(VORNAX_COMPONENT_LIBRARY);
+  kernel.kernel().setSteamPropertyCache(propertyCache);
   const int unit = kernel.addUnit(c.type, c.parameters);
   kernel.initialize(unit, c.inputs);
   kernel.setInputs(unit, c.inputs);
@@ -60,23 +64,29 @@ void MixerToWetSteam614(benchmark::State& state) {
 // A poorly insulated 1 km main (2 W/(m²·K)) at 10 t/h: about 1.8 K of cooling per segment of 20,
 // so each segment's substitution takes about 9 property calls.
 void Pipe613(benchmark::State& state) {
-  callComponent(state, {613,
-                        {0.15, 1000.0, 7.2, static_cast<double>(state.range(0))},
-                        {250.0, 10000.0, 1000.0, kH_1MPa_250C, 100.0, 10.0}});
+  callComponent(state,
+                {613,
+                 {0.15, 1000.0, 7.2, static_cast<double>(state.range(0))},
+                 {250.0, 10000.0, 1000.0, kH_1MPa_250C, 100.0, 10.0}},
+                state.range(1) != 0);
 }
 // The example network's process pipe at the day's flow: 800 m of DN150 at 0.56 W/(m²·K), steam
 // at 4 MPa and 400 °C, about 0.6 K of cooling per segment.
 void Pipe613ExampleMain(benchmark::State& state) {
-  callComponent(state, {613,
-                        {0.15, 800.0, 2.0, static_cast<double>(state.range(0))},
-                        {400.0, 11000.0, 4000.0, 3214.4, 80.0, 5.0}});
+  callComponent(state,
+                {613,
+                 {0.15, 800.0, 2.0, static_cast<double>(state.range(0))},
+                 {400.0, 11000.0, 4000.0, 3214.4, 80.0, 5.0}},
+                state.range(1) != 0);
 }
 // The same main better insulated (0.28 W/(m²·K)) at 16 t/h: about 0.2 K per segment, so the
 // segments settle in one or two passes.
 void Pipe613WellInsulatedMain(benchmark::State& state) {
-  callComponent(state, {613,
-                        {0.15, 800.0, 1.0, static_cast<double>(state.range(0))},
-                        {400.0, 16000.0, 4000.0, 3214.4, 80.0, 5.0}});
+  callComponent(state,
+                {613,
+                 {0.15, 800.0, 1.0, static_cast<double>(state.range(0))},
+                 {400.0, 16000.0, 4000.0, 3214.4, 80.0, 5.0}},
+                state.range(1) != 0);
 }
 void HeatingLoadPartlyCondensing605(benchmark::State& state) {
   callComponent(state, {605, {}, {151.8, 1000.0, 500.0, kHg_500kPa, 1e6, 400.0, 60.0}});
@@ -97,9 +107,11 @@ void SetPressureCondenser593(benchmark::State& state) {
 BENCHMARK(PressureDrop620);
 BENCHMARK(SeparatorWetSteam612);
 BENCHMARK(MixerToWetSteam614);
-BENCHMARK(Pipe613)->ArgName("segments")->Arg(1)->Arg(20)->Arg(75);
-BENCHMARK(Pipe613ExampleMain)->ArgName("segments")->Arg(20);
-BENCHMARK(Pipe613WellInsulatedMain)->ArgName("segments")->Arg(20);
+// The pipes with the property cache off (cache:0), which is the cost of a call on new inlet states,
+// and on (cache:1).
+BENCHMARK(Pipe613)->ArgNames({"segments", "cache"})->ArgsProduct({{1, 20, 75}, {0, 1}});
+BENCHMARK(Pipe613ExampleMain)->ArgNames({"segments", "cache"})->ArgsProduct({{20}, {0, 1}});
+BENCHMARK(Pipe613WellInsulatedMain)->ArgNames({"segments", "cache"})->ArgsProduct({{20}, {0, 1}});
 BENCHMARK(HeatingLoadPartlyCondensing605);
 BENCHMARK(HeatingLoadAtItsLimit605);
 BENCHMARK(LoadWithReturn606);
