@@ -128,8 +128,8 @@ void BM_PressureEntropy24(benchmark::State& state) {
 
 // Flag 23 as a pipe's segment or a heater's shell asks it: at each state's pressure five times in a
 // row, the enthalpy 0.5 kJ/kg lower each time, each request waiting for the answer before (the
-// answer's temperature enters the next enthalpy times zero). Without the kernel's memo of the last
-// pressure (memo:0) every request forms everything; with it (memo:1) only the first at a pressure.
+// answer's temperature enters the next enthalpy times zero). Without the kernel's memo of the
+// pressures (memo:0) every request forms everything; with it (memo:1) only the first at a pressure.
 constexpr int kPassesPerPressure = 5;
 constexpr double kEnthalpyStepPerPass = 0.5;  // kJ/kg
 

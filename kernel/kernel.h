@@ -134,9 +134,9 @@ class Kernel {
   // The answer to one STEAM_PROPERTIES request: from the kernel's cache of earlier answers when
   // the same request was answered before, from the evaluator otherwise. Only the IF97 evaluator's
   // answers are cached (a replaced evaluator need not fill the vector from the given slots alone).
-  // The IF97 evaluator also keeps what it formed from the pressure of the last flag-23 or flag-24
-  // request for the next one at that pressure (steam::PressureMemo). Both are on by default; a run
-  // with either off gives bit for bit the same results.
+  // The IF97 evaluator also keeps what it formed from the pressures of recent flag-23 and flag-24
+  // requests for the next ones at those pressures (steam::PressureMemo). Both are on by default; a
+  // run with either off gives bit for bit the same results.
   steam::Status evaluateSteam(int flag, double slots[7]) noexcept;
   void setSteamPropertyCache(bool on) { steamCacheOn_ = on; }
   bool steamPropertyCacheOn() const { return steamCacheOn_; }

@@ -9,16 +9,9 @@
 #include "kernel/steam/region4.h"
 
 namespace vornax::steam::detail {
+
 static_assert(std::is_trivially_destructible_v<Region1AtPressure> &&
               std::is_trivially_destructible_v<Region2AtPressure>);
-
-namespace {
-
-int indexOf(SaturationSide side) noexcept {
-  return side == SaturationSide::Liquid ? 0 : 1;
-}
-
-}  // namespace
 
 void Isobar::reset(double p_MPa) noexcept {
   p_MPa_ = p_MPa;
@@ -31,57 +24,39 @@ void Isobar::reset(double p_MPa) noexcept {
   boundsFormed_ = 0;
 }
 
-bool Isobar::holds(double p_MPa) const noexcept {
-  return std::bit_cast<std::uint64_t>(p_MPa) == pressureBits_;
-}
-
-double Isobar::saturationTemperature() noexcept {
-  if (!TsFormed_) {
-    Ts_K_ = detail::saturationTemperature(p_MPa_);
-    TsFormed_ = true;
-  }
+double Isobar::formSaturationTemperature() noexcept {
+  Ts_K_ = detail::saturationTemperature(p_MPa_);
+  TsFormed_ = true;
   return Ts_K_;
 }
 
 // The factors are trivially destructible, so forming them anew over old ones needs no destruction.
-const Region1AtPressure& Isobar::region1() noexcept {
-  if (!region1Formed_) {
-    std::construct_at(&region1_, p_MPa_);
-    region1Formed_ = true;
-  }
+const Region1AtPressure& Isobar::formRegion1() noexcept {
+  std::construct_at(&region1_, p_MPa_);
+  region1Formed_ = true;
   return region1_;
 }
 
-const Region2AtPressure& Isobar::region2() noexcept {
-  if (!region2Formed_) {
-    std::construct_at(&region2_, p_MPa_);
-    region2Formed_ = true;
-  }
+const Region2AtPressure& Isobar::formRegion2() noexcept {
+  std::construct_at(&region2_, p_MPa_, Region2AtPressure::WithLogarithm{});
+  region2Formed_ = true;
   return region2_;
 }
 
-Status Isobar::saturatedPhase(SaturationSide side, PhaseState& phase) noexcept {
-  const int k = indexOf(side);
-  if (!phaseFormed_[k].done) {
-    const bool liquid = side == SaturationSide::Liquid;
-    SaturationStates states{};
-    phaseFormed_[k] = {
-        true, saturationStates(saturationTemperature(), p_MPa_, states,
-                               liquid ? SaturatedPhases::Liquid : SaturatedPhases::Vapour)};
-    phases_[k] = liquid ? states.liquid : states.vapour;
-  }
-  phase = phases_[k];
-  return phaseFormed_[k].status;
+void Isobar::formSaturatedPhase(int side) noexcept {
+  const bool liquid = side == 0;
+  SaturationStates states{};
+  phaseFormed_[side] = {
+      true, saturationStates(saturationTemperature(), p_MPa_, states,
+                             liquid ? SaturatedPhases::Liquid : SaturatedPhases::Vapour)};
+  phases_[side] = liquid ? states.liquid : states.vapour;
 }
 
-Status Isobar::enthalpyForQuality(SaturationSide side, double& h) noexcept {
-  const int k = indexOf(side);
-  if (!enthalpyFormed_[k].done) {
-    enthalpyFormed_[k] = {
-        true, saturatedEnthalpyForQuality(saturationTemperature(), p_MPa_, side, enthalpies_[k])};
-  }
-  h = enthalpies_[k];
-  return enthalpyFormed_[k].status;
+void Isobar::formEnthalpyForQuality(int side) noexcept {
+  enthalpyFormed_[side] = {
+      true, saturatedEnthalpyForQuality(saturationTemperature(), p_MPa_,
+                                        side == 0 ? SaturationSide::Liquid : SaturationSide::Vapour,
+                                        enthalpies_[side])};
 }
 
 }  // namespace vornax::steam::detail

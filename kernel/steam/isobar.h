@@ -8,10 +8,13 @@
 // one that needs less than its predecessor forms nothing it does not use.
 //
 // A pipe's segment, a heater's shell or a turbine's stage asks flag 23 or 24 at one pressure pass
-// after pass with a slightly different enthalpy or entropy: the kernel keeps one Isobar
-// (PressureMemo) so that only the first of those requests forms these parts.
+// after pass with a slightly different enthalpy or entropy: the kernel keeps an Isobar for each of
+// the recent pressures (PressureMemo) so that only the first of those requests forms these parts.
+// Forming is out of line; what is formed is handed out inline. The ln π of region 2 is formed with
+// its factors, since the entropy of every Newton step's last evaluation needs it.
 #pragma once
 
+#include <bit>
 #include <cstdint>
 
 #include "kernel/steam/region1.h"
@@ -42,18 +45,32 @@ class Isobar {
   // Forgets everything formed and takes another pressure.
   void reset(double p_MPa) noexcept;
   // Whether the request's pressure is this one, bit for bit (−0 is not +0, and no NaN matches).
-  bool holds(double p_MPa) const noexcept;
+  bool holds(double p_MPa) const noexcept {
+    return std::bit_cast<std::uint64_t>(p_MPa) == pressureBits_;
+  }
   double pressure() const noexcept { return p_MPa_; }
 
-  double saturationTemperature() noexcept;
-  const Region1AtPressure& region1() noexcept;
-  const Region2AtPressure& region2() noexcept;
+  double saturationTemperature() noexcept {
+    return TsFormed_ ? Ts_K_ : formSaturationTemperature();
+  }
+  const Region1AtPressure& region1() noexcept { return region1Formed_ ? region1_ : formRegion1(); }
+  const Region2AtPressure& region2() noexcept { return region2Formed_ ? region2_ : formRegion2(); }
 
   // One saturated phase at (T_s(p), p) in full, as saturationStates forms it.
-  Status saturatedPhase(SaturationSide side, PhaseState& phase) noexcept;
+  Status saturatedPhase(SaturationSide side, PhaseState& phase) noexcept {
+    const int k = side == SaturationSide::Liquid ? 0 : 1;
+    if (!phaseFormed_[k].done) formSaturatedPhase(k);
+    phase = phases_[k];
+    return phaseFormed_[k].status;
+  }
   // Only the enthalpy of a saturated phase, for the quality of a state that it does not classify
   // (in region 3 from the table when there is one, otherwise from the equation).
-  Status enthalpyForQuality(SaturationSide side, double& h) noexcept;
+  Status enthalpyForQuality(SaturationSide side, double& h) noexcept {
+    const int k = side == SaturationSide::Liquid ? 0 : 1;
+    if (!enthalpyFormed_[k].done) formEnthalpyForQuality(k);
+    h = enthalpies_[k];
+    return enthalpyFormed_[k].status;
+  }
 
   // The bound `which`, formed by form() the first time it is asked for.
   template <class Form>
@@ -72,6 +89,12 @@ class Isobar {
     bool done = false;
     Status status = Status::Ok;
   };
+
+  double formSaturationTemperature() noexcept;
+  const Region1AtPressure& formRegion1() noexcept;
+  const Region2AtPressure& formRegion2() noexcept;
+  void formSaturatedPhase(int side) noexcept;  // 0 liquid, 1 vapour
+  void formEnthalpyForQuality(int side) noexcept;
 
   double p_MPa_ = 0.0;
   std::uint64_t pressureBits_ = 0;

@@ -1,16 +1,19 @@
-// What the steam service formed from the pressure of the last (p, h) or (p, s) request, kept for
-// the next one, one per kernel. Components ask flags 23 and 24 at one pressure again and again with
-// a slightly different enthalpy or entropy: a pipe's segment pass after pass, a turbine stage
-// through its flow search, a heater's shell. The saturation temperature, the saturated phases, the
-// factors of the pressure of regions 1 and 2 and the bounds of the regions at that pressure depend
-// on its bits alone (detail::Isobar), so the next request at the same bits takes them from here and
-// forms only what depends on its enthalpy or entropy: the answer is bit for bit the answer of
-// steam::evaluate. Any other pressure replaces what is kept; other flags neither use nor change it.
+// What the steam service formed from the pressures of recent (p, h) or (p, s) requests, kept for
+// the next ones, one memo per kernel. Components ask flags 23 and 24 at one pressure again and
+// again with a slightly different enthalpy or entropy: a pipe's segment pass after pass, a turbine
+// stage through its flow search, a heater's shell; and the solver's next pass asks the same
+// pressures again. The saturation temperature, the saturated phases, the factors of the pressure
+// of regions 1 and 2 and the bounds of the regions at a pressure depend on its bits alone
+// (detail::Isobar), so a request at pressure bits that are kept takes them from here and forms only
+// what depends on its enthalpy or entropy: the answer is bit for bit the answer of steam::evaluate.
 //
-// Unlike the property cache this answers requests that were never made before. It is not shared
+// The memo is direct-mapped: each pressure has one place, which another pressure may take over
+// (everything formed for the old one is then forgotten). Other flags neither use nor change it.
+// Unlike the property cache it answers requests that were never made before. It is not shared
 // between kernels and needs no lock; nothing is allocated after construction.
 #pragma once
 
+#include <cstddef>
 #include <memory>
 
 #include "kernel/steam/steam.h"
@@ -23,14 +26,17 @@ class Isobar;
 
 class PressureMemo {
  public:
+  static constexpr int kIndexBits = 6;
+  static constexpr std::size_t kPlaces = std::size_t{1} << kIndexBits;
+
   PressureMemo();
   ~PressureMemo();
   PressureMemo(const PressureMemo&) = delete;
   PressureMemo& operator=(const PressureMemo&) = delete;
 
-  // As steam::evaluate, with what the last flag-23 or flag-24 request at the same pressure formed.
+  // As steam::evaluate, with what earlier flag-23 or flag-24 requests at the same pressure formed.
   Status evaluate(int flag, double slots[7]) noexcept;
-  // Forgets the pressure kept.
+  // Forgets every pressure kept.
   void clear() noexcept;
 
   // Flag-23 and flag-24 requests made, and those that found their pressure kept.
@@ -38,8 +44,8 @@ class PressureMemo {
   long reuses() const { return reuses_; }
 
  private:
-  std::unique_ptr<detail::Isobar> isobar_;
-  bool holding_ = false;
+  struct Place;
+  std::unique_ptr<Place[]> places_;
   long requests_ = 0;
   long reuses_ = 0;
 };

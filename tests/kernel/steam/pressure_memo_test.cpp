@@ -1,4 +1,4 @@
-// The memo of the last pressure of flags 23 and 24 (steam::PressureMemo): whatever the order of the
+// The memo of the pressures of flags 23 and 24 (steam::PressureMemo): whatever the order of the
 // requests, an answer given with what an earlier request at the same pressure formed is bit for bit
 // the answer of the service with nothing kept (steam::evaluate), in every slot and status. The
 // requests come as components make them: several at one pressure with nearby enthalpies or
