@@ -31,9 +31,11 @@ struct Case {
 };
 
 // With the kernel's property cache on (the default) a repeated call is answered from it after the
-// first; with it off (`propertyCache` false) every property call is evaluated, as in a pass that
-// meets new inlet states.
-void callComponent(benchmark::State& state, const Case& c, bool propertyCache = true) {
+// first; with it off (`propertyCache` false) every property call is evaluated. The kernel's memo of
+// the pressures of flags 23 and 24 keeps those of the call before, unless each call gets a new
+// inlet pressure (`newInletPressure`, one of 1009 a relative 1e-9 apart), as at a new time step.
+void callComponent(benchmark::State& state, const Case& c, bool propertyCache = true,
+                   bool newInletPressure = false) {
   vornax::testing::ScriptedKernel kernel(VORNAX_COMPONENT_LIBRARY);
   kernel.kernel().setSteamPropertyCache(propertyCache);
   const int unit = kernel.addUnit(c.type, c.parameters);
@@ -41,8 +43,15 @@ void callComponent(benchmark::State& state, const Case& c, bool propertyCache = 
   kernel.setInputs(unit, c.inputs);
   kernel.kernel().setKeepReports(false);
   vornax::Unit& u = kernel.kernel().unit(unit);
+  constexpr int kInletPressureIndex = 2;
+  const double pInlet = c.inputs[kInletPressureIndex];
+  int variant = 0;
   const long before = kernel.serviceCalls(vornax::Service::Steam);
   for (auto _ : state) {
+    if (newInletPressure) {
+      variant = variant == 1008 ? 0 : variant + 1;
+      u.inputs[kInletPressureIndex] = pInlet * (1.0 + 1e-9 * variant);
+    }
     kernel.kernel().call(u, vornax::CallKind::Iteration);
     benchmark::DoNotOptimize(u.outputs.data());
   }
@@ -68,7 +77,7 @@ void Pipe613(benchmark::State& state) {
                 {613,
                  {0.15, 1000.0, 7.2, static_cast<double>(state.range(0))},
                  {250.0, 10000.0, 1000.0, kH_1MPa_250C, 100.0, 10.0}},
-                state.range(1) != 0);
+                state.range(1) != 0, state.range(2) != 0);
 }
 // The example network's process pipe at the day's flow: 800 m of DN150 at 0.56 W/(m²·K), steam
 // at 4 MPa and 400 °C, about 0.6 K of cooling per segment.
@@ -77,7 +86,7 @@ void Pipe613ExampleMain(benchmark::State& state) {
                 {613,
                  {0.15, 800.0, 2.0, static_cast<double>(state.range(0))},
                  {400.0, 11000.0, 4000.0, 3214.4, 80.0, 5.0}},
-                state.range(1) != 0);
+                state.range(1) != 0, state.range(2) != 0);
 }
 // The same main better insulated (0.28 W/(m²·K)) at 16 t/h: about 0.2 K per segment, so the
 // segments settle in one or two passes.
@@ -86,7 +95,7 @@ void Pipe613WellInsulatedMain(benchmark::State& state) {
                 {613,
                  {0.15, 800.0, 1.0, static_cast<double>(state.range(0))},
                  {400.0, 16000.0, 4000.0, 3214.4, 80.0, 5.0}},
-                state.range(1) != 0);
+                state.range(1) != 0, state.range(2) != 0);
 }
 void HeatingLoadPartlyCondensing605(benchmark::State& state) {
   callComponent(state, {605, {}, {151.8, 1000.0, 500.0, kHg_500kPa, 1e6, 400.0, 60.0}});
@@ -107,11 +116,17 @@ void SetPressureCondenser593(benchmark::State& state) {
 BENCHMARK(PressureDrop620);
 BENCHMARK(SeparatorWetSteam612);
 BENCHMARK(MixerToWetSteam614);
-// The pipes with the property cache off (cache:0), which is the cost of a call on new inlet states,
-// and on (cache:1).
-BENCHMARK(Pipe613)->ArgNames({"segments", "cache"})->ArgsProduct({{1, 20, 75}, {0, 1}});
-BENCHMARK(Pipe613ExampleMain)->ArgNames({"segments", "cache"})->ArgsProduct({{20}, {0, 1}});
-BENCHMARK(Pipe613WellInsulatedMain)->ArgNames({"segments", "cache"})->ArgsProduct({{20}, {0, 1}});
+// The pipes with the property cache off (cache:0) and on (cache:1), each with the inlet of the call
+// before (inlet:0) or a new inlet pressure at every call (inlet:1).
+BENCHMARK(Pipe613)
+    ->ArgNames({"segments", "cache", "inlet"})
+    ->ArgsProduct({{1, 20, 75}, {0, 1}, {0, 1}});
+BENCHMARK(Pipe613ExampleMain)
+    ->ArgNames({"segments", "cache", "inlet"})
+    ->ArgsProduct({{20}, {0, 1}, {0, 1}});
+BENCHMARK(Pipe613WellInsulatedMain)
+    ->ArgNames({"segments", "cache", "inlet"})
+    ->ArgsProduct({{20}, {0, 1}, {0, 1}});
 BENCHMARK(HeatingLoadPartlyCondensing605);
 BENCHMARK(HeatingLoadAtItsLimit605);
 BENCHMARK(LoadWithReturn606);

@@ -6,8 +6,6 @@
 #include <memory>
 #include <type_traits>
 
-#include "kernel/steam/region4.h"
-
 namespace vornax::steam::detail {
 
 static_assert(std::is_trivially_destructible_v<Region1AtPressure> &&
@@ -19,15 +17,13 @@ void Isobar::reset(double p_MPa) noexcept {
   TsFormed_ = false;
   region1Formed_ = false;
   region2Formed_ = false;
-  phaseFormed_[0] = phaseFormed_[1] = {};
-  enthalpyFormed_[0] = enthalpyFormed_[1] = {};
+  // Only the flags: a status is read only once its part is formed. (Copying one cleared record
+  // over the other would read it back before its stores have landed.)
+  phaseFormed_[0].done = false;
+  phaseFormed_[1].done = false;
+  enthalpyFormed_[0].done = false;
+  enthalpyFormed_[1].done = false;
   boundsFormed_ = 0;
-}
-
-double Isobar::formSaturationTemperature() noexcept {
-  Ts_K_ = detail::saturationTemperature(p_MPa_);
-  TsFormed_ = true;
-  return Ts_K_;
 }
 
 // The factors are trivially destructible, so forming them anew over old ones needs no destruction.
@@ -44,12 +40,10 @@ const Region2AtPressure& Isobar::formRegion2() noexcept {
 }
 
 void Isobar::formSaturatedPhase(int side) noexcept {
-  const bool liquid = side == 0;
-  SaturationStates states{};
   phaseFormed_[side] = {
-      true, saturationStates(saturationTemperature(), p_MPa_, states,
-                             liquid ? SaturatedPhases::Liquid : SaturatedPhases::Vapour)};
-  phases_[side] = liquid ? states.liquid : states.vapour;
+      true, detail::saturatedPhase(saturationTemperature(), p_MPa_,
+                                   side == 0 ? SaturationSide::Liquid : SaturationSide::Vapour,
+                                   phases_[side])};
 }
 
 void Isobar::formEnthalpyForQuality(int side) noexcept {

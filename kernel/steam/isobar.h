@@ -20,6 +20,7 @@
 #include "kernel/steam/region1.h"
 #include "kernel/steam/region2.h"
 #include "kernel/steam/region3_volume.h"
+#include "kernel/steam/region4.h"
 #include "kernel/steam/states.h"
 
 namespace vornax::steam::detail {
@@ -50,8 +51,13 @@ class Isobar {
   }
   double pressure() const noexcept { return p_MPa_; }
 
+  // Inline as region4.h has it, so that its latency overlaps the work that does not wait for it.
   double saturationTemperature() noexcept {
-    return TsFormed_ ? Ts_K_ : formSaturationTemperature();
+    if (!TsFormed_) {
+      Ts_K_ = detail::saturationTemperature(p_MPa_);
+      TsFormed_ = true;
+    }
+    return Ts_K_;
   }
   const Region1AtPressure& region1() noexcept { return region1Formed_ ? region1_ : formRegion1(); }
   const Region2AtPressure& region2() noexcept { return region2Formed_ ? region2_ : formRegion2(); }
@@ -90,7 +96,6 @@ class Isobar {
     Status status = Status::Ok;
   };
 
-  double formSaturationTemperature() noexcept;
   const Region1AtPressure& formRegion1() noexcept;
   const Region2AtPressure& formRegion2() noexcept;
   void formSaturatedPhase(int side) noexcept;  // 0 liquid, 1 vapour

@@ -373,29 +373,30 @@ Status region3StateFromEntropy(double p_MPa, double s, PhaseState& state) noexce
   return region3StateFrom(p_MPa, s, region3FromEntropy(p_MPa, s), pickEntropy, state);
 }
 
-Status saturationStates(double T_K, double p_MPa, SaturationStates& states,
-                        SaturatedPhases phases) noexcept {
-  const bool liquid = phases != SaturatedPhases::Vapour;
-  const bool vapour = phases != SaturatedPhases::Liquid;
-  states = {};
+Status saturatedPhase(double T_K, double p_MPa, SaturationSide side, PhaseState& phase) noexcept {
+  const bool liquid = side == SaturationSide::Liquid;
   if (saturationInRegions12(T_K)) {
-    if (liquid) {
-      const IsobaricState g = region1<kProperties>(T_K, p_MPa);
-      states.liquid = {T_K, g.h, g.s, g.v};
-    }
-    if (vapour) {
-      const IsobaricState g = region2<kProperties>(T_K, p_MPa);
-      states.vapour = {T_K, g.h, g.s, g.v};
-    }
+    const IsobaricState g =
+        liquid ? region1<kProperties>(T_K, p_MPa) : region2<kProperties>(T_K, p_MPa);
+    phase = {T_K, g.h, g.s, g.v};
     return Status::Ok;
   }
-  // Region 3: p_s and T_s from region 4, the densities from the region-3 equation on the branch
-  // of each phase.
-  if (liquid) {
-    const Status status = region3SaturatedState(T_K, p_MPa, SaturationSide::Liquid, states.liquid);
+  // Region 3: p_s and T_s from region 4, the density from the region-3 equation on the branch of
+  // the phase.
+  phase = {};
+  return region3SaturatedState(T_K, p_MPa, side, phase);
+}
+
+Status saturationStates(double T_K, double p_MPa, SaturationStates& states,
+                        SaturatedPhases phases) noexcept {
+  states = {};
+  if (phases != SaturatedPhases::Vapour) {
+    const Status status = saturatedPhase(T_K, p_MPa, SaturationSide::Liquid, states.liquid);
     if (status != Status::Ok) return status;
   }
-  if (vapour) return region3SaturatedState(T_K, p_MPa, SaturationSide::Vapour, states.vapour);
+  if (phases != SaturatedPhases::Liquid) {
+    return saturatedPhase(T_K, p_MPa, SaturationSide::Vapour, states.vapour);
+  }
   return Status::Ok;
 }
 

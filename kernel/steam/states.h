@@ -65,6 +65,8 @@ inline bool saturationInRegions12(double T_K) noexcept {
 // 623.15 K, region 3 above, up to the critical point exclusive).
 Status saturationStates(double T_K, double p_MPa, SaturationStates& states,
                         SaturatedPhases phases = SaturatedPhases::Both) noexcept;
+// One of the two, the other left alone.
+Status saturatedPhase(double T_K, double p_MPa, SaturationSide side, PhaseState& phase) noexcept;
 // Only the two enthalpies, which the extended quality needs.
 Status saturationEnthalpies(double T_K, double p_MPa, double& hLiquid, double& hVapour) noexcept;
 // The same at a pressure, with T = T_s(p) computed alongside.
