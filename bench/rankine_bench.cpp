@@ -2,7 +2,8 @@
 // plant, its daily load profile repeated, with a goal of at most 0.15 s in a Release build; and one
 // computing call of the load-following turbine with two extraction ports, the heaviest unit of such
 // a plant. Both report the steam property calls they make; the year also its passes per step and
-// the share of the property calls that the kernel's cache answered.
+// the share of the property calls that the kernel's cache answered and the share of the others at
+// a pressure its memo kept.
 #include <benchmark/benchmark.h>
 #include <fmt/format.h>
 #include <unistd.h>
@@ -111,6 +112,8 @@ std::array<VornaxEntryPoint, kWrapped> wrappedEntries{};
 long steamCallsOfRun = 0;
 long cacheLookupsOfRun = 0;
 long cacheHitsOfRun = 0;
+long memoRequestsOfRun = 0;
+long memoReusesOfRun = 0;
 
 template <std::size_t kSlot>
 void countingEntry() {
@@ -119,6 +122,8 @@ void countingEntry() {
   steamCallsOfRun = kernel->serviceCalls(vornax::Service::Steam);
   cacheLookupsOfRun = kernel->steamPropertyCache().lookups();
   cacheHitsOfRun = kernel->steamPropertyCache().hits();
+  memoRequestsOfRun = kernel->steamPressureMemo().requests();
+  memoReusesOfRun = kernel->steamPressureMemo().reuses();
 }
 constexpr std::array<VornaxEntryPoint, kWrapped> kCountingEntries = {
     &countingEntry<0>, &countingEntry<1>, &countingEntry<2>, &countingEntry<3>};
@@ -180,6 +185,12 @@ void RankinePlantYear(benchmark::State& state) {
   state.counters["steam_cache_hit_rate"] =
       cacheLookupsOfRun > 0
           ? static_cast<double>(cacheHitsOfRun) / static_cast<double>(cacheLookupsOfRun)
+          : 0.0;
+  // Of the flag-23 and flag-24 requests that the cache did not answer, the share whose pressure the
+  // kernel's memo kept.
+  state.counters["steam_memo_reuse_rate"] =
+      memoRequestsOfRun > 0
+          ? static_cast<double>(memoReusesOfRun) / static_cast<double>(memoRequestsOfRun)
           : 0.0;
   state.counters["net_efficiency"] = result.summaryValue("net_efficiency");
 }

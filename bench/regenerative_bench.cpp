@@ -3,7 +3,8 @@
 // repeated, with a seasonal swing of the demand and of the cooling-water temperature, written to a
 // temporary folder beside a copy of the model. Reports the time of one run, the iterations per
 // step, the steam property calls per step and per unit call (in all and by component type), the
-// share of them that the kernel's cache answered (of the last run), and the steps that did not
+// share of them that the kernel's cache answered (of the last run) and of the flag-23 and flag-24
+// requests it left the share at a pressure the kernel's memo kept, and the steps that did not
 // converge. The property calls are counted by wrapping each component's entry point: around the
 // component's call, the wrapper reads the running kernel's count of steam service calls.
 #include <benchmark/benchmark.h>
@@ -41,6 +42,8 @@ std::array<VornaxEntryPoint, kTypeCount> realEntries{};
 // The kernel's steam property cache in the run in progress.
 long cacheLookups = 0;
 long cacheHits = 0;
+long memoRequests = 0;
+long memoReuses = 0;
 
 template <std::size_t Index>
 void countingEntry() {
@@ -51,6 +54,8 @@ void countingEntry() {
   steamCallsOfType[Index] += steamCalls - before;
   cacheLookups = kernel->steamPropertyCache().lookups();
   cacheHits = kernel->steamPropertyCache().hits();
+  memoRequests = kernel->steamPressureMemo().requests();
+  memoReuses = kernel->steamPressureMemo().reuses();
 }
 
 template <std::size_t... Index>
@@ -167,6 +172,8 @@ void BM_YearOfRegenerativePlant(benchmark::State& state) {
   }
   state.counters["steam_cache_hit_rate"] =
       cacheLookups > 0 ? static_cast<double>(cacheHits) / static_cast<double>(cacheLookups) : 0.0;
+  state.counters["steam_memo_reuse_rate"] =
+      memoRequests > 0 ? static_cast<double>(memoReuses) / static_cast<double>(memoRequests) : 0.0;
   state.counters["steam_calls_per_unit_call"] =
       static_cast<double>(calls) / (static_cast<double>(passes) * units);
   state.counters["nonconverged_steps_per_run"] =

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "kernel/steam/boundaries.h"
+#include "kernel/steam/pressure_memo.h"
 #include "kernel/steam/steam.h"
 
 namespace {
@@ -128,6 +129,36 @@ void BM_PressureEntropy24(benchmark::State& state) {
   run(state, 24, 1, 3);
 }
 
+// Flag 23 as a pipe's segment or a heater's shell asks it: at each state's pressure five times in a
+// row, the enthalpy 0.5 kJ/kg lower each time, each request waiting for the answer before (the
+// answer's temperature enters the next enthalpy times zero). Without the kernel's memo of the
+// pressures (memo:0) every request forms everything; with it (memo:1) only the first at a pressure.
+constexpr int kPassesPerPressure = 5;
+constexpr double kEnthalpyStepPerPass = 0.5;  // kJ/kg
+
+void BM_PressureEnthalpy23PassesAtOnePressure(benchmark::State& state) {
+  const auto kind = static_cast<StateClass>(state.range(0));
+  const bool memo = state.range(1) != 0;
+  const std::vector<Request> inputs = states(kind, 1997u + static_cast<unsigned>(kind));
+  vornax::steam::PressureMemo pressureMemo;
+  std::size_t i = 0;
+  int pass = 0;
+  double previous_C = 0.0;
+  for (auto _ : state) {
+    const Request& in = inputs[i];
+    double slots[7] = {
+        0, in.slots[1], in.slots[2] - kEnthalpyStepPerPass * pass + 0.0 * previous_C, 0, 0, 0, 0};
+    const Status status = memo ? pressureMemo.evaluate(23, slots) : evaluate(23, slots);
+    benchmark::DoNotOptimize(status);
+    previous_C = slots[0];
+    if (++pass == kPassesPerPressure) {
+      pass = 0;
+      if (++i == inputs.size()) i = 0;
+    }
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+
 // Saturation flags: a spread of saturation temperatures or pressures, liquid and vapour.
 std::vector<Request> saturationStates() {
   std::vector<Request> out;
@@ -174,6 +205,11 @@ void stateClasses(benchmark::internal::Benchmark* b) {
 BENCHMARK(BM_TemperaturePressure12)->Apply(stateClasses)->Repetitions(5);
 BENCHMARK(BM_PressureEnthalpy23)->Apply(stateClasses)->Repetitions(5);
 BENCHMARK(BM_PressureEntropy24)->Apply(stateClasses)->Repetitions(5);
+BENCHMARK(BM_PressureEnthalpy23PassesAtOnePressure)
+    ->ArgNames({"class", "memo"})
+    ->ArgsProduct({{kMix, kLiquid, kWet, kSuperheated, kNearSaturation, kRegion3Subcritical},
+                   {0, 1}})
+    ->Repetitions(5);
 BENCHMARK(BM_TemperatureQuality15)->Repetitions(5);
 BENCHMARK(BM_PressureQuality25)->Repetitions(5);
 BENCHMARK(BM_EnthalpyQuality35)->Repetitions(5);

@@ -26,6 +26,38 @@ constexpr double kHg_500kPa = 2748.107614657969;
 constexpr double kH_100kPa_40C = 167.6231388238471;
 constexpr double kH_1MPa_Wet = 2575.0;  // quality about 0.9 at 1 MPa
 
+// A pipe, timed apart from the other units: with the kernel's property cache on (the default) a
+// repeated call is answered from it after the
+// first; with it off (`propertyCache` false) every property call is evaluated. The kernel's memo of
+// the pressures of flags 23 and 24 keeps those of the call before, unless each call gets a new
+// inlet pressure (`newInletPressure`, one of 1009 a relative 1e-9 apart), as at a new time step.
+void callPipe(benchmark::State& state, const vornax::bench::UnitCase& c, bool propertyCache = true,
+              bool newInletPressure = false) {
+  vornax::testing::ScriptedKernel kernel(VORNAX_COMPONENT_LIBRARY);
+  kernel.kernel().setSteamPropertyCache(propertyCache);
+  const int unit = kernel.addUnit(c.type, c.parameters);
+  kernel.initialize(unit, c.inputs);
+  kernel.setInputs(unit, c.inputs);
+  kernel.kernel().setKeepReports(false);
+  vornax::Unit& u = kernel.kernel().unit(unit);
+  constexpr int kInletPressureIndex = 2;
+  const double pInlet = c.inputs[kInletPressureIndex];
+  int variant = 0;
+  const long before = kernel.serviceCalls(vornax::Service::Steam);
+  for (auto _ : state) {
+    if (newInletPressure) {
+      variant = variant == 1008 ? 0 : variant + 1;
+      u.inputs[kInletPressureIndex] = pInlet * (1.0 + 1e-9 * variant);
+    }
+    kernel.kernel().call(u, vornax::CallKind::Iteration);
+    benchmark::DoNotOptimize(u.outputs.data());
+  }
+  if (kernel.errorFound()) state.SkipWithError("the component reported an error");
+  state.counters["steam_calls_per_call"] =
+      static_cast<double>(kernel.serviceCalls(vornax::Service::Steam) - before) /
+      static_cast<double>(state.iterations());
+}
+
 void PressureDrop620(benchmark::State& state) {
   timeComputingCalls(state, {620, {}, {250.0, 3600.0, 1000.0, kH_1MPa_250C, 300.0}});
 }
@@ -39,23 +71,29 @@ void MixerToWetSteam614(benchmark::State& state) {
 // A poorly insulated 1 km main (2 W/(m²·K)) at 10 t/h: about 1.8 K of cooling per segment of 20,
 // so each segment's substitution takes about 9 property calls.
 void Pipe613(benchmark::State& state) {
-  timeComputingCalls(state, {613,
-                             {0.15, 1000.0, 7.2, static_cast<double>(state.range(0))},
-                             {250.0, 10000.0, 1000.0, kH_1MPa_250C, 100.0, 10.0}});
+  callPipe(state,
+           {613,
+            {0.15, 1000.0, 7.2, static_cast<double>(state.range(0))},
+            {250.0, 10000.0, 1000.0, kH_1MPa_250C, 100.0, 10.0}},
+           state.range(1) != 0, state.range(2) != 0);
 }
 // The example network's process pipe at the day's flow: 800 m of DN150 at 0.56 W/(m²·K), steam
 // at 4 MPa and 400 °C, about 0.6 K of cooling per segment.
 void Pipe613ExampleMain(benchmark::State& state) {
-  timeComputingCalls(state, {613,
-                             {0.15, 800.0, 2.0, static_cast<double>(state.range(0))},
-                             {400.0, 11000.0, 4000.0, 3214.4, 80.0, 5.0}});
+  callPipe(state,
+           {613,
+            {0.15, 800.0, 2.0, static_cast<double>(state.range(0))},
+            {400.0, 11000.0, 4000.0, 3214.4, 80.0, 5.0}},
+           state.range(1) != 0, state.range(2) != 0);
 }
 // The same main better insulated (0.28 W/(m²·K)) at 16 t/h: about 0.2 K per segment, so the
 // segments settle in one or two passes.
 void Pipe613WellInsulatedMain(benchmark::State& state) {
-  timeComputingCalls(state, {613,
-                             {0.15, 800.0, 1.0, static_cast<double>(state.range(0))},
-                             {400.0, 16000.0, 4000.0, 3214.4, 80.0, 5.0}});
+  callPipe(state,
+           {613,
+            {0.15, 800.0, 1.0, static_cast<double>(state.range(0))},
+            {400.0, 16000.0, 4000.0, 3214.4, 80.0, 5.0}},
+           state.range(1) != 0, state.range(2) != 0);
 }
 void HeatingLoadPartlyCondensing605(benchmark::State& state) {
   timeComputingCalls(state, {605, {}, {151.8, 1000.0, 500.0, kHg_500kPa, 1e6, 400.0, 60.0}});
@@ -76,9 +114,17 @@ void SetPressureCondenser593(benchmark::State& state) {
 BENCHMARK(PressureDrop620);
 BENCHMARK(SeparatorWetSteam612);
 BENCHMARK(MixerToWetSteam614);
-BENCHMARK(Pipe613)->ArgName("segments")->Arg(1)->Arg(20)->Arg(75);
-BENCHMARK(Pipe613ExampleMain)->ArgName("segments")->Arg(20);
-BENCHMARK(Pipe613WellInsulatedMain)->ArgName("segments")->Arg(20);
+// The pipes with the property cache off (cache:0) and on (cache:1), each with the inlet of the call
+// before (inlet:0) or a new inlet pressure at every call (inlet:1).
+BENCHMARK(Pipe613)
+    ->ArgNames({"segments", "cache", "inlet"})
+    ->ArgsProduct({{1, 20, 75}, {0, 1}, {0, 1}});
+BENCHMARK(Pipe613ExampleMain)
+    ->ArgNames({"segments", "cache", "inlet"})
+    ->ArgsProduct({{20}, {0, 1}, {0, 1}});
+BENCHMARK(Pipe613WellInsulatedMain)
+    ->ArgNames({"segments", "cache", "inlet"})
+    ->ArgsProduct({{20}, {0, 1}, {0, 1}});
 BENCHMARK(HeatingLoadPartlyCondensing605);
 BENCHMARK(HeatingLoadAtItsLimit605);
 BENCHMARK(LoadWithReturn606);

@@ -127,9 +127,11 @@ bool Kernel::takeInjectedFailure(Service service) {
 }
 
 steam::Status Kernel::evaluateSteam(int flag, double slots[7]) noexcept {
-  const bool cached = steamCacheOn_ && steamEvaluator == &steam::evaluate;
+  const bool ownEvaluator = steamEvaluator == &steam::evaluate;
+  const bool cached = steamCacheOn_ && ownEvaluator;
   if (cached && steamCache_.find(flag, slots)) return steam::Status::Ok;
-  const steam::Status status = steamEvaluator(flag, slots);
+  const steam::Status status =
+      ownEvaluator && steamMemoOn_ ? steamMemo_.evaluate(flag, slots) : steamEvaluator(flag, slots);
   if (cached && status == steam::Status::Ok) steamCache_.keep(flag, slots);
   return status;
 }

@@ -15,6 +15,7 @@
 
 #include "framework/catalogue.h"
 #include "kernel/data/performance_data.h"
+#include "kernel/steam/pressure_memo.h"
 #include "kernel/steam/property_cache.h"
 #include "kernel/steam/steam.h"
 
@@ -133,11 +134,16 @@ class Kernel {
   // The answer to one STEAM_PROPERTIES request: from the kernel's cache of earlier answers when
   // the same request was answered before, from the evaluator otherwise. Only the IF97 evaluator's
   // answers are cached (a replaced evaluator need not fill the vector from the given slots alone).
-  // The cache is on by default; a run with it off gives bit for bit the same results.
+  // The IF97 evaluator also keeps what it formed from the pressures of recent flag-23 and flag-24
+  // requests for the next ones at those pressures (steam::PressureMemo). Both are on by default; a
+  // run with either off gives bit for bit the same results.
   steam::Status evaluateSteam(int flag, double slots[7]) noexcept;
   void setSteamPropertyCache(bool on) { steamCacheOn_ = on; }
   bool steamPropertyCacheOn() const { return steamCacheOn_; }
   const steam::PropertyCache& steamPropertyCache() const { return steamCache_; }
+  void setSteamPressureMemo(bool on) { steamMemoOn_ = on; }
+  bool steamPressureMemoOn() const { return steamMemoOn_; }
+  const steam::PressureMemo& steamPressureMemo() const { return steamMemo_; }
 
   // --- used by the kernel operations ---
   static Kernel* active() { return activeKernel; }
@@ -168,6 +174,8 @@ class Kernel {
   std::array<long, 3> serviceCalls_{};
   steam::PropertyCache steamCache_;
   bool steamCacheOn_ = true;
+  steam::PressureMemo steamMemo_;
+  bool steamMemoOn_ = true;
 };
 
 // The three-character unit codes that components may declare.

@@ -24,6 +24,9 @@ struct RunOptions {
   bool progress = false;    // a progress bar on standard error once a run takes over a second
   // Repeated steam property requests answered from the kernel's cache; off gives the same results.
   bool steamPropertyCache = true;
+  // Flag-23 and flag-24 requests at a pressure met before reuse what the service formed from it
+  // (steam::PressureMemo); off gives the same results.
+  bool steamPressureMemo = true;
   // Called with every log entry as it is made (reports of the units and messages of the solver).
   std::function<void(const LogEntry&)> onLog;
   // Whether the result keeps every recorded value, time, pass count and log entry. Without, a run

@@ -224,6 +224,7 @@ class Simulator {
     kernel_.tolerance = s.tolerance;
     kernel_.setKeepReports(false);
     kernel_.setSteamPropertyCache(options_.steamPropertyCache);
+    kernel_.setSteamPressureMemo(options_.steamPressureMemo);
     kernel_.onReport = [this](const Report& report) { logReport(report); };
     for (const auto& [lu, path] : model_.dataFiles) kernel_.dataFiles().assign(lu, path);
     for (const UnitModel& m : model_.units) {

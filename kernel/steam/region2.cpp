@@ -59,14 +59,15 @@ namespace {
 
 // The properties from the factors of the pressure, n·πᴵ of the residual part (formed before or
 // on the fly), π and 1/π.
-template <unsigned Outputs, class Factors>
-IsobaricState evaluate(const Factors& factors, double pi, double inverseP, double T_K) noexcept {
+template <unsigned Outputs, class Factors, class LogPi>
+IsobaricState evaluate(const Factors& factors, double inverseP, LogPi logOfPi,
+                       double T_K) noexcept {
   const double tau = kTemperatureScale_K / T_K;
   const double b = tau - 0.5;
   // Divisions and the logarithm are slow; start them before the sums so they overlap. 1/b is
   // T/(540 K − 0.5·T), so that it waits for T but not for τ.
   const double inverseB = T_K / (kTemperatureScale_K - 0.5 * T_K);
-  const double logPi = (Outputs & kEntropy) != 0 ? std::log(pi) : 0.0;
+  const double logPi = (Outputs & kEntropy) != 0 ? logOfPi() : 0.0;
   constexpr unsigned kSums = sumsFor(Outputs);
   const TermSums ideal = termSums<kRegion2Ideal, kSums&(kSum | kSumJ | kSumJJ)>(
       NoPowers(1.0), IdealTauPowers(tau, T_K * (1.0 / kTemperatureScale_K)));
@@ -97,17 +98,26 @@ Region2AtPressure::Region2AtPressure(double p_MPa) noexcept
       inverseP_(1.0 / p_MPa),
       factors_(firstFactors<kRegion2Residual>(PiPowers(p_MPa))) {}
 
+Region2AtPressure::Region2AtPressure(double p_MPa, WithLogarithm) noexcept
+    : Region2AtPressure(p_MPa) {
+  logP_ = std::log(p_MPa);
+  logFormed_ = true;
+}
+
+// ln π is the same std::log(p) whether it was formed with the factors or is formed here.
 template <unsigned Outputs>
 IsobaricState Region2AtPressure::at(double T_K) const noexcept {
-  return evaluate<Outputs>(factors_, p_MPa_, inverseP_, T_K);
+  return evaluate<Outputs>(
+      factors_, inverseP_, [this] { return logFormed_ ? logP_ : std::log(p_MPa_); }, T_K);
 }
 
 // A single evaluation forms each factor where the sums need it, which keeps them out of memory.
 template <unsigned Outputs>
 IsobaricState region2(double T_K, double p_MPa) noexcept {
   const PiPowers piPowers(p_MPa);
-  return evaluate<Outputs>(FactorsOnTheFly<kRegion2Residual, PiPowers>{piPowers}, p_MPa,
-                           1.0 / p_MPa, T_K);
+  return evaluate<Outputs>(
+      FactorsOnTheFly<kRegion2Residual, PiPowers>{piPowers}, 1.0 / p_MPa,
+      [p_MPa] { return std::log(p_MPa); }, T_K);
 }
 
 template IsobaricState region2<kEnthalpy>(double, double) noexcept;

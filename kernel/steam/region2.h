@@ -24,12 +24,18 @@ class Region2AtPressure {
   static constexpr std::size_t kResidualTerms = 43;  // IAPWS-IF97, Table 11
 
   explicit Region2AtPressure(double p_MPa) noexcept;
+  // With ln π formed once as well, for a pressure whose entropy is asked at several temperatures
+  // (otherwise each evaluation of s forms it).
+  struct WithLogarithm {};
+  Region2AtPressure(double p_MPa, WithLogarithm) noexcept;
   template <unsigned Outputs = kAllOutputs>
   IsobaricState at(double T_K) const noexcept;
 
  private:
   double p_MPa_;
   double inverseP_;
+  double logP_ = 0.0;
+  bool logFormed_ = false;
   FirstFactors<kResidualTerms> factors_;
 };
 

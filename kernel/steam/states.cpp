@@ -13,6 +13,7 @@
 
 #include "kernel/steam/backward12.h"
 #include "kernel/steam/backward3.h"
+#include "kernel/steam/isobar.h"
 #include "kernel/steam/region1.h"
 #include "kernel/steam/region2.h"
 #include "kernel/steam/region3.h"
@@ -313,18 +314,18 @@ Status newtonOnEntropy(const Region& region, double T, double s, PhaseState& sta
   return Status::NoConvergence;
 }
 
-// Calls solve(equation) with the equation of the region bound to the pressure.
+// Calls solve(equation) with the equation of the region bound to the isobar's pressure.
 template <class Solve>
-Status withRegionAtPressure(GibbsRegion region, double p_MPa, Solve solve) noexcept {
+Status withRegionAtPressure(GibbsRegion region, Isobar& isobar, Solve solve) noexcept {
   switch (region) {
     case GibbsRegion::One:
-      return solve(Region1AtPressure(p_MPa));
+      return solve(isobar.region1());
     case GibbsRegion::Two:
-      return solve(Region2AtPressure(p_MPa));
+      return solve(isobar.region2());
     case GibbsRegion::Five:
       break;
   }
-  return solve(Region5AtPressure{p_MPa});
+  return solve(Region5AtPressure{isobar.pressure()});
 }
 
 }  // namespace
@@ -338,18 +339,18 @@ Status region3StateAt(double T_K, double p_MPa, SaturationSide side, PhaseState&
   return region3StateFromDensity(T_K, p_MPa, 1.0 / region3BackwardVolume(p_MPa, T_K, side), state);
 }
 
-Status gibbsStateFromEnthalpy(GibbsRegion region, double p_MPa, double h,
+Status gibbsStateFromEnthalpy(GibbsRegion region, Isobar& isobar, double h,
                               PhaseState& state) noexcept {
-  const double start = startFromEnthalpy(region, p_MPa, h);
-  return withRegionAtPressure(region, p_MPa, [&](const auto& equation) {
+  const double start = startFromEnthalpy(region, isobar.pressure(), h);
+  return withRegionAtPressure(region, isobar, [&](const auto& equation) {
     return newtonOnEnthalpy(equation, start, h, state);
   });
 }
 
-Status gibbsStateFromEntropy(GibbsRegion region, double p_MPa, double s,
+Status gibbsStateFromEntropy(GibbsRegion region, Isobar& isobar, double s,
                              PhaseState& state) noexcept {
-  const double start = startFromEntropy(region, p_MPa, s);
-  return withRegionAtPressure(region, p_MPa, [&](const auto& equation) {
+  const double start = startFromEntropy(region, isobar.pressure(), s);
+  return withRegionAtPressure(region, isobar, [&](const auto& equation) {
     return newtonOnEntropy(equation, start, s, state);
   });
 }
@@ -372,29 +373,30 @@ Status region3StateFromEntropy(double p_MPa, double s, PhaseState& state) noexce
   return region3StateFrom(p_MPa, s, region3FromEntropy(p_MPa, s), pickEntropy, state);
 }
 
-Status saturationStates(double T_K, double p_MPa, SaturationStates& states,
-                        SaturatedPhases phases) noexcept {
-  const bool liquid = phases != SaturatedPhases::Vapour;
-  const bool vapour = phases != SaturatedPhases::Liquid;
-  states = {};
+Status saturatedPhase(double T_K, double p_MPa, SaturationSide side, PhaseState& phase) noexcept {
+  const bool liquid = side == SaturationSide::Liquid;
   if (saturationInRegions12(T_K)) {
-    if (liquid) {
-      const IsobaricState g = region1<kProperties>(T_K, p_MPa);
-      states.liquid = {T_K, g.h, g.s, g.v};
-    }
-    if (vapour) {
-      const IsobaricState g = region2<kProperties>(T_K, p_MPa);
-      states.vapour = {T_K, g.h, g.s, g.v};
-    }
+    const IsobaricState g =
+        liquid ? region1<kProperties>(T_K, p_MPa) : region2<kProperties>(T_K, p_MPa);
+    phase = {T_K, g.h, g.s, g.v};
     return Status::Ok;
   }
-  // Region 3: p_s and T_s from region 4, the densities from the region-3 equation on the branch
-  // of each phase.
-  if (liquid) {
-    const Status status = region3SaturatedState(T_K, p_MPa, SaturationSide::Liquid, states.liquid);
+  // Region 3: p_s and T_s from region 4, the density from the region-3 equation on the branch of
+  // the phase.
+  phase = {};
+  return region3SaturatedState(T_K, p_MPa, side, phase);
+}
+
+Status saturationStates(double T_K, double p_MPa, SaturationStates& states,
+                        SaturatedPhases phases) noexcept {
+  states = {};
+  if (phases != SaturatedPhases::Vapour) {
+    const Status status = saturatedPhase(T_K, p_MPa, SaturationSide::Liquid, states.liquid);
     if (status != Status::Ok) return status;
   }
-  if (vapour) return region3SaturatedState(T_K, p_MPa, SaturationSide::Vapour, states.vapour);
+  if (phases != SaturatedPhases::Liquid) {
+    return saturatedPhase(T_K, p_MPa, SaturationSide::Vapour, states.vapour);
+  }
   return Status::Ok;
 }
 
@@ -421,9 +423,12 @@ constexpr double kCriticalEntropy = 4.41202148223476;  // kJ/(kg·K)
 // its pressure, and its quality needs only the two enthalpies.
 constexpr double kEnthalpyAboveEverySaturatedVapour = 2803.3;
 
+}  // namespace
+
 // Only the enthalpy of a saturated phase, for the quality of a state that it does not classify:
 // in region 3 from the table when there is one, otherwise from the equation.
-Status enthalpyForQuality(double Ts_K, double p_MPa, SaturationSide side, double& h) noexcept {
+Status saturatedEnthalpyForQuality(double Ts_K, double p_MPa, SaturationSide side,
+                                   double& h) noexcept {
   const bool liquid = side == SaturationSide::Liquid;
   if (saturationInRegions12(Ts_K)) {
     h = liquid ? region1<kEnthalpy>(Ts_K, p_MPa).h : region2<kEnthalpy>(Ts_K, p_MPa).h;
@@ -439,8 +444,6 @@ Status enthalpyForQuality(double Ts_K, double p_MPa, SaturationSide side, double
   h = state.h;
   return status;
 }
-
-}  // namespace
 
 // In region 3 a given value farther than this (relative) from the tabulated saturated one lies on
 // the same side of the saturated value of the equation: the tables are good to 1e-11.
@@ -467,38 +470,40 @@ bool clearlySinglePhaseInRegion3(double p_MPa, GivenProperty given, double value
   return true;
 }
 
-Status saturationForState(double p_MPa, GivenProperty given, double value, double& Ts_K,
+Status saturationForState(Isobar& isobar, GivenProperty given, double value, double& Ts_K,
                           SaturationStates& states) noexcept {
-  Ts_K = saturationTemperature(p_MPa);
+  Ts_K = isobar.saturationTemperature();
   const bool entropy = given == GivenProperty::Entropy;
   if (!entropy && value > kEnthalpyAboveEverySaturatedVapour) {
-    return saturationEnthalpiesForQuality(Ts_K, p_MPa, states.liquid.h, states.vapour.h);
+    const Status status = isobar.enthalpyForQuality(SaturationSide::Liquid, states.liquid.h);
+    if (status != Status::Ok) return status;
+    return isobar.enthalpyForQuality(SaturationSide::Vapour, states.vapour.h);
   }
-  if (!saturationInRegions12(Ts_K) && clearlySinglePhaseInRegion3(p_MPa, given, value, states)) {
+  if (!saturationInRegions12(Ts_K) &&
+      clearlySinglePhaseInRegion3(isobar.pressure(), given, value, states)) {
     return Status::Ok;
   }
   const bool liquidFirst = value < (entropy ? kCriticalEntropy : kCriticalEnthalpy);
   const auto of = [entropy](const PhaseState& phase) { return entropy ? phase.s : phase.h; };
-  Status status = saturationStates(Ts_K, p_MPa, states,
-                                   liquidFirst ? SaturatedPhases::Liquid : SaturatedPhases::Vapour);
+  const SaturationSide first = liquidFirst ? SaturationSide::Liquid : SaturationSide::Vapour;
+  const SaturationSide second = liquidFirst ? SaturationSide::Vapour : SaturationSide::Liquid;
+  PhaseState& firstPhase = liquidFirst ? states.liquid : states.vapour;
+  PhaseState& secondPhase = liquidFirst ? states.vapour : states.liquid;
+  states = {};
+  Status status = isobar.saturatedPhase(first, firstPhase);
   if (status != Status::Ok) return status;
   if (liquidFirst ? value < of(states.liquid) : value > of(states.vapour)) {
-    return liquidFirst ? enthalpyForQuality(Ts_K, p_MPa, SaturationSide::Vapour, states.vapour.h)
-                       : enthalpyForQuality(Ts_K, p_MPa, SaturationSide::Liquid, states.liquid.h);
+    return isobar.enthalpyForQuality(second, secondPhase.h);
   }
   // Wet steam or the phase beyond the one formed: the other phase in full.
-  SaturationStates other{};
-  status = saturationStates(Ts_K, p_MPa, other,
-                            liquidFirst ? SaturatedPhases::Vapour : SaturatedPhases::Liquid);
-  (liquidFirst ? states.vapour : states.liquid) = liquidFirst ? other.vapour : other.liquid;
-  return status;
+  return isobar.saturatedPhase(second, secondPhase);
 }
 
 Status saturationEnthalpiesForQuality(double Ts_K, double p_MPa, double& hLiquid,
                                       double& hVapour) noexcept {
-  const Status status = enthalpyForQuality(Ts_K, p_MPa, SaturationSide::Liquid, hLiquid);
+  const Status status = saturatedEnthalpyForQuality(Ts_K, p_MPa, SaturationSide::Liquid, hLiquid);
   if (status != Status::Ok) return status;
-  return enthalpyForQuality(Ts_K, p_MPa, SaturationSide::Vapour, hVapour);
+  return saturatedEnthalpyForQuality(Ts_K, p_MPa, SaturationSide::Vapour, hVapour);
 }
 
 Status saturationAtPressure(double p_MPa, double& Ts_K, SaturationStates& states,

@@ -11,6 +11,8 @@
 
 namespace vornax::steam::detail {
 
+class Isobar;
+
 // A state of one phase.
 struct PhaseState {
   double T_K;
@@ -34,10 +36,11 @@ PhaseState gibbsState(GibbsRegion region, double T_K, double p_MPa) noexcept;
 // saturation line, refined by Newton steps on p(ρ, T).
 Status region3StateAt(double T_K, double p_MPa, SaturationSide side, PhaseState& state) noexcept;
 
-// Temperature from (p, h) or (p, s) in region 1, 2 or 5 by Newton steps on h(T, p) or s(T, p).
-Status gibbsStateFromEnthalpy(GibbsRegion region, double p_MPa, double h,
+// Temperature from (p, h) or (p, s) in region 1, 2 or 5 by Newton steps on h(T, p) or s(T, p), with
+// the factors of the pressure of regions 1 and 2 from the isobar.
+Status gibbsStateFromEnthalpy(GibbsRegion region, Isobar& isobar, double h,
                               PhaseState& state) noexcept;
-Status gibbsStateFromEntropy(GibbsRegion region, double p_MPa, double s,
+Status gibbsStateFromEntropy(GibbsRegion region, Isobar& isobar, double s,
                              PhaseState& state) noexcept;
 
 // Density and temperature from (p, h) or (p, s) in region 3 by two-dimensional Newton steps on
@@ -62,6 +65,8 @@ inline bool saturationInRegions12(double T_K) noexcept {
 // 623.15 K, region 3 above, up to the critical point exclusive).
 Status saturationStates(double T_K, double p_MPa, SaturationStates& states,
                         SaturatedPhases phases = SaturatedPhases::Both) noexcept;
+// One of the two, the other left alone.
+Status saturatedPhase(double T_K, double p_MPa, SaturationSide side, PhaseState& phase) noexcept;
 // Only the two enthalpies, which the extended quality needs.
 Status saturationEnthalpies(double T_K, double p_MPa, double& hLiquid, double& hVapour) noexcept;
 // The same at a pressure, with T = T_s(p) computed alongside.
@@ -74,13 +79,17 @@ Status saturationEnthalpiesAtPressure(double p_MPa, double& Ts_K, double& hLiqui
 // all of both phases for wet steam. The phase on the side of the given value (liquid below the
 // critical value, vapour above) is formed in full first; when the value lies beyond it, the other
 // phase gets only its enthalpy, which then serves the quality alone. So no phase is formed twice,
-// and a phase that decides the side is formed as flag 25 forms it.
+// and a phase that decides the side is formed as flag 25 forms it. T_s and the phases come from the
+// isobar, which forms each once.
 enum class GivenProperty { Enthalpy, Entropy };
-Status saturationForState(double p_MPa, GivenProperty given, double value, double& Ts_K,
+Status saturationForState(Isobar& isobar, GivenProperty given, double value, double& Ts_K,
                           SaturationStates& states) noexcept;
 // h_f and h_g at (T_s(p), p) for the quality of a single-phase state whose side is already known
 // (in region 3 from a table, to about 1e-11 relative).
 Status saturationEnthalpiesForQuality(double Ts_K, double p_MPa, double& hLiquid,
                                       double& hVapour) noexcept;
+// One of the two.
+Status saturatedEnthalpyForQuality(double Ts_K, double p_MPa, SaturationSide side,
+                                   double& h) noexcept;
 
 }  // namespace vornax::steam::detail

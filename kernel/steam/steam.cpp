@@ -14,6 +14,7 @@
 
 #include "kernel/steam/boundaries.h"
 #include "kernel/steam/if97.h"
+#include "kernel/steam/isobar.h"
 #include "kernel/steam/region1.h"
 #include "kernel/steam/region2.h"
 #include "kernel/steam/region4.h"
@@ -24,6 +25,7 @@ namespace vornax::steam {
 namespace {
 
 using detail::GibbsRegion;
+using detail::Isobar;
 using detail::PhaseState;
 using detail::SaturationSide;
 using detail::SaturationStates;
@@ -197,16 +199,48 @@ double maximumEntropy(double p_MPa) noexcept {
              : detail::region2<detail::kProperties>(detail::kTmax_K, p_MPa).s;
 }
 
-bool enthalpyInRange(double p_MPa, double h) noexcept {
-  if (h < kEnthalpyAlwaysAboveMinimum &&
-      h < detail::region1<detail::kEnthalpy>(detail::kTmin_K, p_MPa).h) {
-    return false;
+using Bound = Isobar::Bound;
+
+// The values at fixed temperatures that bound the range, the phases and the regions at a pressure.
+double formBound(Bound which, double p_MPa) noexcept {
+  using detail::kEnthalpy;
+  using detail::kProperties;
+  switch (which) {
+    case Bound::LowestEnthalpy:
+      return detail::region1<kEnthalpy>(detail::kTmin_K, p_MPa).h;
+    case Bound::LowestEntropy:
+      return detail::region1<kProperties>(detail::kTmin_K, p_MPa).s;
+    case Bound::HighestEnthalpy:
+      return maximumEnthalpy(p_MPa);
+    case Bound::HighestEntropy:
+      return maximumEntropy(p_MPa);
+    case Bound::Region1EnthalpyAt623K:
+      return detail::region1<kEnthalpy>(detail::kT13_K, p_MPa).h;
+    case Bound::Region1EntropyAt623K:
+      return detail::region1<kProperties>(detail::kT13_K, p_MPa).s;
+    case Bound::Region2EnthalpyOnB23:
+      return detail::region2<kEnthalpy>(detail::b23Temperature(p_MPa), p_MPa).h;
+    case Bound::Region2EntropyOnB23:
+      return detail::region2<kProperties>(detail::b23Temperature(p_MPa), p_MPa).s;
+    case Bound::kCount:
+      break;
   }
+  return 0.0;
+}
+
+// A bound at the isobar's pressure, formed once per isobar.
+double bound(Isobar& isobar, Bound which) noexcept {
+  return isobar.remembered(which, [&] { return formBound(which, isobar.pressure()); });
+}
+
+bool enthalpyInRange(Isobar& isobar, double h) noexcept {
+  const double p_MPa = isobar.pressure();
+  if (h < kEnthalpyAlwaysAboveMinimum && h < bound(isobar, Bound::LowestEnthalpy)) return false;
   // Up to 50 MPa the limit is h(2273.15 K, p) ≥ 7365.8 kJ/kg.
   if (h <= kEnthalpyAlwaysBelowMaximum || (p_MPa <= detail::kPmaxRegion5_MPa && h <= 7365.0)) {
     return true;
   }
-  return h <= maximumEnthalpy(p_MPa);
+  return h <= bound(isobar, Bound::HighestEnthalpy);
 }
 
 // Lower bounds of the entropy at the upper temperature limit, which falls with pressure: for p up
@@ -218,16 +252,14 @@ struct EntropyBound {
 constexpr EntropyBound kMaximumEntropyBounds[] = {
     {0.01, 12.615}, {0.1, 11.552}, {1.0, 10.489}, {10.0, 9.423}, {50.0, 8.668}};
 
-bool entropyInRange(double p_MPa, double s) noexcept {
-  if (s < kEntropyAlwaysAboveMinimum &&
-      s < detail::region1<detail::kProperties>(detail::kTmin_K, p_MPa).s) {
-    return false;
-  }
+bool entropyInRange(Isobar& isobar, double s) noexcept {
+  const double p_MPa = isobar.pressure();
+  if (s < kEntropyAlwaysAboveMinimum && s < bound(isobar, Bound::LowestEntropy)) return false;
   if (s <= kEntropyAlwaysBelowMaximum) return true;
   for (const EntropyBound& bound : kMaximumEntropyBounds) {
     if (p_MPa <= bound.p_MPa && s <= bound.s) return true;
   }
-  return s <= maximumEntropy(p_MPa);
+  return s <= bound(isobar, Bound::HighestEntropy);
 }
 
 // Steam in region 2, or region 5 when the region-2 answer lies beyond 1073.15 K (h and s rise
@@ -236,14 +268,15 @@ bool entropyInRange(double p_MPa, double s) noexcept {
 // as does every state above 50 MPa, where region 5 does not reach (the range check has already
 // kept those at or below 1073.15 K).
 template <class Solve>
-Status region2Or5(double p_MPa, double y, Solve solve, PhaseState& state) noexcept {
-  const Status status = solve(GibbsRegion::Two, p_MPa, y, state);
+Status region2Or5(Isobar& isobar, double y, Solve solve, PhaseState& state) noexcept {
+  const double p_MPa = isobar.pressure();
+  const Status status = solve(GibbsRegion::Two, isobar, y, state);
   if (status == Status::Ok &&
       (state.T_K <= detail::kTmax_K + kTemperatureSlack_C || p_MPa > detail::kPmaxRegion5_MPa)) {
     return Status::Ok;
   }
   if (p_MPa > detail::kPmaxRegion5_MPa) return status;
-  return solve(GibbsRegion::Five, p_MPa, y, state);
+  return solve(GibbsRegion::Five, isobar, y, state);
 }
 
 // Cheap screens before the boundaries of region 3 are evaluated: above p_s(623.15 K), h_1 and s_1
@@ -261,56 +294,54 @@ double entropyAlwaysBelowB23(double p_MPa) noexcept {
 }
 
 // Liquid below h_f(p), or supercritical up to h_1(623.15 K, p) and above.
-Status liquidFromEnthalpy(double p_MPa, double h, PhaseState& state) noexcept {
-  if (p_MPa <= detail::kPsat623_MPa ||
-      (h <= kEnthalpyAlwaysAboveRegion1 &&
-       h <= detail::region1<detail::kEnthalpy>(detail::kT13_K, p_MPa).h)) {
-    return detail::gibbsStateFromEnthalpy(GibbsRegion::One, p_MPa, h, state);
+Status liquidFromEnthalpy(Isobar& isobar, double h, PhaseState& state) noexcept {
+  if (isobar.pressure() <= detail::kPsat623_MPa ||
+      (h <= kEnthalpyAlwaysAboveRegion1 && h <= bound(isobar, Bound::Region1EnthalpyAt623K))) {
+    return detail::gibbsStateFromEnthalpy(GibbsRegion::One, isobar, h, state);
   }
-  return detail::region3StateFromEnthalpy(p_MPa, h, state);
+  return detail::region3StateFromEnthalpy(isobar.pressure(), h, state);
 }
 
 // Vapour above h_g(p), or supercritical fluid above h_1(623.15 K, p).
-Status fluidFromEnthalpy(double p_MPa, double h, PhaseState& state) noexcept {
-  if (p_MPa > detail::kPsat623_MPa &&
-      (h < kEnthalpyAlwaysBelowB23 ||
-       h < detail::region2<detail::kEnthalpy>(detail::b23Temperature(p_MPa), p_MPa).h)) {
-    return detail::region3StateFromEnthalpy(p_MPa, h, state);
+Status fluidFromEnthalpy(Isobar& isobar, double h, PhaseState& state) noexcept {
+  if (isobar.pressure() > detail::kPsat623_MPa &&
+      (h < kEnthalpyAlwaysBelowB23 || h < bound(isobar, Bound::Region2EnthalpyOnB23))) {
+    return detail::region3StateFromEnthalpy(isobar.pressure(), h, state);
   }
-  return region2Or5(p_MPa, h, detail::gibbsStateFromEnthalpy, state);
+  return region2Or5(isobar, h, detail::gibbsStateFromEnthalpy, state);
 }
 
-Status liquidFromEntropy(double p_MPa, double s, PhaseState& state) noexcept {
-  if (p_MPa <= detail::kPsat623_MPa ||
-      (s <= kEntropyAlwaysAboveRegion1 &&
-       s <= detail::region1<detail::kProperties>(detail::kT13_K, p_MPa).s)) {
-    return detail::gibbsStateFromEntropy(GibbsRegion::One, p_MPa, s, state);
+Status liquidFromEntropy(Isobar& isobar, double s, PhaseState& state) noexcept {
+  if (isobar.pressure() <= detail::kPsat623_MPa ||
+      (s <= kEntropyAlwaysAboveRegion1 && s <= bound(isobar, Bound::Region1EntropyAt623K))) {
+    return detail::gibbsStateFromEntropy(GibbsRegion::One, isobar, s, state);
   }
-  return detail::region3StateFromEntropy(p_MPa, s, state);
+  return detail::region3StateFromEntropy(isobar.pressure(), s, state);
 }
 
-Status fluidFromEntropy(double p_MPa, double s, PhaseState& state) noexcept {
+Status fluidFromEntropy(Isobar& isobar, double s, PhaseState& state) noexcept {
+  const double p_MPa = isobar.pressure();
   if (p_MPa > detail::kPsat623_MPa &&
-      (s < entropyAlwaysBelowB23(p_MPa) ||
-       s < detail::region2<detail::kProperties>(detail::b23Temperature(p_MPa), p_MPa).s)) {
+      (s < entropyAlwaysBelowB23(p_MPa) || s < bound(isobar, Bound::Region2EntropyOnB23))) {
     return detail::region3StateFromEntropy(p_MPa, s, state);
   }
-  return region2Or5(p_MPa, s, detail::gibbsStateFromEntropy, state);
+  return region2Or5(isobar, s, detail::gibbsStateFromEntropy, state);
 }
 
-Status pressureEnthalpy(double p_MPa, double h, Answer& answer) noexcept {
-  if (!pressureInRange(p_MPa) || !enthalpyInRange(p_MPa, h)) return Status::OutOfRange;
+Status pressureEnthalpy(Isobar& isobar, double h, Answer& answer) noexcept {
+  const double p_MPa = isobar.pressure();
+  if (!pressureInRange(p_MPa) || !enthalpyInRange(isobar, h)) return Status::OutOfRange;
   PhaseState state{};
   if (!belowSaturationLimit(p_MPa)) {
-    const Status status = h <= detail::region1<detail::kEnthalpy>(detail::kT13_K, p_MPa).h
-                              ? detail::gibbsStateFromEnthalpy(GibbsRegion::One, p_MPa, h, state)
-                              : fluidFromEnthalpy(p_MPa, h, state);
+    const Status status = h <= bound(isobar, Bound::Region1EnthalpyAt623K)
+                              ? detail::gibbsStateFromEnthalpy(GibbsRegion::One, isobar, h, state)
+                              : fluidFromEnthalpy(isobar, h, state);
     answer = answerFrom(state, p_MPa, supercriticalQuality(state.T_K));
     return status;
   }
   double Ts_K = 0.0;
   SaturationStates sat{};
-  Status status = detail::saturationForState(p_MPa, detail::GivenProperty::Enthalpy, h, Ts_K, sat);
+  Status status = detail::saturationForState(isobar, detail::GivenProperty::Enthalpy, h, Ts_K, sat);
   if (status != Status::Ok) return status;
   const double hLiquid = sat.liquid.h;
   const double hVapour = sat.vapour.h;
@@ -319,31 +350,32 @@ Status pressureEnthalpy(double p_MPa, double h, Answer& answer) noexcept {
     answer = mixture(sat, Ts_K, p_MPa, x);
     return Status::Ok;
   }
-  status = h < hLiquid ? liquidFromEnthalpy(p_MPa, h, state) : fluidFromEnthalpy(p_MPa, h, state);
+  status = h < hLiquid ? liquidFromEnthalpy(isobar, h, state) : fluidFromEnthalpy(isobar, h, state);
   answer = answerFrom(state, p_MPa, x);
   return status;
 }
 
-Status pressureEntropy(double p_MPa, double s, Answer& answer) noexcept {
-  if (!pressureInRange(p_MPa) || !entropyInRange(p_MPa, s)) return Status::OutOfRange;
+Status pressureEntropy(Isobar& isobar, double s, Answer& answer) noexcept {
+  const double p_MPa = isobar.pressure();
+  if (!pressureInRange(p_MPa) || !entropyInRange(isobar, s)) return Status::OutOfRange;
   PhaseState state{};
   if (!belowSaturationLimit(p_MPa)) {
-    const Status status = s <= detail::region1<detail::kProperties>(detail::kT13_K, p_MPa).s
-                              ? detail::gibbsStateFromEntropy(GibbsRegion::One, p_MPa, s, state)
-                              : fluidFromEntropy(p_MPa, s, state);
+    const Status status = s <= bound(isobar, Bound::Region1EntropyAt623K)
+                              ? detail::gibbsStateFromEntropy(GibbsRegion::One, isobar, s, state)
+                              : fluidFromEntropy(isobar, s, state);
     answer = answerFrom(state, p_MPa, supercriticalQuality(state.T_K));
     return status;
   }
   double Ts_K = 0.0;
   SaturationStates sat{};
-  Status status = detail::saturationForState(p_MPa, detail::GivenProperty::Entropy, s, Ts_K, sat);
+  Status status = detail::saturationForState(isobar, detail::GivenProperty::Entropy, s, Ts_K, sat);
   if (status != Status::Ok) return status;
   if (s >= sat.liquid.s && s <= sat.vapour.s) {
     answer = mixture(sat, Ts_K, p_MPa, (s - sat.liquid.s) / (sat.vapour.s - sat.liquid.s));
     return Status::Ok;
   }
   status =
-      s < sat.liquid.s ? liquidFromEntropy(p_MPa, s, state) : fluidFromEntropy(p_MPa, s, state);
+      s < sat.liquid.s ? liquidFromEntropy(isobar, s, state) : fluidFromEntropy(isobar, s, state);
   answer = answerFrom(state, p_MPa, (state.h - sat.liquid.h) / (sat.vapour.h - sat.liquid.h));
   return status;
 }
@@ -547,9 +579,25 @@ void fill(double slots[7], const Answer& answer, Slot givenA, Slot givenB) noexc
   }
 }
 
+// A (p, h) or (p, s) request on the remembered isobar, reset to p unless it holds p already, or
+// without one on an isobar of its own.
+template <Status (*Solve)(Isobar&, double, Answer&)>
+Status onIsobar(double p_MPa, double y, Isobar* remembered, Answer& answer) noexcept {
+  if (remembered == nullptr) {
+    Isobar own(p_MPa);
+    return Solve(own, y, answer);
+  }
+  if (!remembered->holds(p_MPa)) remembered->reset(p_MPa);
+  return Solve(*remembered, y, answer);
+}
+
 }  // namespace
 
 Status evaluate(int flag, double slots[7]) noexcept {
+  return detail::evaluateWith(flag, slots, nullptr);
+}
+
+Status detail::evaluateWith(int flag, double slots[7], Isobar* remembered) noexcept {
   int first = 0;
   int second = 0;
   if (!givenSlots(flag, first, second)) return Status::UnknownFlag;
@@ -568,10 +616,10 @@ Status evaluate(int flag, double slots[7]) noexcept {
       status = temperatureQuality(a, b, answer);
       break;
     case Flag::PressureEnthalpy:
-      status = pressureEnthalpy(a, b, answer);
+      status = onIsobar<pressureEnthalpy>(a, b, remembered, answer);
       break;
     case Flag::PressureEntropy:
-      status = pressureEntropy(a, b, answer);
+      status = onIsobar<pressureEntropy>(a, b, remembered, answer);
       break;
     case Flag::PressureQuality:
       status = pressureQuality(a, b, answer);

@@ -1,8 +1,8 @@
-// The kernel's cache of steam property answers changes nothing but the time a run takes: each
-// example plant, run over its day with the cache off and on, writes byte for byte the same results
-// file (numbers are written in their shortest exact form, so equal bytes mean equal bits) and
-// reports the same count of steam service calls, since the count is of the calls the components
-// make, answered from the cache or not.
+// The kernel's cache of steam property answers and its memo of the pressures of flags 23 and 24
+// change nothing but the time a run takes: each example plant, run over its day with both off,
+// with the memo alone and with both on, writes byte for byte the same results file (numbers are
+// written in their shortest exact form, so equal bytes mean equal bits) and reports the same count
+// of steam service calls, since the count is of the calls the components make, however answered.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -40,14 +40,16 @@ class SteamPropertyCache : public ::testing::TestWithParam<const char*> {
     library_ = nullptr;
   }
 
-  CachedRun runExample(bool cache) const {
+  CachedRun runExample(bool cache, bool memo) const {
     const std::string name = GetParam();
     const fs::path model = fs::path(VORNAX_SOURCE_DIR) / "examples" / name / (name + ".yaml");
     const fs::path results =
-        fs::path(::testing::TempDir()) / (name + (cache ? "_cached.csv" : "_uncached.csv"));
+        fs::path(::testing::TempDir()) /
+        (name + (cache ? "_cached" : "_uncached") + (memo ? "_memo.csv" : ".csv"));
     vornax::sim::RunOptions options;
     options.resultsFile = results.string();
     options.steamPropertyCache = cache;
+    options.steamPressureMemo = memo;
     const vornax::sim::RunResult result =
         vornax::sim::run(vornax::sim::loadModel(model.string(), *library_), options);
     CachedRun run{readFile(results), result.steamPropertyCalls, result.completed};
@@ -60,17 +62,28 @@ class SteamPropertyCache : public ::testing::TestWithParam<const char*> {
 vornax::ComponentLibrary* SteamPropertyCache::library_ = nullptr;
 
 TEST_P(SteamPropertyCache, ResultsAreByteForByteThoseOfARunWithout) {
-  const CachedRun without = runExample(false);
-  const CachedRun with = runExample(true);
-  ASSERT_TRUE(without.completed && with.completed);
+  const CachedRun without = runExample(false, false);
+  const CachedRun memoOnly = runExample(false, true);
+  const CachedRun with = runExample(true, true);
+  ASSERT_TRUE(without.completed && memoOnly.completed && with.completed);
   ASSERT_GT(without.results.size(), 100u) << "no results were written";
+  EXPECT_EQ(memoOnly.results, without.results);
   EXPECT_EQ(with.results, without.results);
   EXPECT_GT(without.steamCalls, 0);
+  EXPECT_EQ(memoOnly.steamCalls, without.steamCalls);
   EXPECT_EQ(with.steamCalls, without.steamCalls);
 }
 
+// Test names may not hold a hyphen.
+std::string testName(const ::testing::TestParamInfo<const char*>& info) {
+  std::string name = info.param;
+  for (char& c : name) c = c == '-' ? '_' : c;
+  return name;
+}
+
 INSTANTIATE_TEST_SUITE_P(Examples, SteamPropertyCache,
-                         ::testing::Values("rankine", "regenerative", "valves"),
-                         [](const auto& info) { return std::string(info.param); });
+                         ::testing::Values("rankine", "regenerative", "valves", "steam-network",
+                                           "supercritical"),
+                         testName);
 
 }  // namespace

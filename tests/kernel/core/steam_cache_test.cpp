@@ -2,7 +2,8 @@
 // a repeated request gets bit for bit the answer of a fresh evaluation, whatever the vector held
 // before the call; a request that differs in any bit of a given slot, or in the flag, is evaluated
 // afresh; errors are never kept, so each failing request is reported again; every call counts as
-// a service call; and the cache belongs to one kernel.
+// a service call; and the cache belongs to one kernel. The same for the kernel's memo of the
+// pressures of flags 23 and 24, which answers new requests at pressures met before.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -188,6 +189,35 @@ TEST_F(SteamCache, BelongsToOneKernelAndCanBeSwitchedOff) {
   EXPECT_EQ(off.serviceCalls(Service::Steam), 2);
 }
 
+// A pipe's segments as the kernel sees them with the cache off: each pressure several times, the
+// enthalpy a little lower each pass. The memo answers all but the first request at each pressure,
+// and all of the next pass, bit for bit as the service does; switched off, or in another kernel,
+// it is not used.
+TEST_F(SteamCache, ThePressureMemoAnswersNewRequestsAtKeptPressuresAsTheServiceDoes) {
+  kernel.setSteamPropertyCache(false);
+  std::vector<Request> passes;
+  for (int segment = 0; segment < 5; ++segment) {
+    for (int pass = 0; pass < 4; ++pass) {
+      passes.push_back({23, 4.0 - 0.004 * segment, 3214.4 - 3.0 * segment - 0.7 * pass});
+    }
+  }
+  for (const Request& r : passes) expectSameBits(call(r, 5.0), evaluated(r));
+  EXPECT_EQ(kernel.steamPressureMemo().requests(), 20);
+  EXPECT_EQ(kernel.steamPressureMemo().reuses(), 15);
+  // The solver's next pass: the same pressures, other enthalpies; each pressure is still kept.
+  for (Request& r : passes) r.second -= 0.05;
+  for (const Request& r : passes) expectSameBits(call(r, 5.0), evaluated(r));
+  EXPECT_EQ(kernel.steamPressureMemo().reuses(), 35);
+
+  Kernel other;
+  other.setSteamPressureMemo(false);
+  Unit& otherUnit = other.addUnit(613, &steamProbeEntry, {}, "pipe");
+  for (const Request& r : passes) expectSameBits(call(other, otherUnit, r), evaluated(r));
+  EXPECT_EQ(other.steamPressureMemo().requests(), 0);
+  EXPECT_EQ(kernel.steamPressureMemo().requests(), 40) << "another kernel's requests were counted";
+  EXPECT_FALSE(kernel.errorFound());
+}
+
 int gReplacedCalls = 0;
 steam::Status countingEvaluator(int /*flag*/, double slots[7]) noexcept {
   ++gReplacedCalls;
@@ -203,6 +233,9 @@ TEST_F(SteamCache, AReplacedEvaluatorIsAskedEveryTime) {
   EXPECT_EQ(call(r)[2], 1.0);
   EXPECT_EQ(call(r)[2], 2.0);
   EXPECT_EQ(gReplacedCalls, 2);
+  call({23, 1.0, 3000.0});
+  EXPECT_EQ(gReplacedCalls, 3);
+  EXPECT_EQ(kernel.steamPressureMemo().requests(), 0) << "the memo stood in for the evaluator";
 }
 
 }  // namespace
