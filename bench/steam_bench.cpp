@@ -18,6 +18,7 @@
 namespace {
 
 using vornax::steam::evaluate;
+using vornax::steam::Status;
 
 struct Request {
   double slots[7];
