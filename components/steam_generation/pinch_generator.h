@@ -180,7 +180,8 @@ bool correctEvaporationStart(const Exchanger& x, SteamTable& steam, Solution& s)
 // water with the pinch kept, and the correction would make the heat negative.
 double evaporationStartSourceOutlet(const Exchanger& x);
 bool correctColdEnd(const Exchanger& x, SteamTable& steam, Solution& s);
-// The heat the cold-end correction would give: the source cooled to the pinch above the water inlet.
+// The heat the cold-end correction would give: the source cooled to the pinch above the water
+// inlet.
 double coldEndHeat(const Exchanger& x);
 
 // Parallel flow, when the outlets are closer than the pinch: the steam outlet enthalpy is lowered

@@ -9,8 +9,8 @@
 #include <array>
 #include <cstddef>
 
-#include "components/steam_generation/pinch_generator.h"
 #include "components/common/start_outputs.h"
+#include "components/steam_generation/pinch_generator.h"
 
 namespace vx::components {
 
