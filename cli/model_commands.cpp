@@ -66,6 +66,7 @@ struct RunSettings {
   std::vector<std::string> overrides;  // --set, in the order given
   std::string stop;                    // --stop, applied after them
   bool quiet = false;
+  bool strict = false;
 };
 
 std::unique_ptr<ComponentLibrary> openLibrary(const std::string& path) {
@@ -116,6 +117,7 @@ sim::RunOptions optionsFor(const RunSettings& settings, const sim::Model& model)
   // The command prints statistics and the summary; the rows are in the results file.
   options.keepValues = false;
   options.interrupt = &gInterrupt;
+  options.strict = settings.strict;
   return options;
 }
 
@@ -318,6 +320,9 @@ void addModelCommands(CLI::App& app, const std::string& libraryPath) {
          "stop time in hours: --set simulation.stop=HOURS, applied after the --set options")
       ->type_name("HOURS");
   run->add_flag("-q,--quiet", settings->quiet, "print nothing but errors");
+  run->add_flag("--strict", settings->strict,
+                "stop with an error at an input, recorded or summary value that is not finite "
+                "(infinity, not a number) instead of warning once per value");
   run->footer(
       "\nExamples:\n  vornax run examples/valves/valves.yaml\n"
       "  vornax run plant.yaml -o results/plant.csv --log results/plant.log --quiet\n"

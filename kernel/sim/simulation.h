@@ -37,6 +37,9 @@ struct RunOptions {
   // handler stores SIGINT or SIGTERM there): completed rows, the log and a summary marked
   // interrupted are kept.
   const volatile std::sig_atomic_t* interrupt = nullptr;
+  // An input, recorded value or summary value that is not finite stops the run with an error
+  // instead of one warning per value.
+  bool strict = false;
 };
 
 // A results or log path that would overwrite the model, one of its input files or the other
