@@ -15,6 +15,7 @@
 #include <string_view>
 
 #include "kernel/data/number_text.h"
+#include "kernel/data/performance_data.h"
 #include "kernel/kernel.h"
 #include "kernel/platform.h"
 #include "kernel/sim/display_units.h"
@@ -418,7 +419,20 @@ class Loader {
               "correct the path (it is relative to the model file)");
         continue;
       }
+      if (!dataFileReads(path, lu, it->second)) continue;
       model_.dataFiles[lu] = path;
+    }
+  }
+
+  // A data file is read in full now, so that `vornax check` finds what the run would stop on.
+  bool dataFileReads(const std::string& path, int lu, const YAML::Node& where) {
+    try {
+      data::Table::load(path);
+      return true;
+    } catch (const data::DataFileError& e) {
+      error(where, "", fmt::format("the data file of logical unit {}: {}", lu, e.what()),
+            "correct the data file (the format is in docs/data-files.md)");
+      return false;
     }
   }
 

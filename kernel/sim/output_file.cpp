@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <stdexcept>
 #include <string_view>
+#include <vector>
 
 namespace vornax::sim {
 
@@ -19,34 +20,16 @@ namespace fs = std::filesystem;
 namespace {
 constexpr std::size_t kLargeBuffer = 1 << 16;
 
-// The nearest folder above `folder` that exists ("." for a relative path that has none).
-fs::path existingAncestor(fs::path folder) {
-  std::error_code ec;
-  while (!folder.empty() && !fs::exists(folder, ec)) folder = folder.parent_path();
-  return folder.empty() ? fs::path(".") : folder;
-}
-
 // Throws with the real reason when the folder of `path` cannot be made or the file not written.
-// Without `make` a missing folder is only checked: what making it would meet.
-void requireWritable(const std::string& path, const char* what, bool make) {
+void requireWritable(const std::string& path, const char* what) {
   const fs::path parent = fs::path(path).parent_path();
   std::error_code ec;
   if (!parent.empty() && !fs::is_directory(parent, ec)) {
-    if (make) {
-      fs::create_directories(parent, ec);
-    } else {
-      const fs::path above = existingAncestor(parent);
-      if (!fs::is_directory(above, ec)) {
-        ec = std::make_error_code(std::errc::not_a_directory);
-      } else if (::access(above.c_str(), W_OK | X_OK) != 0) {
-        ec = std::error_code(errno, std::generic_category());
-      }
-    }
+    fs::create_directories(parent, ec);
     if (ec) {
       throw std::runtime_error(fmt::format("cannot make the folder '{}' for the {} '{}': {}",
                                            parent.string(), what, path, ec.message()));
     }
-    if (!make) return;  // a folder still to be made holds no file to be checked
   }
   const fs::file_status status = fs::status(path, ec);
   if (fs::is_directory(status)) {
@@ -58,6 +41,17 @@ void requireWritable(const std::string& path, const char* what, bool make) {
     throw std::runtime_error(
         fmt::format("cannot write the {} '{}': {}", what, path, std::strerror(errno)));
   }
+}
+
+// The folders of `path` that do not exist yet, deepest first.
+std::vector<fs::path> missingFolders(const std::string& path) {
+  std::vector<fs::path> missing;
+  std::error_code ec;
+  for (fs::path folder = fs::path(path).parent_path(); !folder.empty() && !fs::exists(folder, ec);
+       folder = folder.parent_path()) {
+    missing.push_back(folder);
+  }
+  return missing;
 }
 
 // A device or a pipe is written as it is: it cannot be replaced by a rename.
@@ -92,18 +86,33 @@ void OutputFile::claim(const std::string& path, const char* what) {
   lock_.acquire(installPath_, what);
 }
 
-void OutputFile::check(const std::string& path, const char* what) {
-  if (path.empty()) return;
-  requireWritable(path, what, false);
-  if (isSpecial(path)) return;
+void OutputFile::checkLock(const std::string& path, const char* what) {
+  if (path.empty() || isSpecial(path)) return;
   OutputLock probe;
   probe.acquire(replacedPath(path), what);
+}
+
+// The folders a run would make are made to see that they can be, and removed again.
+void OutputFile::checkWritable(const std::string& path, const char* what) {
+  if (path.empty()) return;
+  const std::vector<fs::path> made = missingFolders(path);
+  auto removeMade = [&made] {
+    std::error_code ec;
+    for (const fs::path& folder : made) fs::remove(folder, ec);
+  };
+  try {
+    requireWritable(path, what);
+  } catch (...) {
+    removeMade();
+    throw;
+  }
+  removeMade();
 }
 
 void OutputFile::prepare(const std::string& path, const char* what, bool deferred) {
   if (path.empty()) return;
   claim(path, what);
-  requireWritable(path, what, true);
+  requireWritable(path, what);
   path_ = path;
   what_ = what;
   lastWrite_ = std::chrono::steady_clock::now();

@@ -34,9 +34,10 @@ class OutputFile {
   // Takes the path's lock before prepare, so that a second run is refused before anything is
   // written; throws OutputLockedError. prepare takes it when this was not called.
   void claim(const std::string& path, const char* what);
-  // What prepare and claim would refuse, without making a folder or writing anything; throws
+  // What claim and prepare would refuse, without making a folder or writing anything; each throws
   // std::runtime_error (OutputLockedError) with the same message.
-  static void check(const std::string& path, const char* what);
+  static void checkLock(const std::string& path, const char* what);
+  static void checkWritable(const std::string& path, const char* what);
   bool isPrepared() const { return !path_.empty(); }
   const std::string& path() const { return path_; }
 

@@ -151,10 +151,7 @@ class Simulator {
 
   RunResult run() {
     started_ = Clock::now();
-    refuseOverwritingInputs(model_, options_.resultsFile, options_.logFile,
-                            model_.simulation.startDate && !options_.resultsFile.empty()
-                                ? periodReportPath(options_.resultsFile, model_.simulation.period)
-                                : "");
+    refuseOverwritingInputs(model_, options_.resultsFile, options_.logFile, periodReportFile());
     // Both paths are this run's before anything is written; then the log: a results file that
     // cannot be written is reported in it, and an existing results file is replaced only once the
     // run writes its first row.
@@ -204,7 +201,18 @@ class Simulator {
     return finish();
   }
 
+  // What run refuses of the output paths before it writes anything, with the same messages, in
+  // the same order.
+  void checkOutputs() const {
+    refuseOverwritingInputs(model_, options_.resultsFile, options_.logFile, periodReportFile());
+    OutputFile::checkLock(options_.resultsFile, "results file");
+    OutputFile::checkLock(options_.logFile, "run log");
+    OutputFile::checkWritable(options_.logFile, "run log");
+    OutputFile::checkWritable(options_.resultsFile, "results file");
+  }
+
   CheckResult check() {
+    checkOutputs();
     CheckResult check;
     createUnits();
     round(CallKind::VersionSigning);
@@ -223,6 +231,12 @@ class Simulator {
   }
 
  private:
+  std::string periodReportFile() const {
+    return model_.simulation.startDate && !options_.resultsFile.empty()
+               ? periodReportPath(options_.resultsFile, model_.simulation.period)
+               : "";
+  }
+
   // --- units and calls ---
   void createUnits() {
     const SimulationSettings& s = model_.simulation;
@@ -954,9 +968,8 @@ RunResult run(const Model& model, const RunOptions& options) {
   return Simulator(model, options).run();
 }
 
-CheckResult checkModel(const Model& model) {
-  RunOptions none;
-  return Simulator(model, none).check();
+CheckResult checkModel(const Model& model, const RunOptions& outputs) {
+  return Simulator(model, outputs).check();
 }
 
 }  // namespace vornax::sim
