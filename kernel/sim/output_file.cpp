@@ -123,6 +123,12 @@ bool OutputFile::open() {
   written_ = direct_ ? path_ : partialPathOf(installPath_);
   const int flags = O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC;
   fd_ = ::open(written_.c_str(), flags, 0666);
+  if (fd_ < 0 && !direct_) {
+    // A folder that takes no new file but holds a writable one: the file is written in place.
+    direct_ = true;
+    written_ = path_;
+    fd_ = ::open(written_.c_str(), flags, 0666);
+  }
   if (fd_ < 0) {
     failure_ = fmt::format("cannot write the {} '{}': {}", what_, path_, std::strerror(errno));
     return false;
