@@ -214,6 +214,30 @@ TEST_F(ResultsOwnership, AKillAtAnyMomentLeavesThePreviousFileOrWholeRowsOfTheNe
   EXPECT_EQ(read("plant.csv"), previous);
 }
 
+// A write that fails before the first whole row (here a file-size limit below the header) leaves
+// the previous results as they were, not an emptied file.
+TEST_F(ResultsOwnership, AWriteFailingBeforeTheFirstRowKeepsThePreviousFile) {
+  const std::string csv = path("kept.csv");
+  const std::string previous = "time [h],earlier [-]\n0,1\n";
+  write("kept.csv", previous);
+  std::string records = "outputs:\n  record:\n";
+  for (int k = 0; k < 40; ++k) {
+    records += "    - {name: value_" + std::to_string(k) + "_" + std::string(60, 'x') +
+               ", expression: '1'}\n";
+  }
+  const std::string model = write("wide.yaml", valveModel(3, records));
+  // One block of 1024 bytes (512 in some shells): the header alone is about 2.8 kB.
+  const Outcome out =
+      vornax::testing::shell("ulimit -f 1; exec " + std::string(VORNAX_CLI) + " run " + model +
+                             " -o " + csv + " --log " + path("wide.log") + " --quiet");
+  EXPECT_EQ(out.status, 1) << out.output;
+  EXPECT_NE(out.lastLine().find("failed: File too large; the results file holds 0 complete rows"),
+            std::string::npos)
+      << out.output;
+  EXPECT_EQ(read("kept.csv"), previous);
+  EXPECT_FALSE(fs::exists(path(".kept.csv.partial")));
+}
+
 // Labels that hold commas, quotes and brackets are quoted in the header (RFC 4180), so every row
 // has as many fields as the header, and the names read back as written.
 TEST_F(ResultsOwnership, LabelsOfAnyTextReadBackAsTheColumnsTheyName) {
@@ -347,6 +371,12 @@ TEST_F(ResultsOwnership, CheckRefusesWhatRunRefusesBeforeItsFirstStep) {
     EXPECT_EQ(checked.output, ran.output);
     EXPECT_FALSE(fs::exists(path("r.csv")));
   }
+  // A check that passes writes nothing and makes no folder.
+  const std::string model = write("fine.yaml", valveModel(2));
+  const Outcome fine = vornax("check " + model + " -o " + path("new/sub/r.csv"));
+  EXPECT_EQ(fine.status, 0) << fine.output;
+  EXPECT_FALSE(fs::exists(path("new")));
+  EXPECT_FALSE(fs::exists(path(".r.csv.lock")));
 }
 
 }  // namespace
