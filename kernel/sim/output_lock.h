@@ -4,14 +4,16 @@
 // (a kill -9 included) leaves no lock held. The lock file is removed when the run ends.
 #pragma once
 
-#include <stdexcept>
 #include <string>
+
+#include "kernel/sim/simulation.h"
 
 namespace vornax::sim {
 
-// "the results file 'x.csv' is being written by another run (process 4711); ..."
-struct OutputLockedError : std::runtime_error {
-  using std::runtime_error::runtime_error;
+// "the results file 'x.csv' is being written by another run (process 4711); ..."; an output path
+// that cannot be used, as one that names an input.
+struct OutputLockedError : OutputPathError {
+  using OutputPathError::OutputPathError;
 };
 
 class OutputLock {
