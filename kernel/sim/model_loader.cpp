@@ -419,20 +419,23 @@ class Loader {
               "correct the path (it is relative to the model file)");
         continue;
       }
-      if (!dataFileReads(path, lu, it->second)) continue;
+      auto table = readDataFile(path, lu, it->second);
+      if (!table) continue;
       model_.dataFiles[lu] = path;
+      model_.dataTables[lu] = std::move(table);
     }
   }
 
-  // A data file is read in full now, so that `vornax check` finds what the run would stop on.
-  bool dataFileReads(const std::string& path, int lu, const YAML::Node& where) {
+  // A data file is read in full now, so that `vornax check` finds what the run would stop on, and
+  // the run uses the table read here.
+  std::shared_ptr<const data::Table> readDataFile(const std::string& path, int lu,
+                                                  const YAML::Node& where) {
     try {
-      data::Table::load(path);
-      return true;
+      return std::make_shared<const data::Table>(data::Table::load(path));
     } catch (const data::DataFileError& e) {
       error(where, "", fmt::format("the data file of logical unit {}: {}", lu, e.what()),
             "correct the data file (the format is in docs/data-files.md)");
-      return false;
+      return nullptr;
     }
   }
 

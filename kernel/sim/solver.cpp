@@ -247,7 +247,11 @@ class Simulator {
     kernel_.setSteamPropertyCache(options_.steamPropertyCache);
     kernel_.setSteamPressureMemo(options_.steamPressureMemo);
     kernel_.onReport = [this](const Report& report) { logReport(report); };
-    for (const auto& [lu, path] : model_.dataFiles) kernel_.dataFiles().assign(lu, path);
+    for (const auto& [lu, path] : model_.dataFiles) {
+      const auto parsed = model_.dataTables.find(lu);
+      kernel_.dataFiles().assign(lu, path,
+                                 parsed != model_.dataTables.end() ? parsed->second : nullptr);
+    }
     for (const UnitModel& m : model_.units) {
       Unit& unit = kernel_.addUnit(m.type, m.entry, m.parameters, m.name);
       unit.suppliedInputs = static_cast<int>(m.inputs.size());
