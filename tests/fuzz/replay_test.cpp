@@ -56,7 +56,8 @@ TEST_P(Replay, EveryKeptInputEndsWithoutACrash) {
 INSTANTIATE_TEST_SUITE_P(Fuzz, Replay,
                          ::testing::Values(Target{"model", &vornax::fuzz::loadModel},
                                            Target{"data", &vornax::fuzz::parseDataFile},
-                                           Target{"csv", &vornax::fuzz::readTimeSeries}),
+                                           Target{"csv", &vornax::fuzz::readTimeSeries},
+                                           Target{"weather", &vornax::fuzz::readWeather}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
