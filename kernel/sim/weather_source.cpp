@@ -170,6 +170,26 @@ WeatherSeries placeWeather(const weather::WeatherTable& table, const SimulationS
   return result;
 }
 
+void relayWeather(Model& model, const SimulationSettings& settings) {
+  if (!model.weather || !model.weather->table) return;
+  const WeatherSeries& old = *model.weather;
+  std::vector<std::string> notices;
+  auto placed =
+      std::make_shared<WeatherSeries>(placeWeather(*old.table, settings, old.repeatDaily, notices));
+  placed->file = old.file;
+  placed->table = old.table;
+  placed->repeatDaily = old.repeatDaily;
+  placed->where = old.where;
+  for (UnitModel& unit : model.units) {
+    for (InputSource& input : unit.inputs) {
+      if (input.series == old.series) input.series = placed->series;
+    }
+  }
+  model.notices.clear();
+  for (const std::string& n : notices) model.notices.push_back({placed->where, "", n, ""});
+  model.weather = placed;
+}
+
 namespace {
 
 class SectionReader {
@@ -252,12 +272,15 @@ class SectionReader {
     }
   }
 
-  std::shared_ptr<const WeatherSeries> place(const YAML::Node& where,
-                                             const weather::WeatherTable& table, bool daily) {
+  std::shared_ptr<const WeatherSeries> place(const YAML::Node& where, weather::WeatherTable&& table,
+                                             bool daily) {
     std::vector<std::string> notices;
     auto series = std::make_shared<WeatherSeries>(placeWeather(table, settings_, daily, notices));
     series->file = file_;
-    for (const std::string& n : notices) notices_.push_back({at(where), "", n, ""});
+    series->table = std::make_shared<const weather::WeatherTable>(std::move(table));
+    series->repeatDaily = daily;
+    series->where = at(where);
+    for (const std::string& n : notices) notices_.push_back({series->where, "", n, ""});
     return series;
   }
 

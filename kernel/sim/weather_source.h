@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "kernel/sim/calendar.h"
+#include "kernel/sim/model.h"
 #include "kernel/sim/time_series.h"
 #include "kernel/weather/weather_table.h"
 
@@ -21,14 +22,15 @@ class Node;
 
 namespace vornax::sim {
 
-struct Problem;
-struct SimulationSettings;
-
 struct WeatherSeries {
   // Column 0 the record times, 1 the interval middles, then the weather columns in the order of
   // weather::Column.
   std::shared_ptr<const TimeSeries> series;
   std::string file;  // the weather file read, or "" for a design day given in the model
+  // The records, kept to lay them anew when an override changes the run's times.
+  std::shared_ptr<const weather::WeatherTable> table;
+  bool repeatDaily = false;
+  SourcePosition where;  // of the weather section, for its notices
   static constexpr int kTimeColumn = 0;
   static constexpr int kIntervalTimeColumn = 1;
   static constexpr int kFirstValueColumn = 2;
@@ -44,6 +46,11 @@ struct WeatherSeries {
 // reaches a date the file does not hold.
 WeatherSeries placeWeather(const weather::WeatherTable& table, const SimulationSettings& settings,
                            bool repeatDaily, std::vector<std::string>& notices);
+
+// Lays the model's weather anew over the times of `settings` (an override of the start, the stop
+// or start_date): the inputs that read it follow, and its notices are replaced. Throws
+// weather::WeatherError, leaving the model as it was.
+void relayWeather(Model& model, const SimulationSettings& settings);
 
 // Reads the weather section of a model; problems go to `errors`, the file's missing-value
 // warnings to `warnings`, notices to `notices`. nullptr when there is none or it failed.

@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "kernel/sim/overrides.h"
 #include "kernel/sim/simulation.h"
 #include "model_folder.h"
 
@@ -89,6 +90,30 @@ units:
   EXPECT_NE(warnings.find("dry_bulb: 1 missing value"), std::string::npos) << warnings;
   EXPECT_NE(notices.find("repeats from the record of 1/1 hour 1 at 25 h"), std::string::npos)
       << notices;
+}
+
+// An override of the run's times lays the weather anew: the longer run reads the repeated day
+// (with its notice) in inputs and expressions alike, not the last value held.
+TEST_F(WeatherModel, OverridesOfTheRunsTimesLayTheWeatherAnew) {
+  write("site.epw", smallEpw("2"));
+  vornax::sim::Model model = parse(R"y(
+simulation: {stop: 20}
+weather: {file: site.epw}
+units:
+  - {name: a, type: 9001, parameters: [1, 0], inputs: [weather.dry_bulb]}
+  - {name: b, type: 9001, parameters: [1, 0], inputs: ["weather.dry_bulb * 1"]}
+)y");
+  EXPECT_TRUE(model.notices.empty());
+  vornax::sim::applyOverride(model, "simulation.stop=30");
+  ASSERT_EQ(model.notices.size(), 1u);
+  const RunResult result = vornax::sim::run(model);
+  ASSERT_TRUE(result.completed) << result.stopReason;
+  EXPECT_DOUBLE_EQ(result.at("a.y").values[26], 2.0);
+  EXPECT_DOUBLE_EQ(result.at("b.y").values[26], 2.0);
+  // A start date the one-day file does not hold is refused, and the model keeps its weather.
+  const auto weatherBefore = model.weather;
+  EXPECT_THROW(vornax::sim::applyOverride(model, "simulation.start_date=2026-07-01"), ModelError);
+  EXPECT_EQ(model.weather, weatherBefore);
 }
 
 struct Refusal {
