@@ -14,6 +14,11 @@
 
 namespace vornax::weather {
 
+// ASHRAE Handbook Fundamentals (2017), ch. 1, eq. 3.
+double standardPressure_kPa(double elevation_m) {
+  return 101.325 * std::pow(1.0 - 2.25577e-5 * elevation_m, 5.2559);
+}
+
 namespace {
 
 // Field numbers and missing markers of the EPW data dictionary.
@@ -350,12 +355,6 @@ class Parser {
   int headerLines_ = 0;
   int inHour_ = 0;
   bool records_ = false;
-
- public:
-  // ASHRAE Handbook Fundamentals (2017), ch. 1, eq. 3.
-  static double standardPressure_kPa(double elevation_m) {
-    return 101.325 * std::pow(1.0 - 2.25577e-5 * elevation_m, 5.2559);
-  }
 };
 
 }  // namespace
@@ -374,10 +373,6 @@ bool EpwFile::hasLeapDay() const {
     if (month[i] == 2 && day[i] == 29) return true;
   }
   return false;
-}
-
-double standardPressure_kPa(double elevation_m) {
-  return Parser::standardPressure_kPa(elevation_m);
 }
 
 EpwFile parseEpw(const std::string& text, const std::string& nameForMessages) {
