@@ -215,6 +215,7 @@ class Loader {
     readWeather(root["weather"]);
     readUnits(root["units"], root);
     readOutputs(root["outputs"]);
+    recordWeather();
     readSummary(root["summary"]);
     if (!problems_.empty()) throw ModelError(problems_);
     return std::move(model_);
@@ -807,6 +808,31 @@ class Loader {
     resolved.weatherColumn = column;
     resolved.weatherTimeColumn = model_.weather->timeColumnFor(column);
     return true;
+  }
+
+  // A model with weather records the outdoor air (dry bulb, humidity ratio, pressure) unless it
+  // does already, so that its results and report show the state its units met.
+  void recordWeather() {
+    if (!model_.weather) return;
+    for (const char* name : {"dry_bulb", "humidity_ratio", "pressure"}) {
+      const std::string recorded = fmt::format("weather.{}", name);
+      if (std::any_of(model_.records.begin(), model_.records.end(),
+                      [&](const Record& r) { return r.name == recorded; })) {
+        continue;
+      }
+      Record record;
+      record.name = recorded;
+      record.isExpression = true;
+      record.expression = recorded;
+      record.unitLabel = weatherUnitLabel(name);
+      record.where = model_.weather->where;
+      record.unitWhere = record.where;
+      ExpressionName column{recorded, {}};
+      column.weatherColumn = model_.weather->valueColumn(name);
+      column.weatherTimeColumn = model_.weather->timeColumnFor(column.weatherColumn);
+      record.names.push_back(column);
+      model_.records.push_back(std::move(record));
+    }
   }
 
   static std::string weatherUnitLabel(const std::string& name) {

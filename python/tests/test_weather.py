@@ -93,3 +93,14 @@ def test_the_command_summarises_a_file_and_writes_its_columns(command, tmp_path)
     assert abs(float(line.split()[-2]) - hdd) <= 0.5
     refused = run_command(command, "weather", str(YEAR), "-o", str(YEAR))
     assert refused.returncode == 1 and "names the weather file itself" in refused.stderr
+
+
+def test_the_report_of_a_weather_models_results_file_has_the_chart(command, tmp_path):
+    results = tmp_path / "chillers.csv"
+    model = SOURCE / "examples" / "chillers" / "chillers_annual.yaml"
+    done = run_command(command, "run", str(model), "-o", str(results), "--quiet")
+    assert done.returncode == 0, done.stderr
+    page = tmp_path / "chillers.html"
+    vornax.report(str(results), str(page))
+    # The chillers' model records no humidity: the weather's outdoor air is recorded unasked.
+    assert 'data-name="psychrometric_chart"' in page.read_text()

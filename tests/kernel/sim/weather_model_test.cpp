@@ -1,6 +1,7 @@
 // The weather section of a model on probe units: inputs and expressions reading weather columns at
-// the model's times (the design day's hour-ending values), recorded weather columns, the warnings
-// and notices of a file in the run log, and the loader's refusals.
+// the model's times (the design day's hour-ending values), recorded weather columns (the outdoor
+// air recorded unasked), the warnings and notices of a file in the run log, overrides of the run's
+// times, and the loader's refusals.
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
@@ -58,6 +59,11 @@ TEST_F(WeatherModel, InputsAndExpressionsReadTheWeatherAtTheModelsTimes) {
   EXPECT_EQ(w.unit, "kg/kg");
   EXPECT_GT(w.values[0], 0.01);
   EXPECT_DOUBLE_EQ(w.values[0], w.values[3]);  // held through the day
+  // The outdoor air is recorded besides, once: the humidity ratio the model lists, and the dry
+  // bulb and pressure it does not.
+  EXPECT_NEAR(result.at("weather.dry_bulb").values[1], 25.32, 1e-9);
+  EXPECT_DOUBLE_EQ(result.at("weather.pressure").values[1], 101.325);
+  EXPECT_EQ(result.series.size(), 5u);
 }
 
 std::string smallEpw(const std::string& secondDryBulb) {
