@@ -2,7 +2,8 @@
 // simulation makes it, with repeated and with new inputs: the cooling coil in each control mode
 // (the goal: at most 30 µs in the worst), the injection humidifier injecting, short of supply and
 // with a search that finds no solution (all 101 passes), the evaporative cooler, the evaporative
-// humidifier stepping from 30 % to 60 % (about 1400 steps of 0.005 K down the wet-bulb line), and
+// humidifier taking the air from 30 % to 60 % (about 1400 steps of 0.005 K down the wet-bulb line,
+// bisected) and hot dry air to saturation (some 27 000 steps; the goal: at most 20 µs), and
 // the air exchangers and heater with their usual temperature changes.
 #include <benchmark/benchmark.h>
 
@@ -62,6 +63,12 @@ const std::vector<Case>& cases() {
        {30.0, 0.0, 10.0, 5000.0, 1.0, 110.0, 100.0, 143.0, 3500.0, 1.0, 95.0}},
       {"506_efficiency_0.8", 506, {2, 1800.0}, {35.0, 0.0, 20.0, 3000.0, 1.0, 0.001, 1.0, 0.8}},
       {"507_30pct_to_60pct", 507, {2, 900.0}, {30.0, 0.0, 30.0, 3000.0, 1.0, 0.001, 1.0, 60.0}},
+      // Hot dry air taken to saturation: the walk down the wet-bulb line would be some 27 000
+      // steps.
+      {"507_hot_dry_air_to_saturation",
+       507,
+       {2, 900.0},
+       {190.0, 0.0, 0.2, 5000.0, 1.0, 0.001, 1.0, 100.0}},
       {"631_recuperator", 631, {}, {140.0, 290.0, 3600.0, 20.0, 101.325, 12000.0, 0.85, 5.0, 0.2}},
       {"632_air_to_water", 632, {4.19}, {170.0, 820.0, 3600.0, 45.0, 3000.0, 0.85, 10.0}},
       {"633_heater", 633, {2.0e4}, {10.0, 101.325, 1000.0, 0.9, 0.3, 40.0, 1.0}},
