@@ -15,6 +15,7 @@
 #include <string_view>
 
 #include "kernel/data/number_text.h"
+#include "kernel/data/performance_data.h"
 #include "kernel/kernel.h"
 #include "kernel/platform.h"
 #include "kernel/sim/display_units.h"
@@ -22,6 +23,7 @@
 #include "kernel/sim/model.h"
 #include "kernel/sim/results.h"
 #include "kernel/sim/simulation_checks.h"
+#include "kernel/sim/weather_source.h"
 
 namespace vornax::sim {
 
@@ -38,6 +40,26 @@ std::string Problem::format() const {
 }
 
 namespace {
+
+// A text with its control characters written as escapes (\n, \t, \x01), for messages.
+std::string visibleText(const std::string& text) {
+  std::string shown;
+  for (const char c : text) {
+    const auto code = static_cast<unsigned char>(c);
+    if (c == '\n') {
+      shown += "\\n";
+    } else if (c == '\t') {
+      shown += "\\t";
+    } else if (c == '\r') {
+      shown += "\\r";
+    } else if (code < 0x20 || code == 0x7f) {
+      shown += fmt::format("\\x{:02x}", code);
+    } else {
+      shown += c;
+    }
+  }
+  return shown;
+}
 std::string joinProblems(const std::vector<Problem>& problems) {
   std::string text;
   for (const Problem& p : problems) {
@@ -206,12 +228,15 @@ class Loader {
       throw ModelError(problems_);
     }
     checkKeys(root,
-              {"title", "description", "simulation", "data_files", "units", "outputs", "summary"},
+              {"title", "description", "simulation", "data_files", "weather", "units", "outputs",
+               "summary"},
               "", "the model");
     readSimulation(root["simulation"], root);
     readDataFiles(root["data_files"]);
+    readWeather(root["weather"]);
     readUnits(root["units"], root);
     readOutputs(root["outputs"]);
+    recordWeather();
     readSummary(root["summary"]);
     if (!problems_.empty()) throw ModelError(problems_);
     return std::move(model_);
@@ -232,6 +257,21 @@ class Loader {
   void error(const SourcePosition& where, const std::string& unit, std::string message,
              std::string fix) {
     problems_.push_back({where, unit, std::move(message), std::move(fix)});
+  }
+  // A label goes into the header of the results file, the summary and the log: a control
+  // character (a line break, a tab) would split or spoil the line it stands in.
+  void refuseControlCharacters(const YAML::Node& node, const char* what) {
+    if (!node || !node.IsScalar()) return;
+    const std::string& text = node.Scalar();
+    const auto bad = std::find_if(text.begin(), text.end(), [](char c) {
+      return static_cast<unsigned char>(c) < 0x20 || c == 0x7f;
+    });
+    if (bad == text.end()) return;
+    error(node, "",
+          fmt::format("{} '{}' holds a control character (code {}) at character {}", what,
+                      visibleText(text), static_cast<int>(static_cast<unsigned char>(*bad)),
+                      bad - text.begin() + 1),
+          "write it on one line, without tabs or other control characters");
   }
 
   void checkKeys(const YAML::Node& map, const std::vector<std::string>& known,
@@ -383,7 +423,23 @@ class Loader {
               "correct the path (it is relative to the model file)");
         continue;
       }
+      auto table = readDataFile(path, lu, it->second);
+      if (!table) continue;
       model_.dataFiles[lu] = path;
+      model_.dataTables[lu] = std::move(table);
+    }
+  }
+
+  // A data file is read in full now, so that `vornax check` finds what the run would stop on, and
+  // the run uses the table read here.
+  std::shared_ptr<const data::Table> readDataFile(const std::string& path, int lu,
+                                                  const YAML::Node& where) {
+    try {
+      return std::make_shared<const data::Table>(data::Table::load(path));
+    } catch (const data::DataFileError& e) {
+      error(where, "", fmt::format("the data file of logical unit {}: {}", lu, e.what()),
+            "correct the data file (the format is in docs/data-files.md)");
+      return nullptr;
     }
   }
 
@@ -428,6 +484,10 @@ class Loader {
                   "the name '{}' is taken by an earlier unit (line {})", unit.name,
                   model_.units[static_cast<std::size_t>(model_.unitIndex(unit.name))].where.line),
               "give every unit a name of its own");
+      } else if (weatherGiven_ && unit.name == "weather") {
+        error(nameNode, unit.name,
+              "the name 'weather' is taken by the weather section: weather.NAME reads it",
+              "rename the unit, e.g. 'weather_station'");
       }
     }
     checkKeys(item, {"name", "type", "parameters", "inputs"}, unit.name, "a unit");
@@ -609,6 +669,10 @@ class Loader {
     }
     std::string source, output;
     if (splitReference(text, source, output)) {
+      if (isWeatherReference(source)) {
+        weatherInput(output, node, unit.name, label, input);
+        return;
+      }
       input.kind = InputSource::Kind::Connection;
       resolveOutput(source, output, node, unit.name, label, input.from);
       return;
@@ -660,7 +724,11 @@ class Loader {
               "write the unit's name, a dot and the output's name or number");
         return;
       }
-      resolveOutput(source, output, from, unit.name, label, input.from);
+      if (isWeatherReference(source)) {
+        weatherInput(output, from, unit.name, label, input);
+      } else {
+        resolveOutput(source, output, from, unit.name, label, input.from);
+      }
     } else if (node["value"]) {
       input.kind = InputSource::Kind::Constant;
       number(node["value"], unit.name, label, input.constant);
@@ -722,6 +790,25 @@ class Loader {
       return;
     }
     checkSeriesTimes(*series, input.timeColumn, fileNode, unit.name);
+    checkScaledSeries(*series, input, node["scale"] ? node["scale"] : node["column"], unit.name);
+  }
+
+  // The values of a series are known now: one that the scale makes infinite is refused here.
+  void checkScaledSeries(const TimeSeries& series, const InputSource& input,
+                         const YAML::Node& where, const std::string& unit) {
+    const std::vector<double>& times = series.values(input.timeColumn);
+    const std::vector<double>& values = series.values(input.valueColumn);
+    for (std::size_t row = 0; row < values.size(); ++row) {
+      if (std::isfinite(input.scale * values[row])) continue;
+      error(where, unit,
+            fmt::format(
+                "the time series '{}', column '{}': the value {} at t = {} h times the "
+                "scale {} is not a finite number",
+                series.name(), series.columnNames()[static_cast<std::size_t>(input.valueColumn)],
+                formatNumber(values[row]), formatNumber(times[row]), formatNumber(input.scale)),
+            "give a smaller scale, or values in the unit the input takes");
+      return;
+    }
   }
 
   std::shared_ptr<const TimeSeries> loadSeries(const std::string& path, const YAML::Node& where,
@@ -758,6 +845,80 @@ class Loader {
     if (const auto problem = checkSeriesCoverage(series, timeColumn, model_.simulation)) {
       error(where, unit, problem->message, problem->fix);
     }
+  }
+
+  // --- the weather ---
+  void readWeather(const YAML::Node& node) {
+    if (!node.IsDefined() || node.IsNull()) return;
+    model_.weather = readWeatherSection(node, path_, model_.directory, model_.simulation, problems_,
+                                        model_.warnings, model_.notices);
+    weatherGiven_ = true;
+  }
+
+  // `weather.NAME` reads the weather unless a unit is called weather (then refused once the
+  // model has a weather section).
+  bool isWeatherReference(const std::string& source) const {
+    return source == "weather" && (weatherGiven_ || model_.unitIndex("weather") < 0);
+  }
+
+  bool weatherName(const std::string& name, const YAML::Node& where, const std::string& unit,
+                   const std::string& context, ExpressionName& resolved) {
+    if (!weatherGiven_) {
+      error(where, unit,
+            fmt::format("{}: 'weather.{}': the model has no weather section", context, name),
+            "add 'weather: {file: site.epw}' (docs/weather.md), or name a unit of the model");
+      return false;
+    }
+    if (!model_.weather) return false;  // the section's own problem is reported
+    const int column = model_.weather->valueColumn(name);
+    if (column < 0) {
+      error(where, unit, fmt::format("{}: '{}' is not a weather column", context, name),
+            fmt::format("use one of {}", WeatherSeries::names()));
+      return false;
+    }
+    resolved.weatherColumn = column;
+    resolved.weatherTimeColumn = model_.weather->timeColumnFor(column);
+    return true;
+  }
+
+  // A model with weather records the outdoor air (dry bulb, humidity ratio, pressure) unless it
+  // does already, so that its results and report show the state its units met.
+  void recordWeather() {
+    if (!model_.weather) return;
+    for (const char* name : {"dry_bulb", "humidity_ratio", "pressure"}) {
+      const std::string recorded = fmt::format("weather.{}", name);
+      if (std::any_of(model_.records.begin(), model_.records.end(),
+                      [&](const Record& r) { return r.name == recorded; })) {
+        continue;
+      }
+      Record record;
+      record.name = recorded;
+      record.isExpression = true;
+      record.expression = recorded;
+      record.unitLabel = weatherUnitLabel(name);
+      record.where = model_.weather->where;
+      record.unitWhere = record.where;
+      ExpressionName column{recorded, {}};
+      column.weatherColumn = model_.weather->valueColumn(name);
+      column.weatherTimeColumn = model_.weather->timeColumnFor(column.weatherColumn);
+      record.names.push_back(column);
+      model_.records.push_back(std::move(record));
+    }
+  }
+
+  static std::string weatherUnitLabel(const std::string& name) {
+    const int column = weather::columnIndex(name);
+    return column < 0 ? "-" : weather::columnUnit(column);
+  }
+
+  void weatherInput(const std::string& name, const YAML::Node& where, const std::string& unit,
+                    const std::string& label, InputSource& input) {
+    input.kind = InputSource::Kind::Series;
+    ExpressionName resolved;
+    if (!weatherName(name, where, unit, label, resolved)) return;
+    input.series = model_.weather->series;
+    input.valueColumn = resolved.weatherColumn;
+    input.timeColumn = resolved.weatherTimeColumn;
   }
 
   // --- references and expressions ---
@@ -831,6 +992,12 @@ class Loader {
         std::string source, output;
         if (name == "time") {
           names.push_back(resolved);
+        } else if (splitReference(name, source, output) && isWeatherReference(source)) {
+          if (weatherName(output, node, unit, context, resolved)) {
+            names.push_back(resolved);
+          } else {
+            ok = false;
+          }
         } else if (splitReference(name, source, output)) {
           if (resolveOutput(source, output, node, unit,
                             fmt::format("{}, expression '{}'", context, text), resolved.output)) {
@@ -869,7 +1036,15 @@ class Loader {
   bool evaluatesAtLoad(Expression& expression, const YAML::Node& node, const std::string& unit,
                        const std::string& context) {
     try {
-      expression.evaluate();
+      const double value = expression.evaluate();
+      if (!std::isfinite(value)) {
+        // A constant is the same at every step: refused now rather than warned of in the run.
+        error(node, unit,
+              fmt::format("{}: the expression '{}' gives {}", context, expression.text(),
+                          std::isnan(value) ? "not a number" : "an infinite value"),
+              "correct the expression so that it gives a finite number");
+        return false;
+      }
       return true;
     } catch (const ExpressionError& e) {
       error(inExpression(node, e.position), unit,
@@ -938,6 +1113,12 @@ class Loader {
         }
         record.name = text;
         record.output = {unit, 0};  // every output, known after the first call
+      } else if (splitReference(text, source, output) && isWeatherReference(source)) {
+        record.name = text;
+        record.isExpression = true;
+        record.expression = text;
+        if (!compileExpression(text, item, "", "record", record.names)) return;
+        record.unitLabel = model_.weather ? weatherUnitLabel(output) : "-";
       } else if (splitReference(text, source, output)) {
         if (!resolveOutput(source, output, item, "", "record", record.output)) return;
         record.name = model_.outputName(record.output);
@@ -1000,6 +1181,7 @@ class Loader {
     if (!resolveOutput(source, name, output, "", "record", record.output)) return false;
     record.name = model_.outputName(record.output);
     if (const YAML::Node unit = item["unit"]) {
+      refuseControlCharacters(unit, "unit:");
       record.displayUnit = unit.Scalar();
       record.unitWhere = at(unit);
     }
@@ -1012,6 +1194,8 @@ class Loader {
     const YAML::Node unit = item["unit"];
     const YAML::Node computedIn = item["computed_in"];
     record.unitWhere = at(unit ? unit : item);
+    refuseControlCharacters(unit, "unit:");
+    refuseControlCharacters(computedIn, "computed_in:");
     if (computedIn) {
       record.unitLabel = computedIn.Scalar();
       if (unit) record.displayUnit = unit.Scalar();
@@ -1053,6 +1237,8 @@ class Loader {
         continue;
       }
       checkKeys(item, {"name", "expression", "unit", "computed_in"}, "", "a summary item");
+      refuseControlCharacters(item["unit"], "unit:");
+      refuseControlCharacters(item["computed_in"], "computed_in:");
       readSummaryItem(item["name"].Scalar(), item["expression"],
                       item["unit"] ? item["unit"].Scalar() : "", item["name"]);
       if (!model_.summary.empty() && model_.summary.back().name == item["name"].Scalar()) {
@@ -1065,6 +1251,7 @@ class Loader {
 
   void readSummaryItem(const std::string& name, const YAML::Node& expressionNode,
                        const std::string& unitLabel, const YAML::Node& nameNode) {
+    refuseControlCharacters(nameNode, "the summary name");
     SummaryItem item;
     item.name = name;
     item.unitLabel = unitLabel;
@@ -1113,7 +1300,17 @@ class Loader {
             "correct the expression");
       ok = false;
     }
+    if (ok && item.statistics.empty()) ok = constantSummaryIsFinite(item, expressionNode, context);
     if (ok) model_.summary.push_back(std::move(item));
+  }
+
+  // A summary of no statistic is a constant of the run's length at most.
+  bool constantSummaryIsFinite(const SummaryItem& item, const YAML::Node& node,
+                               const std::string& context) {
+    Expression expression(item.compiled);
+    double duration = model_.simulation.stop_h - model_.simulation.start_h;
+    expression.bind("duration", &duration);
+    return evaluatesAtLoad(expression, node, "", context);
   }
 
   // A statistic's argument: a unit output (recorded automatically when not listed) or the name of
@@ -1158,6 +1355,7 @@ class Loader {
   Model model_;
   std::vector<Problem> problems_;
   std::map<std::string, std::shared_ptr<const TimeSeries>> series_;
+  bool weatherGiven_ = false;
 };
 
 }  // namespace
