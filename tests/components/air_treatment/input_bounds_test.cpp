@@ -55,4 +55,11 @@ TEST(AirTreatmentBounds, ZeroIsNotNegativeAndOneIsNotAboveOne) {
   for (const auto& c : cases) boundaries::expectBound(c.unit, c.bound);
 }
 
+TEST(AirTreatmentBounds, AControlSignalOfHalfRuns) {
+  boundaries::expectRunsFromHalf(kCooler, 7, 7);
+  boundaries::expectRunsFromHalf(kHumidifier, 7, 7);
+  boundaries::expectRunsFromHalf(kInjection, 10, 10);
+  boundaries::expectRunsFromHalf(kHeater, 7, 4);
+}
+
 }  // namespace

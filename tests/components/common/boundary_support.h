@@ -63,4 +63,20 @@ inline void expectBound(const Unit& unit, const Bound& bound) {
   EXPECT_EQ(reported, bound.rejected);
 }
 
+// A control signal of exactly 0.5 runs the unit, one ulp below it does not: `runningOutput` is
+// not 0 when it runs and 0 when it does not.
+inline void expectRunsFromHalf(const Unit& unit, int controlIndex, int runningOutput) {
+  for (const double control : {0.5, justBelow(0.5)}) {
+    SCOPED_TRACE(::testing::Message() << "type " << unit.type << ", control " << control);
+    vornax::testing::ScriptedKernel kernel(VORNAX_COMPONENT_LIBRARY);
+    const int id = kernel.addUnit(unit.type, unit.parameters);
+    kernel.initialize(id, unit.inputs);
+    std::vector<double> inputs = unit.inputs;
+    inputs.at(controlIndex - 1) = control;
+    kernel.compute(id, inputs);
+    ASSERT_TRUE(kernel.reports(id).empty());
+    EXPECT_EQ(kernel.output(id, runningOutput) != 0.0, control == 0.5);
+  }
+}
+
 }  // namespace boundaries

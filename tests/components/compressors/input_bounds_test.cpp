@@ -38,4 +38,11 @@ TEST(CompressorBounds, ZeroIsNotNegativeAndOneIsNotAboveOne) {
   for (const auto& c : cases) boundaries::expectBound(c.unit, c.bound);
 }
 
+TEST(CompressorBounds, AControlSignalOfHalfRuns) {
+  boundaries::expectRunsFromHalf(kIdealGas, 6, 4);
+  boundaries::expectRunsFromHalf(kDryAir, 6, 4);
+  boundaries::expectRunsFromHalf(kExpander, 6, 4);
+  boundaries::expectRunsFromHalf(kMoistAir, 8, 6);
+}
+
 }  // namespace
