@@ -177,6 +177,24 @@ TEST(Type635, EffectivenessOneAtPinchZeroIsMetInFull) {
   expectClose(kernel.output(unit, 9), 1000.0 * (hColdAtHotInlet - hCold), "heat transfer rate");
 }
 
+// A hot inlet 2 K above the cold side's saturation temperature: the cold stream's limit is steam
+// superheated to the hot inlet temperature, not saturated vapour, and the reference heat follows
+// from it. Water at 100 kPa and 20 °C, 100 kg/h, against a large flow of water at 1 MPa and
+// 101.606 °C; effectiveness 0.5, pinch 0 (enthalpies from python3-iapws).
+TEST(Type635, AColdLimitJustAboveSaturationIsSuperheated) {
+  ScriptedKernel kernel(VORNAX_COMPONENT_LIBRARY);
+  const int unit = kernel.addUnit(635, {0.0, 1.0});
+  const double tHot = 101.60591861133764, hHot = 426.54406265847996;
+  const double hCold = 84.01181116713626, hLimit = 2679.0925269236022;
+  const std::vector<double> inputs = {tHot,  1e6,   1000.0, hHot, 20.0, 100.0,
+                                      100.0, hCold, 0.0,    0.0,  0.5};
+  kernel.initialize(unit, inputs);
+  kernel.compute(unit, inputs);
+  ASSERT_FALSE(kernel.errorFound()) << kernel.firstText(unit);
+  EXPECT_EQ(kernel.output(unit, 10), 0.5);
+  expectClose(kernel.output(unit, 9), 0.5 * 100.0 * (hLimit - hCold), "heat transfer rate");
+}
+
 TEST(Type635, AFailedPropertyCallLeavesTheOutputsAsTheyWere) {
   const ReferenceCase c = referenceCases().front();
   ScriptedKernel kernel(VORNAX_COMPONENT_LIBRARY);
