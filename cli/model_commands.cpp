@@ -11,6 +11,7 @@
 #include <memory>
 #include <vector>
 
+#include "cli/design_command.h"
 #include "kernel/platform.h"
 #include "kernel/sim/component_source.h"
 #include "kernel/sim/display_units.h"
@@ -66,7 +67,10 @@ struct RunSettings {
   std::vector<std::string> overrides;  // --set, in the order given
   std::string stop;                    // --stop, applied after them
   bool quiet = false;
+  bool design = false;  // --design: size the plant at its design point first
 };
+
+}  // namespace
 
 std::unique_ptr<ComponentLibrary> openLibrary(const std::string& path) {
   const std::string chosen = path.empty() ? ComponentLibrary::defaultPath() : path;
@@ -98,6 +102,8 @@ void applyOverrides(sim::Model& model, const std::vector<std::string>& overrides
   }
 }
 
+namespace {
+
 // -o, else the model's outputs.file, else MODEL-STEM.csv in the current folder; the log beside the
 // results unless --log or the model's outputs.log says otherwise.
 sim::RunOptions optionsFor(const RunSettings& settings, const sim::Model& model) {
@@ -125,6 +131,7 @@ void runModel(const RunSettings& settings, const std::string& libraryPath) {
   std::vector<std::string> overrides = settings.overrides;
   if (!settings.stop.empty()) overrides.push_back("simulation.stop=" + settings.stop);
   applyOverrides(model, overrides);
+  if (settings.design) model = designedModel(model, settings.quiet);
   sim::RunOptions options = optionsFor(settings, model);
   int echoed = 0;
   if (!settings.quiet) {
@@ -318,6 +325,8 @@ void addModelCommands(CLI::App& app, const std::string& libraryPath) {
          "stop time in hours: --set simulation.stop=HOURS, applied after the --set options")
       ->type_name("HOURS");
   run->add_flag("-q,--quiet", settings->quiet, "print nothing but errors");
+  run->add_flag("--design", settings->design,
+                "solve the model's design section first, then run with the sized values");
   run->footer(
       "\nExamples:\n  vornax run examples/valves/valves.yaml\n"
       "  vornax run plant.yaml -o results/plant.csv --log results/plant.log --quiet\n"

@@ -152,6 +152,8 @@ struct SimulationSettings {
   double timeOfStep(int k) const { return start_h + k * step_h; }
 };
 
+struct DesignSpec;
+
 struct Model {
   std::string path;       // the model file as given
   std::string directory;  // relative paths in the model start here
@@ -165,6 +167,8 @@ struct Model {
   bool recordResidual = false;  // outputs: residual: a column with each step's accepted residual
   // The overrides applied after loading, "key=value" in the order given (overrides.h).
   std::vector<std::string> overrides;
+  // The `design:` section (design_section.h), or null when the file has none.
+  std::shared_ptr<const DesignSpec> design;
 
   // Index from 0, or -1.
   int unitIndex(const std::string& name) const;

@@ -17,6 +17,7 @@
 #include "kernel/data/number_text.h"
 #include "kernel/kernel.h"
 #include "kernel/platform.h"
+#include "kernel/sim/design_section.h"
 #include "kernel/sim/display_units.h"
 #include "kernel/sim/expression.h"
 #include "kernel/sim/model.h"
@@ -206,13 +207,15 @@ class Loader {
       throw ModelError(problems_);
     }
     checkKeys(root,
-              {"title", "description", "simulation", "data_files", "units", "outputs", "summary"},
+              {"title", "description", "simulation", "data_files", "units", "outputs", "summary",
+               "design"},
               "", "the model");
     readSimulation(root["simulation"], root);
     readDataFiles(root["data_files"]);
     readUnits(root["units"], root);
     readOutputs(root["outputs"]);
     readSummary(root["summary"]);
+    if (problems_.empty()) readDesignSection(root["design"], model_, problems_);
     if (!problems_.empty()) throw ModelError(problems_);
     return std::move(model_);
   }
