@@ -30,7 +30,7 @@ namespace {
 
 constexpr double kStepWidths[] = {1e-6, 1e-4, 1e-2};  // of the scaled range, for the Jacobian
 // A bracket this narrow (relative) that still holds no root holds a step.
-constexpr double kBracketWidth = 1e-12;
+constexpr double kBracketWidth = 1e-10;
 
 double relativeResidual(double value, double target) {
   const double scale = target != 0.0 ? std::fabs(target) : 1.0;
@@ -86,6 +86,8 @@ class Evaluator {
   }
 
   Point evaluate(const std::vector<double>& x) {
+    // The solvers ask again for the point they stand on (a Jacobian starts there).
+    if (latest_.ok && latest_.x == x) return latest_;
     Point p;
     p.x = x;
     if (failed()) return p;
@@ -112,6 +114,7 @@ class Evaluator {
       return p;
     }
     if (best_.residuals.empty() || badness(p) < badness(best_)) best_ = p;
+    latest_ = p;
     return p;
   }
 
@@ -164,6 +167,7 @@ class Evaluator {
   RunOptions options_;
   int evaluations_ = 0;
   Point best_;
+  Point latest_;
   std::string failure_;
 };
 
@@ -198,6 +202,10 @@ class Solver {
 
   // Residuals of the subproblem's targets at scaled point u; false when the evaluation failed.
   bool residuals(const Subproblem& s, const gsl_vector* u, gsl_vector* f, Point* out = nullptr) {
+    // A singular step of the solver gives no point; it is refused, not run.
+    for (std::size_t k = 0; k < u->size; ++k) {
+      if (!std::isfinite(gsl_vector_get(u, k))) return false;
+    }
     const Point p = e_.evaluate(pointOf(s, u));
     if (!p.ok) return false;
     for (std::size_t i = 0; i < s.targets.size(); ++i) {
@@ -209,7 +217,7 @@ class Solver {
   }
 
   // Forward differences, widened for a column that comes out flat.
-  bool jacobian(const Subproblem& s, const gsl_vector* u, gsl_matrix* J) {
+  bool jacobian(const Subproblem& s, const gsl_vector* u, gsl_matrix* J, bool widen = true) {
     const std::size_t n = s.targets.size();
     std::unique_ptr<gsl_vector, void (*)(gsl_vector*)> f0(gsl_vector_alloc(n), gsl_vector_free),
         f1(gsl_vector_alloc(n), gsl_vector_free),
@@ -230,7 +238,7 @@ class Solver {
           gsl_matrix_set(J, i, k, d);
           moved |= d != 0.0;
         }
-        if (moved) break;
+        if (moved || !widen) break;
       }
     }
     last_ = atU;
@@ -526,12 +534,17 @@ Diagnosis diagnose(Evaluator& e, Solver& solver, const Subproblem& s) {
   for (std::size_t k = 0; k < n; ++k) {
     gsl_vector_set(u.get(), k, solver.toScaled(s.free[k], s.fixed[s.free[k]]));
   }
-  std::unique_ptr<gsl_matrix, void (*)(gsl_matrix*)> J(gsl_matrix_alloc(n, n), gsl_matrix_free);
+  std::unique_ptr<gsl_matrix, void (*)(gsl_matrix*)> J(gsl_matrix_alloc(n, n), gsl_matrix_free),
+      fine(gsl_matrix_alloc(n, n), gsl_matrix_free);
+  if (!solver.jacobian(s, u.get(), fine.get(), false)) return d;
   if (!solver.jacobian(s, u.get(), J.get())) return d;
   const Point at = solver.last();
   const DesignSpec& spec = e.spec();
   for (std::size_t i = 0; i < n; ++i) {
     if (!at.ok || e.met(at, i)) continue;
+    // A target on a step is flat at the finest difference for every varied value.
+    bool flat = true;
+    for (std::size_t k = 0; k < n; ++k) flat &= gsl_matrix_get(fine.get(), i, k) == 0.0;
     std::size_t strongest = 0;
     for (std::size_t k = 1; k < n; ++k) {
       if (std::fabs(gsl_matrix_get(J.get(), i, k)) >
@@ -547,7 +560,7 @@ Diagnosis diagnose(Evaluator& e, Solver& solver, const Subproblem& s) {
           spec.meet[i].value, names, formatNumber(at.values[i]));
       return d;
     }
-    if (!d.stepped) d.stepped = std::make_pair(i, strongest);
+    if (flat && !d.stepped) d.stepped = std::make_pair(i, strongest);
   }
   return d;
 }
