@@ -26,5 +26,7 @@ void designExample(benchmark::State& state, const std::string& relativePath) {
 
 BENCHMARK_CAPTURE(designExample, rankine, std::string("examples/rankine/rankine-design.yaml"))
     ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(designExample, hrsg, std::string("examples/hrsg/hrsg-design.yaml"))
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
