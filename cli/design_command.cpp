@@ -95,6 +95,13 @@ void design(const DesignSettings& settings, const std::string& libraryPath) {
   }
   writeSized(settings.sized, settings.model, text);
   std::printf("sized model: %s\n", settings.sized.c_str());
+  // Data files, time series and outputs are named relative to the model file.
+  if (fs::absolute(settings.sized).parent_path() != fs::path(model.directory)) {
+    std::fprintf(stderr,
+                 "vornax: note: %s is in another folder than the model; the paths it gives "
+                 "(data files, time series, outputs) are read relative to its own folder\n",
+                 settings.sized.c_str());
+  }
 }
 
 }  // namespace
