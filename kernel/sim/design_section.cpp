@@ -356,4 +356,50 @@ void readDesignSection(const YAML::Node& node, Model& model, std::vector<Problem
   SectionReader(model, problems).read(node);
 }
 
+void setDesignSection(Model& model, const std::string& text, const std::string& where) {
+  YAML::Node node;
+  try {
+    node = YAML::Load(text);
+  } catch (const YAML::Exception& e) {
+    throw ModelError({{{where, e.mark.line + 1, e.mark.column + 1},
+                       "",
+                       e.msg,
+                       "correct the YAML of the design section"}});
+  }
+  Model changed = model;
+  changed.design.reset();
+  changed.path = where;  // the place of the section's problems
+  std::vector<Problem> problems;
+  if (node.IsNull()) {
+    problems.push_back({{where, 0, 0}, "", "design: the section is empty", kSectionExample});
+  } else {
+    readDesignSection(node, changed, problems);
+  }
+  if (!problems.empty()) throw ModelError(problems);
+  model.design = changed.design;
+}
+
+void setDesignTarget(Model& model, const std::string& value, double equals) {
+  if (!model.design) {
+    throw ModelError({{{model.path, 0, 0},
+                       "",
+                       fmt::format("design target '{}': the model has no design section", value),
+                       "add design: with vary and meet (docs/design.md)"}});
+  }
+  auto spec = std::make_shared<DesignSpec>(*model.design);
+  std::string targets;
+  for (DesignTarget& t : spec->meet) {
+    if (t.value == value) {
+      t.equals = equals;
+      model.design = std::move(spec);
+      return;
+    }
+    targets += (targets.empty() ? "" : ", ") + t.value;
+  }
+  throw ModelError({{{model.path, 0, 0},
+                     "",
+                     fmt::format("the design has no target '{}'", value),
+                     fmt::format("use one of its targets: {}", targets)}});
+}
+
 }  // namespace vornax::sim

@@ -55,4 +55,12 @@ struct DesignSpec {
 // loader once the units and records are read.
 void readDesignSection(const YAML::Node& node, Model& model, std::vector<Problem>& problems);
 
+// Replaces the model's design section with `text`, the section written in YAML (or JSON) as in a
+// model file; `where` names it in messages. Throws ModelError, leaving the model as it was.
+void setDesignSection(Model& model, const std::string& text, const std::string& where);
+
+// Sets what the target written `value` equals, for a sweep of design targets. Throws ModelError
+// naming the targets when the model's design has no such target.
+void setDesignTarget(Model& model, const std::string& value, double equals);
+
 }  // namespace vornax::sim

@@ -272,6 +272,14 @@ class Solver {
     for (std::size_t k = 0; k < n; ++k) {
       gsl_vector_set(u.get(), k, toScaled(s.free[k], s.fixed[s.free[k]]));
     }
+    // A warm start that already meets the targets needs no Jacobian (the inner solves of a
+    // stepped target mostly start so).
+    {
+      std::unique_ptr<gsl_vector, void (*)(gsl_vector*)> f(gsl_vector_alloc(s.targets.size()),
+                                                           gsl_vector_free);
+      if (!residuals(s, u.get(), f.get())) return false;
+      if (subproblemMet(s, last_)) return true;
+    }
     std::unique_ptr<gsl_multiroot_fdfsolver, void (*)(gsl_multiroot_fdfsolver*)> solver(
         gsl_multiroot_fdfsolver_alloc(gsl_multiroot_fdfsolver_hybridsj, n),
         gsl_multiroot_fdfsolver_free);
