@@ -28,5 +28,10 @@ BENCHMARK_CAPTURE(designExample, rankine, std::string("examples/rankine/rankine-
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(designExample, hrsg, std::string("examples/hrsg/hrsg-design.yaml"))
     ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(designExample, air_handling,
+                  std::string("examples/air-handling/air-handling-design.yaml"))
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(designExample, chp, std::string("examples/chp/chp-design.yaml"))
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
