@@ -13,4 +13,6 @@ const VornaxCatalogue kCatalogue = {1, static_cast<int>(sizeof kEntries / sizeof
                                     kEntries};
 }  // namespace
 
-const VornaxCatalogue* vornax_component_catalogue(void) { return &kCatalogue; }
+const VornaxCatalogue* vornax_component_catalogue(void) {
+  return &kCatalogue;
+}
