@@ -61,7 +61,7 @@ def run_case(case: dict) -> dict:
     from vornax.overrides import apply_overrides
 
     started = time.monotonic()
-    overrides = dict(case.get("overrides", {}))
+    overrides = case.get("overrides", {})
     targets = {k: v for k, v in overrides.items() if k.startswith(DESIGN_PREFIX)}
     sized: dict[str, float] = {}
     try:
