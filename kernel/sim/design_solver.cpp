@@ -591,7 +591,9 @@ DesignResult solveSquare(const Model& model, Evaluator& e) {
     r = resultOf(model, e, e.best(), std::nullopt, 0);
     r.failure = diagnosis.unmoved;
   } else if (diagnosis.stepped && !e.failed()) {
-    const auto [target, variable] = *diagnosis.stepped;
+    // Plain names, not a structured binding: the lambda below captures them.
+    const std::size_t target = diagnosis.stepped->first;
+    const std::size_t variable = diagnosis.stepped->second;
     Subproblem rest;
     for (std::size_t j : all.free) {
       if (j != variable) rest.free.push_back(j);
