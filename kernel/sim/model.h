@@ -17,6 +17,10 @@
 #include "kernel/sim/component_source.h"
 #include "kernel/sim/time_series.h"
 
+namespace vornax::data {
+class Table;
+}
+
 namespace vornax {
 class ComponentLibrary;
 }
@@ -58,7 +62,10 @@ struct OutputRef {
 // A name used in an expression and what it stands for.
 struct ExpressionName {
   std::string name;
-  OutputRef output;  // unit -1 for `time`
+  OutputRef output;  // unit -1 for `time` and the weather
+  // A column of the weather (`weather.dry_bulb`): its column and time column in Model::weather.
+  int weatherColumn = -1;
+  int weatherTimeColumn = 0;
 };
 
 struct InputSource {
@@ -152,6 +159,7 @@ struct SimulationSettings {
   double timeOfStep(int k) const { return start_h + k * step_h; }
 };
 
+struct WeatherSeries;
 struct DesignSpec;
 
 struct Model {
@@ -159,6 +167,8 @@ struct Model {
   std::string directory;  // relative paths in the model start here
   SimulationSettings simulation;
   std::map<int, std::string> dataFiles;  // logical unit -> absolute path
+  // The same files as the loader read them, so that a run does not parse them again.
+  std::map<int, std::shared_ptr<const data::Table>> dataTables;
   std::vector<UnitModel> units;
   std::vector<Record> records;
   std::vector<SummaryItem> summary;
@@ -167,6 +177,11 @@ struct Model {
   bool recordResidual = false;  // outputs: residual: a column with each step's accepted residual
   // The overrides applied after loading, "key=value" in the order given (overrides.h).
   std::vector<std::string> overrides;
+  // The weather section (weather_source.h), or nullptr; its warnings (values filled in) and
+  // notices (the file repeating), which a run logs at its start.
+  std::shared_ptr<const WeatherSeries> weather;
+  std::vector<Problem> warnings;
+  std::vector<Problem> notices;
   // The `design:` section (design_section.h), or null when the file has none.
   std::shared_ptr<const DesignSpec> design;
 

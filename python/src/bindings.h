@@ -20,5 +20,7 @@ void addModelBindings(pybind11::module_& module);
 pybind11::dict designToPython(const sim::Model& model, const sim::DesignResult& result);
 // steam_states and air_states over numpy arrays.
 void addPropertyBindings(pybind11::module_& module);
+// read_weather: an EPW file with its derived columns.
+void addWeatherBindings(pybind11::module_& module);
 
 }  // namespace vornax::python

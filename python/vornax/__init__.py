@@ -34,9 +34,11 @@ __all__ = [
     "design",
     "duration_curve",
     "load",
+    "psychrometric_chart",
     "report",
     "steam",
     "sweep",
+    "weather",
 ]
 
 _LAZY = {
@@ -53,10 +55,21 @@ _LAZY = {
     "sweep": "vornax.sweeps",
     "duration_curve": "vornax.plotting",
     "report": "vornax.reports",
+    "weather": "vornax.weather_files",
+    "psychrometric_chart": "vornax.psychro_chart",
 }
 
 
-_SUBMODULES = {"models", "overrides", "plotting", "properties", "reports", "sweeps"}
+_SUBMODULES = {
+    "models",
+    "overrides",
+    "plotting",
+    "properties",
+    "psychro_chart",
+    "reports",
+    "sweeps",
+    "weather_files",
+}
 
 
 def __getattr__(name: str) -> Any:
