@@ -66,6 +66,7 @@ struct RunSettings {
   std::vector<std::string> overrides;  // --set, in the order given
   std::string stop;                    // --stop, applied after them
   bool quiet = false;
+  bool noPropertyCache = false;  // --no-property-cache
 };
 
 std::unique_ptr<ComponentLibrary> openLibrary(const std::string& path) {
@@ -113,6 +114,7 @@ sim::RunOptions optionsFor(const RunSettings& settings, const sim::Model& model)
     options.logFile = fs::path(options.resultsFile).replace_extension(".log").string();
   }
   options.progress = !settings.quiet && isatty(STDERR_FILENO);
+  options.steamPropertyCache = !settings.noPropertyCache;
   // The command prints statistics and the summary; the rows are in the results file.
   options.keepValues = false;
   options.interrupt = &gInterrupt;
@@ -318,6 +320,9 @@ void addModelCommands(CLI::App& app, const std::string& libraryPath) {
          "stop time in hours: --set simulation.stop=HOURS, applied after the --set options")
       ->type_name("HOURS");
   run->add_flag("-q,--quiet", settings->quiet, "print nothing but errors");
+  run->add_flag("--no-property-cache", settings->noPropertyCache,
+                "evaluate every steam property request afresh (the results are the same, bit for "
+                "bit; only slower)");
   run->footer(
       "\nExamples:\n  vornax run examples/valves/valves.yaml\n"
       "  vornax run plant.yaml -o results/plant.csv --log results/plant.log --quiet\n"
