@@ -7,11 +7,11 @@
 // (detail::Isobar), so a request at pressure bits that are kept takes them from here and forms only
 // what depends on its enthalpy or entropy: the answer is bit for bit the answer of steam::evaluate.
 //
-// The memo is direct-mapped: each pressure has one place, which another pressure may take over
-// (everything formed for the old one is then forgotten). It grows with the plant as the property
-// cache does: at the start of each time step (startStep) to at least four places for every
-// pressure the step before had to form anew, up to kMaxPlaces (about 7.5 MB); a small plant keeps
-// the small table. Other flags neither use nor change it. Unlike the property cache it answers
+// The memo is two-way set-associative: each pressure has a pair of places, and a new one takes
+// over the place of the pair used less recently (everything formed for the old one is then
+// forgotten). It grows with the plant as the property cache does: at the start of each time step
+// (startStep) to at least four places for every pressure the step before had to form anew, up to
+// kMaxPlaces (about 7.5 MB); a small plant keeps the small table. Other flags neither use nor change it. Unlike the property cache it answers
 // requests that were never made before. It is not shared between kernels and needs no lock; it
 // allocates only when it grows.
 #pragma once
@@ -53,7 +53,7 @@ class PressureMemo {
 
  private:
   struct Place;
-  std::size_t placeOf(double p_MPa) const noexcept;
+  std::size_t pairOf(double p_MPa) const noexcept;
 
   std::unique_ptr<Place[]> places_;
   std::size_t placeCount_ = 0;

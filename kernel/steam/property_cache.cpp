@@ -73,7 +73,7 @@ void PropertyCache::place(int flag, const double slots[7], int a, int b) noexcep
 }
 
 void PropertyCache::startStep() noexcept {
-  const std::size_t wanted = std::bit_ceil(4 * static_cast<std::size_t>(keptThisStep_));
+  const std::size_t wanted = std::bit_ceil(8 * static_cast<std::size_t>(keptThisStep_));
   keptThisStep_ = 0;
   if (wanted <= entries() || entries() >= kMaxEntries) return;
   try {

@@ -8,9 +8,10 @@
 //
 // The cache is four-way set-associative: each request has one set of four places, and a new
 // answer takes the set's oldest place. It grows with the plant: at the start of each time step
-// (startStep) it takes at least four places for every answer kept in the step before, so that
-// the answers of two passes fit at half load, up to kMaxEntries (16 MB); a plant of a few
-// units keeps the small table that stays in the processor's caches. Only successful answers are
+// (startStep) it takes at least eight places for every answer kept in the step before, so that a
+// step's answers fill the sets to an eighth on average and hardly a set overflows before the
+// next pass asks for them again, up to kMaxEntries (16 MB); a plant of a few units keeps the
+// small table that stays in the processor's caches. Only successful answers are
 // kept, so every error is evaluated, and reported, again. It is not shared between kernels and
 // needs no lock; it allocates only when it grows.
 #pragma once
@@ -33,8 +34,8 @@ class PropertyCache {
   bool find(int flag, double slots[7]) noexcept;
   // Keeps the answer of a successful evaluation, `slots` as the evaluation left them.
   void keep(int flag, const double slots[7]) noexcept;
-  // A new time step begins: grows the table when the step before kept more answers than a
-  // quarter of its places (the kept answers move over).
+  // A new time step begins: grows the table when the step before kept more answers than an
+  // eighth of its places (the kept answers move over).
   void startStep() noexcept;
   // Forgets every answer and the counts; the size stays.
   void clear() noexcept;
