@@ -32,9 +32,11 @@ __all__ = [
     "air",
     "duration_curve",
     "load",
+    "psychrometric_chart",
     "report",
     "steam",
     "sweep",
+    "weather",
 ]
 
 _LAZY = {
@@ -49,10 +51,21 @@ _LAZY = {
     "sweep": "vornax.sweeps",
     "duration_curve": "vornax.plotting",
     "report": "vornax.reports",
+    "weather": "vornax.weather_files",
+    "psychrometric_chart": "vornax.psychro_chart",
 }
 
 
-_SUBMODULES = {"models", "overrides", "plotting", "properties", "reports", "sweeps"}
+_SUBMODULES = {
+    "models",
+    "overrides",
+    "plotting",
+    "properties",
+    "psychro_chart",
+    "reports",
+    "sweeps",
+    "weather_files",
+}
 
 
 def __getattr__(name: str) -> Any:
