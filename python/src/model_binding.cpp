@@ -214,12 +214,13 @@ py::dict check(const LoadedModel& loaded) {
 }
 
 py::dict run(const LoadedModel& loaded, const std::string& resultsFile, const std::string& logFile,
-             bool keepValues, bool strict) {
+             bool keepValues, bool strict, bool propertyCache) {
   sim::RunOptions options;
   options.resultsFile = resultsFile;
   options.logFile = logFile;
   options.keepValues = keepValues;
   options.strict = strict;
+  options.steamPropertyCache = propertyCache;
   options.interrupt = &gInterrupt;
   const bool mainThread = inMainThread();
   sim::RunResult result;
@@ -331,7 +332,7 @@ void addModelBindings(py::module_& module) {
            "declarations; no computing call.")
       .def("run", &run, py::arg("results_file") = "", py::arg("log_file") = "",
            py::arg("keep_values") = true, py::arg("strict") = false,
-           "Runs the model; see vornax.Model.run.")
+           py::arg("property_cache") = true, "Runs the model; see vornax.Model.run.")
       .def_property_readonly("path", [](const LoadedModel& m) { return m.model.path; })
       .def_property_readonly("directory", [](const LoadedModel& m) { return m.model.directory; })
       .def_property_readonly("library", [](const LoadedModel& m) { return m.library->path(); })
