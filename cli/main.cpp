@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/design_command.h"
 #include "cli/model_commands.h"
 #include "cli/property_commands.h"
 #include "cli/suggestions.h"
@@ -27,6 +28,7 @@ Examples:
   vornax air --tdb 30 --rh 50
   vornax sweep examples/rankine/rankine.yaml cases.csv -j 4 -o sweep.csv
   vornax weather examples/weather/synthetic_temperate.epw -o weather.csv
+  vornax design examples/rankine/rankine-design.yaml -o rankine-sized.yaml
 )";
 }  // namespace
 
@@ -44,6 +46,7 @@ int main(int argc, char** argv) {
   vornax::cli::addPropertyCommands(app);
   vornax::cli::addSweepCommand(app, library);
   vornax::cli::addWeatherCommand(app);
+  vornax::cli::addDesignCommand(app, library);
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
