@@ -25,6 +25,7 @@ Examples:
   vornax steam -p 1000 -h 2800
   vornax air --tdb 30 --rh 50
   vornax sweep examples/rankine/rankine.yaml cases.csv -j 4 -o sweep.csv
+  vornax optimize plant.yaml --vary turbine.isentropic_efficiency=0.8:0.9 --maximize net_efficiency
 )";
 }  // namespace
 
@@ -41,6 +42,7 @@ int main(int argc, char** argv) {
   vornax::cli::addModelCommands(app, library);
   vornax::cli::addPropertyCommands(app);
   vornax::cli::addSweepCommand(app, library);
+  vornax::cli::addOptimizeCommand(app, library);
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {

@@ -17,6 +17,7 @@
 #include <mutex>
 
 #include "kernel/platform.h"
+#include "kernel/sim/output_paths.h"
 #include "kernel/sim/overrides.h"
 #include "kernel/sim/simulation.h"
 #include "python/src/bindings.h"
@@ -308,6 +309,9 @@ void addModelBindings(py::module_& module) {
       .def_property_readonly("results_file",
                              [](const LoadedModel& m) { return m.model.resultsFile; })
       .def_property_readonly("log_file", [](const LoadedModel& m) { return m.model.logFile; })
+      .def_property_readonly(
+          "files_read", [](const LoadedModel& m) { return sim::filesReadBy(m.model); },
+          "The files a run reads: the model file, its data files and time series.")
       .def_property_readonly("units", [](const LoadedModel& m) { return unitsOf(m.model); })
       .def_property_readonly("simulation",
                              [](const LoadedModel& m) { return simulationOf(m.model); })
