@@ -26,6 +26,8 @@ def cell_text(value: Any) -> str:
     that they read back exactly, nothing for a missing value."""
     if value is None or (isinstance(value, float) and math.isnan(value)):
         return ""
+    if isinstance(value, bool):
+        return str(value)  # True and False, as pandas writes and reads them
     if isinstance(value, float):
         return repr(float(value))
     return override_text(value)
