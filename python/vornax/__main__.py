@@ -22,6 +22,8 @@ import threading
 from contextlib import contextmanager
 from typing import Iterator
 
+from vornax._optimize_command import add_parser as add_optimize_parser
+
 
 def _same_file(a: str, b: str) -> bool:
     return os.path.exists(a) and os.path.exists(b) and os.path.samefile(a, b)
@@ -133,6 +135,12 @@ def _sweep(args: argparse.Namespace) -> int:
     return 0
 
 
+def _optimize(args: argparse.Namespace) -> int:
+    from vornax._optimize_command import run_optimize
+
+    return run_optimize(args, _loaded_with_sets, _client, _stopped_by_signals)
+
+
 def parser() -> argparse.ArgumentParser:
     main = argparse.ArgumentParser(
         prog="vornax", description="Reports and sweeps of vornax models."
@@ -188,6 +196,7 @@ def parser() -> argparse.ArgumentParser:
     )
     sweep.add_argument("--library", help="component library to load")
     sweep.set_defaults(run=_sweep)
+    add_optimize_parser(commands, _optimize)
     return main
 
 

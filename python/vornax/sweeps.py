@@ -43,7 +43,7 @@ from vornax.sweep_files import ResultsFile, row_value
 if TYPE_CHECKING:
     import pandas
 
-__all__ = ["case_environment", "run_case_in_process", "sweep", "grid", "check_timeout"]
+__all__ = ["CasePool", "case_environment", "run_case_in_process", "sweep", "grid", "check_timeout"]
 
 # Columns of every row besides the case's overrides and the summary values.
 STATUS_COLUMNS = ("converged", "non_converged_steps", "warnings", "wall_seconds", "error")
@@ -198,15 +198,52 @@ class _Runs:
             process.end()
 
 
-def _new_process(runs: _Runs, warm: bool) -> CaseProcess:
-    process = CaseProcess(warm)
+class CasePool:
+    """Warm case processes kept between sweeps on this machine (an optimisation's batches), so
+    that each batch does not start its processes anew. Use it in a `with` block, which ends
+    them."""
+
+    def __init__(self) -> None:
+        self._idle: list[CaseProcess] = []
+        self._lock = threading.Lock()
+
+    def take(self) -> CaseProcess | None:
+        with self._lock:
+            while self._idle:
+                process = self._idle.pop()
+                if process.alive:
+                    return process
+                process.end()
+        return None
+
+    def give_back(self, process: CaseProcess) -> None:
+        with self._lock:
+            self._idle.append(process)
+
+    def close(self) -> None:
+        with self._lock:
+            idle, self._idle = self._idle, []
+        for process in idle:
+            process.end()
+
+    def __enter__(self) -> CasePool:
+        return self
+
+    def __exit__(self, *exc: object) -> None:
+        self.close()
+
+
+def _new_process(runs: _Runs, warm: bool, pool: CasePool | None) -> CaseProcess:
+    process = (pool.take() if pool and warm else None) or CaseProcess(warm)
     runs.track(process, True)
     if runs.stopping.is_set():  # stopped while it started: end_all may have missed it
         process.end()
     return process
 
 
-def _case_thread(runs: _Runs, tasks: list[dict], timeout: float | None, warm: bool) -> None:
+def _case_thread(
+    runs: _Runs, tasks: list[dict], timeout: float | None, warm: bool, pool: CasePool | None
+) -> None:
     process: CaseProcess | None = None
     try:
         while (i := runs.next_case()) is not None:
@@ -215,7 +252,7 @@ def _case_thread(runs: _Runs, tasks: list[dict], timeout: float | None, warm: bo
                     runs.track(process, False)
                     if process is not None:
                         process.end()
-                    process = _new_process(runs, warm)
+                    process = _new_process(runs, warm, pool)
                 answer = process.run(tasks[i], timeout, runs.stopping.is_set)
             except Stopped:
                 return
@@ -225,7 +262,10 @@ def _case_thread(runs: _Runs, tasks: list[dict], timeout: float | None, warm: bo
     finally:
         if process is not None:
             runs.track(process, False)
-            process.end()
+            if pool and warm and process.alive and not runs.stopping.is_set():
+                pool.give_back(process)
+            else:
+                process.end()
 
 
 def _run_local(
@@ -236,12 +276,13 @@ def _run_local(
     warm: bool,
     report: Callable,
     stop: threading.Event,
+    pool: CasePool | None = None,
 ) -> None:
     runs = _Runs(indices)
     count = max(1, min(workers or os.cpu_count() or 1, len(indices)))
     threads = [
         threading.Thread(
-            target=_case_thread, args=(runs, tasks, timeout, warm), name=f"vornax-case-{n}",
+            target=_case_thread, args=(runs, tasks, timeout, warm, pool), name=f"vornax-case-{n}",
             daemon=True,
         )
         for n in range(count)
@@ -260,7 +301,8 @@ def _run_local(
             received += 1
             report(i, answer)
     finally:
-        runs.end_all()
+        if received < len(indices):  # stopped: end every case now
+            runs.end_all()
         for thread in threads:
             thread.join(STOP_JOIN_SECONDS)
 
@@ -277,6 +319,7 @@ def sweep(
     resume: bool = False,
     warm: bool = True,
     stop: threading.Event | None = None,
+    pool: CasePool | None = None,
 ) -> pandas.DataFrame:
     """Runs the model once per case and returns one row per case.
 
@@ -293,6 +336,7 @@ def sweep(
     warm: run the cases in long-lived case processes (False: a fresh process per case).
     stop: an event that, once set, ends the sweep: its case processes are ended and the table
         holds the finished cases only (`attrs["unfinished"]` counts the others).
+    pool: a CasePool whose warm processes this sweep uses and leaves for the next.
 
     The rows hold the case's overrides, every summary value, `converged`,
     `non_converged_steps`, `warnings` (the count of the run's warnings), `wall_seconds` of the
@@ -327,7 +371,7 @@ def sweep(
     pending = [i for i in range(len(case_list)) if i not in rows]
     try:
         if client is None:
-            _run_local(tasks, pending, workers, timeout, warm, report, stop)
+            _run_local(tasks, pending, workers, timeout, warm, report, stop, pool)
         elif pending:
             from vornax.cluster import run_on_cluster
 
