@@ -8,6 +8,8 @@
     result.summary["net_efficiency"]
     vornax.steam(p=1000, h=2800).T         # °C
     vornax.sweep(model, {"turbine.isentropic_efficiency": [0.8, 0.85, 0.9]})
+    vornax.optimize(model, vary={"turbine.isentropic_efficiency": (0.8, 0.9)},
+                    objective="net_efficiency")
 
 Units are the kernel's: °C, kPa, kJ/kg, kJ/(kg·K), m³/kg, kg/h, kJ/h, hours; moist-air
 pressure in atmospheres. The heavier modules (pandas, matplotlib, distributed) are imported on
@@ -26,12 +28,14 @@ __all__ = [
     "LogEntry",
     "Model",
     "ModelError",
+    "OptimizationResult",
     "OutputPathError",
     "Result",
     "RunError",
     "air",
     "duration_curve",
     "load",
+    "optimize",
     "report",
     "steam",
     "sweep",
@@ -47,12 +51,15 @@ _LAZY = {
     "air": "vornax.properties",
     "steam": "vornax.properties",
     "sweep": "vornax.sweeps",
+    "optimize": "vornax.optimization",
+    "OptimizationResult": "vornax.optimization",
     "duration_curve": "vornax.plotting",
     "report": "vornax.reports",
 }
 
 
 _SUBMODULES = {"models", "overrides", "plotting", "properties", "reports", "sweeps"}
+_SUBMODULES |= {"cluster", "optimization", "optimization_plots"}
 
 
 def __getattr__(name: str) -> Any:

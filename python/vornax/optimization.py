@@ -37,7 +37,9 @@ PENALTY = 1.0e12
 # Individuals per varied value in a generation of differential evolution (SciPy's popsize).
 POPULATION_PER_VALUE = 10
 # The columns an evaluation adds to a sweep's row.
-EVALUATION_COLUMNS = ("evaluation", "batch", "objective", "feasible", "infeasible_because")
+EVALUATION_COLUMNS = (
+    "evaluation", "batch", "objective", "feasible", "infeasible_because", "best_so_far"
+)
 
 
 class BudgetSpent(Exception):
@@ -174,6 +176,18 @@ class _Evaluator:
             raise BudgetSpent()
         return [self.seen[k] for k in keys]
 
+    def _best_so_far(self) -> list[float]:
+        """The best feasible objective among the evaluations up to each one (NaN before any)."""
+        best, found = math.nan, []
+        for row in self.rows:
+            value = row["objective"]
+            if row["feasible"] and (
+                math.isnan(best) or (value > best if self.maximize else value < best)
+            ):
+                best = value
+            found.append(best)
+        return found
+
     def table(self) -> pandas.DataFrame:
         import pandas
 
@@ -182,6 +196,7 @@ class _Evaluator:
         for row in self.rows:
             rest += [c for c in row if c not in first and c not in rest]
         frame = pandas.DataFrame(self.rows, columns=first + rest)
+        frame["best_so_far"] = self._best_so_far()
         frame.attrs["units"] = dict(self.units)
         frame.attrs["objective"] = self.objective
         frame.attrs["maximize"] = self.maximize
