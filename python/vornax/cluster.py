@@ -26,8 +26,8 @@ from typing import Any, Callable
 
 from vornax.case_process import CaseProcess, Stopped, failed
 
-# States of a worker's task in which its case need no longer run.
-_ABANDONED = ("cancelled", "released", "forgotten", "error", "memory")
+# States of a worker's task in which its case is still wanted.
+_WANTED = ("executing", "long-running", "resumed")
 
 _idle: list[CaseProcess] = []
 _idle_lock = threading.Lock()
@@ -114,7 +114,7 @@ def _abandoned_check() -> Callable[[], bool]:
 
     def abandoned() -> bool:
         task = worker.state.tasks.get(key)
-        return task is None or task.state in _ABANDONED
+        return task is None or task.state not in _WANTED
 
     return abandoned
 
