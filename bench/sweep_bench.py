@@ -67,8 +67,10 @@ def overhead_figures() -> None:
         _timed(lambda: vornax.sweep(SMALL, fresh_cases, workers=1, progress=False, warm=False))
         for _ in range(REPEATS)
     )
-    print(f"case overhead over loading and running {SMALL.name} here ({run_ms:.2f} ms a case), "
-          f"one case at a time, {load()}:")
+    print(
+        f"case overhead over loading and running {SMALL.name} here ({run_ms:.2f} ms a case), "
+        f"one case at a time, {load()}:"
+    )
     print(f"  warm case process: {warm:.2f} ms a case (goal 2 ms: {warm / 2:.2f} of it)")
     print(f"  fresh process per case: {(fresh - fresh_direct) / len(fresh_cases) * 1e3:.1f} ms")
     cluster_overhead(cases, direct)
@@ -79,15 +81,18 @@ def cluster_overhead(cases: list[dict], direct: float) -> None:
         from distributed import Client, LocalCluster
     except ImportError:
         return
-    with LocalCluster(n_workers=1, threads_per_worker=1, dashboard_address=None) as cluster, \
-            Client(cluster) as client:
+    with LocalCluster(n_workers=1, threads_per_worker=1, dashboard_address=None) as cluster, Client(
+        cluster
+    ) as client:
         vornax.sweep(SMALL, cases[:4], client=client, progress=False)  # the worker's process
         best = min(
             _timed(lambda: vornax.sweep(SMALL, cases, client=client, progress=False))
             for _ in range(REPEATS)
         )
-    print(f"  warm case process on a Dask worker (one worker, one thread): "
-          f"{(best - direct) / len(cases) * 1e3:.2f} ms a case")
+    print(
+        f"  warm case process on a Dask worker (one worker, one thread): "
+        f"{(best - direct) / len(cases) * 1e3:.2f} ms a case"
+    )
 
 
 def _timed(work) -> float:
@@ -99,8 +104,16 @@ def _timed(work) -> float:
 def plain_runs(values: list[float], folder: str) -> float:
     def run(i: int) -> None:
         subprocess.run(
-            [str(COMMAND), "run", str(YEAR), "--set", f"{EFFICIENCY}={values[i]!r}", "-q",
-             "-o", os.path.join(folder, f"run{i}.csv")],
+            [
+                str(COMMAND),
+                "run",
+                str(YEAR),
+                "--set",
+                f"{EFFICIENCY}={values[i]!r}",
+                "-q",
+                "-o",
+                os.path.join(folder, f"run{i}.csv"),
+            ],
             check=True,
         )
 
@@ -113,9 +126,19 @@ def plain_runs(values: list[float], folder: str) -> float:
 def sweep_command(cases: Path, folder: str) -> float:
     started = time.perf_counter()
     subprocess.run(
-        [str(COMMAND), "sweep", str(YEAR), str(cases), "-j", str(CORES),
-         "-o", os.path.join(folder, "sweep.csv")],
-        check=True, stderr=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+        [
+            str(COMMAND),
+            "sweep",
+            str(YEAR),
+            str(cases),
+            "-j",
+            str(CORES),
+            "-o",
+            os.path.join(folder, "sweep.csv"),
+        ],
+        check=True,
+        stderr=subprocess.DEVNULL,
+        stdout=subprocess.DEVNULL,
     )
     return time.perf_counter() - started
 
@@ -129,17 +152,26 @@ def throughput_figures() -> None:
         for _ in range(REPEATS):
             plain.append(plain_runs(values, folder))
             command.append(sweep_command(cases, folder))
-            library.append(_timed(lambda: vornax.sweep(
-                YEAR, {EFFICIENCY: values}, workers=CORES, progress=False)))
-    rate = {name: YEAR_CASES / min(times) for name, times in
-            (("plain", plain), ("command", command), ("library", library))}
+            library.append(
+                _timed(
+                    lambda: vornax.sweep(YEAR, {EFFICIENCY: values}, workers=CORES, progress=False)
+                )
+            )
+    rate = {
+        name: YEAR_CASES / min(times)
+        for name, times in (("plain", plain), ("command", command), ("library", library))
+    }
     print(f"{YEAR_CASES} one-year cases of {YEAR.name} on {CORES} cores, {load()}:")
     print(f"  plain parallel vornax run: {rate['plain']:.1f} cases/s")
-    print(f"  vornax sweep -j {CORES}: {rate['command']:.1f} cases/s, "
-          f"{rate['command'] / rate['plain']:.2f} of plain (goal 0.9: "
-          f"{rate['command'] / rate['plain'] / 0.9:.2f} of it)")
-    print(f"  vornax.sweep(workers={CORES}): {rate['library']:.1f} cases/s, "
-          f"{rate['library'] / rate['plain']:.2f} of plain")
+    print(
+        f"  vornax sweep -j {CORES}: {rate['command']:.1f} cases/s, "
+        f"{rate['command'] / rate['plain']:.2f} of plain (goal 0.9: "
+        f"{rate['command'] / rate['plain'] / 0.9:.2f} of it)"
+    )
+    print(
+        f"  vornax.sweep(workers={CORES}): {rate['library']:.1f} cases/s, "
+        f"{rate['library'] / rate['plain']:.2f} of plain"
+    )
 
 
 if __name__ == "__main__":

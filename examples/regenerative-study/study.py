@@ -30,8 +30,14 @@ OBJECTIVE = "net_efficiency"
 def optimum(workers: int | None = None, budget: int = 100, seed: int = 3, **options):
     """The search: differential evolution over the bounds, at most `budget` annual runs."""
     return vornax.optimize(
-        MODEL, vary=BOUNDS, objective=OBJECTIVE, maximize=True, budget=budget, seed=seed,
-        workers=workers, **options,
+        MODEL,
+        vary=BOUNDS,
+        objective=OBJECTIVE,
+        maximize=True,
+        budget=budget,
+        seed=seed,
+        workers=workers,
+        **options,
     )
 
 
@@ -52,10 +58,14 @@ def main() -> None:
     vornax.report(found.evaluations, "study-report.html", title="Best closed-heater extraction")
     grid = dense_grid(args.jobs, output="grid.csv")
     best = grid.loc[grid[OBJECTIVE].idxmax()]
-    print(f"search ({len(found.evaluations)} runs): {OBJECTIVE} = {found.objective:.5f} at "
-          f"{found.best[PRESSURE]:.0f} kPa, {found.best[DIFFERENCE]:.2f} K")
-    print(f"grid   ({len(grid)} runs): {OBJECTIVE} = {best[OBJECTIVE]:.5f} at "
-          f"{best[PRESSURE]:.0f} kPa, {best[DIFFERENCE]:.2f} K")
+    print(
+        f"search ({len(found.evaluations)} runs): {OBJECTIVE} = {found.objective:.5f} at "
+        f"{found.best[PRESSURE]:.0f} kPa, {found.best[DIFFERENCE]:.2f} K"
+    )
+    print(
+        f"grid   ({len(grid)} runs): {OBJECTIVE} = {best[OBJECTIVE]:.5f} at "
+        f"{best[PRESSURE]:.0f} kPa, {best[DIFFERENCE]:.2f} K"
+    )
 
 
 if __name__ == "__main__":

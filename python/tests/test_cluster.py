@@ -63,8 +63,21 @@ class Hosts:
                 run("ip", "netns", "add", space)
                 self.made.append(space)
                 port = f"p{number}"
-                run("ip", "-n", switch, "link", "add", port, "type", "veth", "peer", "name",
-                    "eth0", "netns", space)
+                run(
+                    "ip",
+                    "-n",
+                    switch,
+                    "link",
+                    "add",
+                    port,
+                    "type",
+                    "veth",
+                    "peer",
+                    "name",
+                    "eth0",
+                    "netns",
+                    space,
+                )
                 run("ip", "-n", switch, "link", "set", port, "master", "br0", "up")
                 run("ip", "-n", space, "addr", "add", f"{subnet}.{number}/24", "dev", "eth0")
                 run("ip", "-n", space, "link", "set", "eth0", "up")
@@ -118,17 +131,39 @@ def cluster(tmp_path):
         folder.mkdir()
         log = open(logs / f"{name}.log", "w")
         started[name] = subprocess.Popen(
-            hosts.command(name, *words), env=dict(env, TMPDIR=str(folder)), stdout=log,
-            stderr=subprocess.STDOUT, cwd=folder,
+            hosts.command(name, *words),
+            env=dict(env, TMPDIR=str(folder)),
+            stdout=log,
+            stderr=subprocess.STDOUT,
+            cwd=folder,
         )
 
     try:
-        start("scheduler", "dask", "scheduler", "--host", hosts.address["scheduler"], "--port",
-              str(port), "--no-dashboard")
+        start(
+            "scheduler",
+            "dask",
+            "scheduler",
+            "--host",
+            hosts.address["scheduler"],
+            "--port",
+            str(port),
+            "--no-dashboard",
+        )
         for name in ("worker1", "worker2"):
-            start(name, "dask", "worker", address, "--nthreads", "2", "--no-nanny",
-                  "--no-dashboard", "--host", hosts.address[name], "--local-directory",
-                  str(tmp_path / name))
+            start(
+                name,
+                "dask",
+                "worker",
+                address,
+                "--nthreads",
+                "2",
+                "--no-nanny",
+                "--no-dashboard",
+                "--host",
+                hosts.address[name],
+                "--local-directory",
+                str(tmp_path / name),
+            )
         yield hosts, address, started, tag, env, logs
     finally:
         for process in started.values():
@@ -165,9 +200,22 @@ def start_sweep(cluster, tmp_path: Path, steps: int) -> tuple[subprocess.Popen, 
     client = tmp_path / "client"
     client.mkdir()
     sweep = subprocess.Popen(
-        hosts.command("client", str(COMMAND), "sweep", str(model), str(cases), "-o", str(output),
-                      "--scheduler", address),
-        env=env, stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True, cwd=client,
+        hosts.command(
+            "client",
+            str(COMMAND),
+            "sweep",
+            str(model),
+            str(cases),
+            "-o",
+            str(output),
+            "--scheduler",
+            address,
+        ),
+        env=env,
+        stdout=subprocess.PIPE,
+        stderr=subprocess.PIPE,
+        text=True,
+        cwd=client,
     )
     return sweep, model, output
 
@@ -205,22 +253,26 @@ def test_a_sweep_survives_a_worker_killed_mid_sweep(cluster, tmp_path):
         return max(0, len(output.read_text().splitlines()) - 1) if output.exists() else 0
 
     worker = started["worker1"]
-    wait_for(lambda: rows() >= 1 and len(case_processes_of(worker.pid, tag)) == 2, 120,
-             "a case done and two cases running on the first worker")
+    wait_for(
+        lambda: rows() >= 1 and len(case_processes_of(worker.pid, tag)) == 2,
+        120,
+        "a case done and two cases running on the first worker",
+    )
     # From here on the workers can run cases only from what the sweep shipped.
     model.parent.rename(tmp_path / "moved")
     running = case_processes_of(worker.pid, tag)
     worker.kill()
     worker.wait()
-    wait_for(lambda: not any(Path(f"/proc/{pid}").exists() for pid in running), 5,
-             "the killed worker's case processes to end")
+    wait_for(
+        lambda: not any(Path(f"/proc/{pid}").exists() for pid in running),
+        5,
+        "the killed worker's case processes to end",
+    )
     stdout, stderr = sweep.communicate(timeout=300)
     assert sweep.returncode == 0, stderr + "".join(p.read_text() for p in logs.iterdir())
     with open(output, newline="") as f:
         table = list(csv.DictReader(f))
-    assert sorted(int(row["simulation.stop"]) for row in table) == [
-        STEPS + i for i in range(CASES)
-    ]
+    assert sorted(int(row["simulation.stop"]) for row in table) == [STEPS + i for i in range(CASES)]
     assert all(row["error"] == "" for row in table), [r["error"] for r in table if r["error"]]
     # 10000 kg/h through the valves, hour by hour.
     assert all(float(row["delivered"]) == 10000.0 * int(row["simulation.stop"]) for row in table)

@@ -22,9 +22,21 @@ def test_the_command_finds_the_best_efficiency_with_failed_evaluations_infeasibl
     # the turbine's, so the best feasible point lies at the bound of 1.
     out = tmp_path / "evaluations.csv"
     ran = run_command(
-        command, "optimize", str(rankine), "--vary", f"{EFFICIENCY}=0.8:1.2",
-        "--maximize", "net_efficiency", "--method", "nelder-mead", "--budget", "24",
-        "-j", "2", "-o", str(out),
+        command,
+        "optimize",
+        str(rankine),
+        "--vary",
+        f"{EFFICIENCY}=0.8:1.2",
+        "--maximize",
+        "net_efficiency",
+        "--method",
+        "nelder-mead",
+        "--budget",
+        "24",
+        "-j",
+        "2",
+        "-o",
+        str(out),
     )
     assert ran.returncode == 0, ran.stderr
     table = pandas.read_csv(out, keep_default_na=False)
@@ -46,8 +58,13 @@ def test_a_constraint_holds_the_search_within_it(rankine):
     # what 0.85 burns, the best point is 0.85.
     floor = vornax.load(rankine).set(EFFICIENCY, 0.85).run().summary["fuel_energy"]
     found = vornax.optimize(
-        rankine, vary={EFFICIENCY: (0.75, 0.95)}, objective="net_efficiency",
-        constraints={"fuel_energy": (floor, None)}, budget=40, seed=2, workers=2,
+        rankine,
+        vary={EFFICIENCY: (0.75, 0.95)},
+        objective="net_efficiency",
+        constraints={"fuel_energy": (floor, None)},
+        budget=40,
+        seed=2,
+        workers=2,
     )
     assert found.success and found.best[EFFICIENCY] == pytest.approx(0.85, abs=0.01)
     evaluations = found.evaluations
@@ -77,8 +94,15 @@ def test_bad_settings_are_refused(rankine, options, message):
 
 
 def test_the_command_refuses_a_bound_that_is_no_number(rankine, command):
-    ran = run_command(command, "optimize", str(rankine), "--vary", f"{EFFICIENCY}=0.8:high",
-                      "--maximize", "net_efficiency")
+    ran = run_command(
+        command,
+        "optimize",
+        str(rankine),
+        "--vary",
+        f"{EFFICIENCY}=0.8:high",
+        "--maximize",
+        "net_efficiency",
+    )
     assert ran.returncode != 0 and "'high' is not a number" in ran.stderr
 
 

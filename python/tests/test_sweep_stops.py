@@ -110,8 +110,13 @@ def test_a_signal_stops_the_sweep_keeping_the_finished_cases(tmp_path, number):
     after = sweep.output.read_text().splitlines()
     assert [after[i] for i in (0, 1, 3, 5)] == before
     rows = rows_of(sweep.output)
-    assert [row["simulation.stop"] for row in rows] == ["4", str(ENDLESS_STOP), "6",
-                                                       str(ENDLESS_STOP), "8"]
+    assert [row["simulation.stop"] for row in rows] == [
+        "4",
+        str(ENDLESS_STOP),
+        "6",
+        str(ENDLESS_STOP),
+        "8",
+    ]
     for row in (rows[1], rows[3]):
         assert "took longer than its limit of 1 s and was stopped" in row["error"]
         assert row["delivered"] == "" and row["converged"] == "False"

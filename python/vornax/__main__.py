@@ -94,7 +94,9 @@ def _loaded_with_sets(args: argparse.Namespace, command: str):
 def _refuse_overwriting(output: str, *given: tuple[str, str], command: str) -> None:
     for path, what in given:
         if _same_file(output, path):
-            raise SystemExit(f"vornax {command}: the results would overwrite the {what} file '{path}'")
+            raise SystemExit(
+                f"vornax {command}: the results would overwrite the {what} file '{path}'"
+            )
 
 
 def _sweep(args: argparse.Namespace) -> int:
@@ -110,8 +112,14 @@ def _sweep(args: argparse.Namespace) -> int:
         client = _client(args.scheduler)
         try:
             table = sweep(
-                model, cases, client=client, workers=args.jobs, timeout=args.timeout,
-                output=output, resume=args.resume, stop=stop,
+                model,
+                cases,
+                client=client,
+                workers=args.jobs,
+                timeout=args.timeout,
+                output=output,
+                resume=args.resume,
+                stop=stop,
             )
         finally:
             if client is not None:
@@ -164,8 +172,8 @@ def parser() -> argparse.ArgumentParser:
         help="run a model once per row of a table of overrides",
         description="Runs MODEL once per row of CASES.csv (a header of override keys such as "
         "turbine.isentropic_efficiency or simulation.stop, then one row of values per case; an "
-        "empty cell keeps the model's value), each case in a process of its own, and writes one "
-        "row per case with every summary value, convergence, warning count and error.",
+        "empty cell keeps the model's value), each case in a case process, and writes one row "
+        "per case, as its case finishes, with every summary value, convergence, warning count and error.",
     )
     sweep.add_argument("model", metavar="MODEL", help="model file (YAML)")
     sweep.add_argument("cases", metavar="CASES.csv", help="one case a row")

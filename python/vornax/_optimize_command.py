@@ -47,18 +47,25 @@ def add_parser(commands: argparse._SubParsersAction, run: Callable) -> None:
     )
     optimize.add_argument("model", metavar="MODEL", help="model file (YAML)")
     optimize.add_argument(
-        "--vary", action="append", required=True, metavar="NAME=LOW:HIGH",
+        "--vary",
+        action="append",
+        required=True,
+        metavar="NAME=LOW:HIGH",
         help="an override key and its bounds; may be repeated",
     )
     goal = optimize.add_mutually_exclusive_group(required=True)
     goal.add_argument("--maximize", metavar="VALUE", help="the summary value to maximise")
     goal.add_argument("--minimize", metavar="VALUE", help="the summary value to minimise")
     optimize.add_argument(
-        "--constraint", action="append", metavar="VALUE=LOW:HIGH",
+        "--constraint",
+        action="append",
+        metavar="VALUE=LOW:HIGH",
         help="keep a summary value within bounds (a side left empty is open); may be repeated",
     )
     optimize.add_argument(
-        "--method", choices=METHODS, default="differential_evolution",
+        "--method",
+        choices=METHODS,
+        default="differential_evolution",
         help="the search (default differential_evolution)",
     )
     optimize.add_argument("--budget", type=int, default=200, help="at most this many evaluations")
@@ -92,21 +99,35 @@ def run_optimize(args: argparse.Namespace, loaded, client_of, stopped_by_signals
         client = client_of(args.scheduler)
         try:
             result = optimize(
-                model, vary, objective, maximize=bool(args.maximize), constraints=constraints,
-                method=args.method, client=client, budget=args.budget, workers=args.jobs,
-                timeout=args.timeout, seed=args.seed, output=output,
+                model,
+                vary,
+                objective,
+                maximize=bool(args.maximize),
+                constraints=constraints,
+                method=args.method,
+                client=client,
+                budget=args.budget,
+                workers=args.jobs,
+                timeout=args.timeout,
+                seed=args.seed,
+                output=output,
             )
         finally:
             if client is not None:
                 client.close()
     count = len(result.evaluations)
     if received:
-        print(f"vornax optimize: stopped after {count} evaluations; they are in {output}",
-              file=sys.stderr)
+        print(
+            f"vornax optimize: stopped after {count} evaluations; they are in {output}",
+            file=sys.stderr,
+        )
         return 128 + received[0]
     if not result.success:
-        print(f"vornax optimize: none of the {count} evaluations was feasible (see the "
-              f"infeasible_because column of {output})", file=sys.stderr)
+        print(
+            f"vornax optimize: none of the {count} evaluations was feasible (see the "
+            f"infeasible_because column of {output})",
+            file=sys.stderr,
+        )
         return 1
     print(f"optimize: {count} evaluations ({result.message}), evaluations: {output}")
     for name, value in result.best.items():

@@ -153,7 +153,11 @@ def run_on_cluster(
     shipped = client.submit(_identity, bundle, key=f"vornax-model-{bundle['digest'][:16]}")
     futures = [
         client.submit(
-            run_case_on_worker, shipped, tasks[i], timeout, key=f"vornax-case-{sweep_id}-{i}",
+            run_case_on_worker,
+            shipped,
+            tasks[i],
+            timeout,
+            key=f"vornax-case-{sweep_id}-{i}",
             pure=False,
         )
         for i in indices

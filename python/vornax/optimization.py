@@ -38,7 +38,12 @@ PENALTY = 1.0e12
 POPULATION_PER_VALUE = 10
 # The columns an evaluation adds to a sweep's row.
 EVALUATION_COLUMNS = (
-    "evaluation", "batch", "objective", "feasible", "infeasible_because", "best_so_far"
+    "evaluation",
+    "batch",
+    "objective",
+    "feasible",
+    "infeasible_because",
+    "best_so_far",
 )
 
 
@@ -74,13 +79,17 @@ class OptimizationResult:
 
 def _bounds(vary: Mapping[str, Any]) -> dict[str, tuple[float, float]]:
     if not vary:
-        raise ValueError("an optimisation needs at least one value to vary (vary={name: (low, high)})")
+        raise ValueError(
+            "an optimisation needs at least one value to vary (vary={name: (low, high)})"
+        )
     bounds = {}
     for name, given in vary.items():
         try:
             low, high = (float(v) for v in given)
         except (TypeError, ValueError):
-            raise ValueError(f"the bounds of '{name}' must be two numbers (low, high), not {given!r}")
+            raise ValueError(
+                f"the bounds of '{name}' must be two numbers (low, high), not {given!r}"
+            )
         if not (math.isfinite(low) and math.isfinite(high) and low < high):
             raise ValueError(
                 f"the bounds of '{name}' must be finite with low below high, not ({low}, {high})"
@@ -96,7 +105,9 @@ def _constraint_bounds(constraints: Mapping[str, Any] | None) -> dict[str, tuple
         low = -math.inf if low is None else float(low)
         high = math.inf if high is None else float(high)
         if math.isnan(low) or math.isnan(high) or low > high:
-            raise ValueError(f"the constraint on '{name}' needs low at most high, not ({low}, {high})")
+            raise ValueError(
+                f"the constraint on '{name}' needs low at most high, not ({low}, {high})"
+            )
         found[name] = (low, high)
     return found
 
@@ -105,8 +116,16 @@ class _Evaluator:
     """Turns the search's points (in the unit cube) into cases of a sweep and their rows into
     the values the search minimises; keeps every row."""
 
-    def __init__(self, model: Any, objective: str, maximize: bool, bounds, constraints,
-                 budget: int, run_batch: Callable) -> None:
+    def __init__(
+        self,
+        model: Any,
+        objective: str,
+        maximize: bool,
+        bounds,
+        constraints,
+        budget: int,
+        run_batch: Callable,
+    ) -> None:
         self.model = model
         self.objective = objective
         self.maximize = maximize
@@ -139,7 +158,11 @@ class _Evaluator:
             if not isinstance(got, (int, float)) or math.isnan(got):
                 violation, broken = violation + 1.0, broken + [f"{name} is not a number"]
             elif got < low or got > high:
-                scale = max(abs(low) if math.isfinite(low) else 0, abs(high) if math.isfinite(high) else 0, 1e-12)
+                scale = max(
+                    abs(low) if math.isfinite(low) else 0,
+                    abs(high) if math.isfinite(high) else 0,
+                    1e-12,
+                )
                 violation += (low - got if got < low else got - high) / scale
                 broken.append(f"{name} = {got:g} outside [{low:g}, {high:g}]")
         if broken:
@@ -230,8 +253,11 @@ def _search(method: str, evaluator: _Evaluator, dimensions: int, budget: int, se
             if method == "nelder-mead":
                 options.update(xatol=1e-4, fatol=1e-10)
             found = scipy_optimize.minimize(
-                single, start, method=method.replace("nelder-mead", "Nelder-Mead"),
-                bounds=cube, options=options,
+                single,
+                start,
+                method=method.replace("nelder-mead", "Nelder-Mead"),
+                bounds=cube,
+                options=options,
             )
         return str(found.message)
     except BudgetSpent:
@@ -268,7 +294,9 @@ def optimize(
     if method not in METHODS:
         raise ValueError(f"unknown method '{method}'; the methods are {', '.join(METHODS)}")
     if not isinstance(budget, int) or budget < 2:
-        raise ValueError(f"the budget must be a whole number of evaluations, at least 2, not {budget!r}")
+        raise ValueError(
+            f"the budget must be a whole number of evaluations, at least 2, not {budget!r}"
+        )
     bounds = _bounds(vary)
     limits = _constraint_bounds(constraints)
     timeout = check_timeout(timeout)
@@ -281,8 +309,15 @@ def optimize(
             import pandas
 
             table = sweep(
-                model, pandas.DataFrame(cases), client=client, workers=workers, progress=False,
-                timeout=timeout, library=library, stop=stop, pool=pool,
+                model,
+                pandas.DataFrame(cases),
+                client=client,
+                workers=workers,
+                progress=False,
+                timeout=timeout,
+                library=library,
+                stop=stop,
+                pool=pool,
             )
             if table.attrs.get("unfinished"):
                 raise BudgetSpent()

@@ -68,8 +68,13 @@ def plot_convergence(frame: pandas.DataFrame, ax: Axes | None = None) -> Figure:
     """The objective of each feasible evaluation (dots) and the best so far (a step line)."""
     figure, ax = _axes(ax)
     feasible = _feasible(frame)
-    ax.plot(frame["evaluation"][feasible], frame["objective"][feasible], ".", color="0.6",
-            label="feasible evaluation")
+    ax.plot(
+        frame["evaluation"][feasible],
+        frame["objective"][feasible],
+        ".",
+        color="0.6",
+        label="feasible evaluation",
+    )
     ax.step(frame["evaluation"], frame["best_so_far"], where="post", label="best so far")
     ax.set_xlabel("evaluation")
     ax.set_ylabel(_label(objective_name(frame), frame.attrs.get("units", {})))
@@ -121,13 +126,17 @@ def optimization_sections(
         final = frame["best_so_far"].iloc[-1]
         best = frame[feasible & (frame["objective"] == final)].iloc[0]
         found = ", ".join(f"{c} = {best[c]:.6g}" for c in varied_columns(frame))
-        headline = (f"<p>Best of {len(frame)} evaluations (number {int(best['evaluation'])}): "
-                    f"{name} = {final:.6g} at {found}.</p>")
+        headline = (
+            f"<p>Best of {len(frame)} evaluations (number {int(best['evaluation'])}): "
+            f"{name} = {final:.6g} at {found}.</p>"
+        )
     else:
         headline = f"<p>None of the {len(frame)} evaluations was feasible.</p>"
     plots = []
-    for plot, caption in ((plot_convergence, f"best {name} against the evaluations"),
-                          (plot_objective, f"{name} over the evaluated points")):
+    for plot, caption in (
+        (plot_convergence, f"best {name} against the evaluations"),
+        (plot_objective, f"{name} over the evaluated points"),
+    ):
         figure = Figure(figsize=(6.4, 3.6), layout="constrained")
         plot(frame, ax=figure.subplots())
         plots.append(figure_html(plot.__name__, caption, figure))

@@ -186,7 +186,9 @@ def sweep_page(frame: pandas.DataFrame, title: str, units: dict[str, str] | None
         f"<h2>Cases ({len(frame)})</h2>" + _table([str(c) for c in frame.columns], rows, classes)
     ]
     if is_optimization_table(frame):  # evaluations: their own plots in place of the grid's
-        return _page(title, sections + optimization_sections(frame, lambda n, c, f: _figure(n, c, _svg(f))))
+        return _page(
+            title, sections + optimization_sections(frame, lambda n, c, f: _figure(n, c, _svg(f)))
+        )
     varying = [c for c in swept if frame[c].nunique(dropna=True) > 1] or swept
     plots = ["<h2>Summary values against the swept variables</h2>"]
     for value in values if varying else []:

@@ -65,7 +65,9 @@ class ResultsFile:
         # Rows already in the file (when resuming): their texts by column.
         self.kept: list[dict[str, str]] = self._read() if resume else []
         self._rows: dict[int, str] = {}
-        self._file = os.open(path, os.O_WRONLY | os.O_CREAT | os.O_APPEND | os.O_TRUNC * (not resume))
+        self._file = os.open(
+            path, os.O_WRONLY | os.O_CREAT | os.O_APPEND | os.O_TRUNC * (not resume)
+        )
         if os.fstat(self._file).st_size == 0:
             os.write(self._file, _line(columns).encode())
         elif not self._ends_with_newline():

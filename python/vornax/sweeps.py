@@ -1,4 +1,4 @@
-"""Parametric sweeps: one run of a model per case of overrides, each in a process of its own.
+"""Parametric sweeps: one run of a model per case of overrides, in case processes.
 
     vornax.sweep("plant.yaml", {"turbine.isentropic_efficiency": [0.8, 0.85, 0.9],
                                 "condenser.cooling_flow": [4e6, 6e6]})      # a 3 x 2 grid
@@ -282,7 +282,9 @@ def _run_local(
     count = max(1, min(workers or os.cpu_count() or 1, len(indices)))
     threads = [
         threading.Thread(
-            target=_case_thread, args=(runs, tasks, timeout, warm, pool), name=f"vornax-case-{n}",
+            target=_case_thread,
+            args=(runs, tasks, timeout, warm, pool),
+            name=f"vornax-case-{n}",
             daemon=True,
         )
         for n in range(count)
