@@ -296,3 +296,13 @@ def test_a_client_that_goes_away_leaves_no_case_running(cluster, tmp_path):
     # The scheduler releases the client's tasks; each worker ends their case processes.
     wait_for(lambda: running() == [], 30, "the workers to end the cases of the client")
     assert all(w.poll() is None for w in workers)
+
+
+@pytest.mark.parametrize("name", ["../escape.csv", "/etc/escape.csv", "data/../../escape.csv"])
+def test_a_bundle_cannot_write_outside_its_folder(tmp_path, name):
+    from vornax.cluster import unpack
+
+    bundle = {"digest": "0" * 64, "model": "model.yaml", "files": {name: b"time,load\n"}}
+    with pytest.raises(ValueError, match="outside its folder"):
+        unpack(bundle, str(tmp_path))
+    assert [p.name for p in tmp_path.rglob("*")] == [f"vornax-bundles-{os.getuid()}"]

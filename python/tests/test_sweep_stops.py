@@ -88,7 +88,8 @@ def test_a_signal_stops_the_sweep_keeping_the_finished_cases(tmp_path, number):
     sweep = Sweep(tmp_path, [4, ENDLESS_STOP, 6, ENDLESS_STOP, 8], "-j", "5")
     running = sweep.start()
     wait_for(lambda: sweep.finished_rows() == 3, 60, "the three short cases")
-    assert len(tagged_processes(sweep.tag)) == 3  # the sweep and the two endless cases
+    # The sweep and the two endless cases (the short cases' processes end once they are done).
+    wait_for(lambda: len(tagged_processes(sweep.tag)) == 3, 10, "the short cases' processes")
     sent = time.monotonic()
     running.send_signal(number)
     _, stderr = running.communicate(timeout=30)

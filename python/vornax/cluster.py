@@ -18,6 +18,7 @@ from __future__ import annotations
 
 import hashlib
 import os
+import re
 import shutil
 import tempfile
 import threading
@@ -66,17 +67,23 @@ def _safe_relative(name: str) -> str:
 
 def unpack(bundle: dict[str, Any], base: str | None = None) -> str:
     """The folder holding the bundle's files on this host, written the first time it is asked."""
+    if not re.fullmatch("[0-9a-f]{64}", str(bundle["digest"])):
+        raise ValueError(f"a bundle's digest is 64 hexadecimal digits, not '{bundle['digest']}'")
     home = os.path.join(base or tempfile.gettempdir(), f"vornax-bundles-{os.getuid()}")
     os.makedirs(home, mode=0o700, exist_ok=True)
     folder = os.path.join(home, bundle["digest"])
     if os.path.isdir(folder):
         return folder
     staging = tempfile.mkdtemp(prefix=f"{bundle['digest']}.", dir=home)
-    for name, data in bundle["files"].items():
-        target = os.path.join(staging, _safe_relative(name))
-        os.makedirs(os.path.dirname(target), exist_ok=True)
-        with open(target, "wb") as f:
-            f.write(data)
+    try:
+        for name, data in bundle["files"].items():
+            target = os.path.join(staging, _safe_relative(name))
+            os.makedirs(os.path.dirname(target), exist_ok=True)
+            with open(target, "wb") as f:
+                f.write(data)
+    except BaseException:
+        shutil.rmtree(staging, ignore_errors=True)
+        raise
     try:
         os.rename(staging, folder)
     except OSError:  # another task unpacked it first
