@@ -89,10 +89,21 @@ def cluster_overhead(cases: list[dict], direct: float) -> None:
             _timed(lambda: vornax.sweep(SMALL, cases, client=client, progress=False))
             for _ in range(REPEATS)
         )
+        # Dask's own share: as many empty tasks, submitted together as a sweep's are.
+        empty = min(_timed(lambda: _empty_tasks(client, len(cases))) for _ in range(REPEATS))
     print(
         f"  warm case process on a Dask worker (one worker, one thread): "
-        f"{(best - direct) / len(cases) * 1e3:.2f} ms a case"
+        f"{(best - direct) / len(cases) * 1e3:.2f} ms a case, of which an empty Dask task "
+        f"takes {empty / len(cases) * 1e3:.2f} ms"
     )
+
+
+def _nothing(i: int) -> int:
+    return i
+
+
+def _empty_tasks(client, count: int) -> None:
+    client.gather(client.map(_nothing, range(count), pure=False))
 
 
 def _timed(work) -> float:
