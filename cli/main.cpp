@@ -13,6 +13,7 @@
 #include "cli/property_commands.h"
 #include "cli/suggestions.h"
 #include "cli/sweep_command.h"
+#include "cli/weather_command.h"
 
 namespace {
 constexpr const char* kExamples = R"(
@@ -26,6 +27,7 @@ Examples:
   vornax air --tdb 30 --rh 50
   vornax sweep examples/rankine/rankine.yaml cases.csv -j 4 -o sweep.csv
   vornax optimize plant.yaml --vary turbine.isentropic_efficiency=0.8:0.9 --maximize net_efficiency
+  vornax weather examples/weather/synthetic_temperate.epw -o weather.csv
 )";
 }  // namespace
 
@@ -43,6 +45,7 @@ int main(int argc, char** argv) {
   vornax::cli::addPropertyCommands(app);
   vornax::cli::addSweepCommand(app, library);
   vornax::cli::addOptimizeCommand(app, library);
+  vornax::cli::addWeatherCommand(app);
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {

@@ -35,10 +35,15 @@ __all__ = [
     "air",
     "duration_curve",
     "load",
+<<<<<<< HEAD
     "optimize",
+=======
+    "psychrometric_chart",
+>>>>>>> main
     "report",
     "steam",
     "sweep",
+    "weather",
 ]
 
 _LAZY = {
@@ -55,11 +60,26 @@ _LAZY = {
     "OptimizationResult": "vornax.optimization",
     "duration_curve": "vornax.plotting",
     "report": "vornax.reports",
+    "weather": "vornax.weather_files",
+    "psychrometric_chart": "vornax.psychro_chart",
 }
 
 
+<<<<<<< HEAD
 _SUBMODULES = {"models", "overrides", "plotting", "properties", "reports", "sweeps"}
 _SUBMODULES |= {"cluster", "optimization", "optimization_plots"}
+=======
+_SUBMODULES = {
+    "models",
+    "overrides",
+    "plotting",
+    "properties",
+    "psychro_chart",
+    "reports",
+    "sweeps",
+    "weather_files",
+}
+>>>>>>> main
 
 
 def __getattr__(name: str) -> Any:
