@@ -35,11 +35,8 @@ __all__ = [
     "air",
     "duration_curve",
     "load",
-<<<<<<< HEAD
     "optimize",
-=======
     "psychrometric_chart",
->>>>>>> main
     "report",
     "steam",
     "sweep",
@@ -65,10 +62,6 @@ _LAZY = {
 }
 
 
-<<<<<<< HEAD
-_SUBMODULES = {"models", "overrides", "plotting", "properties", "reports", "sweeps"}
-_SUBMODULES |= {"cluster", "optimization", "optimization_plots"}
-=======
 _SUBMODULES = {
     "models",
     "overrides",
@@ -79,7 +72,7 @@ _SUBMODULES = {
     "sweeps",
     "weather_files",
 }
->>>>>>> main
+_SUBMODULES |= {"cluster", "optimization", "optimization_plots"}
 
 
 def __getattr__(name: str) -> Any:
