@@ -35,8 +35,10 @@ std::string valveModel(long stop, const std::string& outputs = "") {
 class ResultsOwnership : public ::testing::Test {
  protected:
   ResultsOwnership() {
+    // The process id keeps this test's folder apart from the same test run from another checkout
+    // on the machine at the same time (the runs would otherwise share its results file's lock).
     dir = fs::path(::testing::TempDir()) /
-          (std::string("vornax_owner_") +
+          (std::string("vornax_owner_") + std::to_string(getpid()) + "_" +
            ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(dir);
     fs::create_directories(dir);
