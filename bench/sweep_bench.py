@@ -23,6 +23,7 @@ from pathlib import Path
 import numpy
 
 import vornax
+from vornax.cluster import MOST_CASES_PER_TASK
 from vornax.overrides import apply_overrides
 
 SOURCE = Path(__file__).resolve().parents[1]
@@ -93,8 +94,10 @@ def cluster_overhead(cases: list[dict], direct: float) -> None:
         empty = min(_timed(lambda: _empty_tasks(client, len(cases))) for _ in range(REPEATS))
     print(
         f"  warm case process on a Dask worker (one worker, one thread): "
-        f"{(best - direct) / len(cases) * 1e3:.2f} ms a case, of which an empty Dask task "
-        f"takes {empty / len(cases) * 1e3:.2f} ms"
+        f"{(best - direct) / len(cases) * 1e3:.2f} ms a case (goal 2 ms: "
+        f"{(best - direct) / len(cases) * 1e3 / 2:.2f} of it), in batches of up to "
+        f"{MOST_CASES_PER_TASK} cases a task; an empty Dask task takes {empty / len(cases) * 1e3:.2f} "
+        "ms"
     )
 
 

@@ -128,18 +128,53 @@ def _abandoned_check() -> Callable[[], bool]:
 
 def run_case_on_worker(bundle: dict[str, Any], case: dict, timeout: float | None) -> dict:
     """The task of one case on a Dask worker: its answer, as vornax._case gives it."""
+    return run_cases_on_worker(bundle, [case], timeout)[0]
+
+
+def run_cases_on_worker(
+    bundle: dict[str, Any], cases: list[dict], timeout: float | None
+) -> list[dict]:
+    """The task of a batch of cases on a Dask worker, one after another in one warm case process:
+    their answers, in order. A batch pays Dask's cost of a task (some 3 ms) once."""
     folder = unpack(bundle)
-    case = dict(case, model=os.path.join(folder, bundle["model"]))
+    model = os.path.join(folder, bundle["model"])
+    abandoned = _abandoned_check()
+    answers: list[dict] = []
+    process = None
     try:
-        process = _borrow()
+        for case in cases:
+            if process is None or not process.alive:
+                if process is not None:
+                    process.end()
+                process = _borrow()
+            try:
+                answers.append(process.run(dict(case, model=model), timeout, abandoned))
+            except Stopped:
+                # The task was given up: the rest of its cases are not started.
+                answers += [failed("the case was cancelled on the worker")] * (
+                    len(cases) - len(answers)
+                )
+                break
     except OSError as e:
-        return failed(f"the case's process could not be started on the worker: {e}")
-    try:
-        return process.run(case, timeout, _abandoned_check())
-    except Stopped:
-        return failed("the case was cancelled on the worker")
+        reason = f"the case's process could not be started on the worker: {e}"
+        answers += [failed(reason)] * (len(cases) - len(answers))
     finally:
-        _give_back(process)
+        if process is not None:
+            _give_back(process)
+    return answers
+
+
+# Cases go to the workers in batches of up to this many, and at least four batches per worker
+# thread, so that short cases share Dask's cost of a task while every thread stays busy and a
+# stop or a lost worker gives up little work.
+MOST_CASES_PER_TASK = 8
+
+
+def batches(indices: list[int], threads: int) -> list[list[int]]:
+    """`indices` cut into batches in order: as many as MOST_CASES_PER_TASK each, fewer where the
+    cluster's threads would otherwise wait."""
+    size = max(1, min(MOST_CASES_PER_TASK, len(indices) // max(1, 4 * threads)))
+    return [indices[k : k + size] for k in range(0, len(indices), size)]
 
 
 def run_on_cluster(
@@ -158,18 +193,20 @@ def run_on_cluster(
     bundle = model_bundle(model_path, files)
     sweep_id = uuid.uuid4().hex[:12]
     shipped = client.submit(_identity, bundle, key=f"vornax-model-{bundle['digest'][:16]}")
+    threads = sum(client.nthreads().values()) or 1
+    groups = batches(list(indices), threads)
     futures = [
         client.submit(
-            run_case_on_worker,
+            run_cases_on_worker,
             shipped,
-            tasks[i],
+            [tasks[i] for i in group],
             timeout,
-            key=f"vornax-case-{sweep_id}-{i}",
+            key=f"vornax-cases-{sweep_id}-{group[0]}",
             pure=False,
         )
-        for i in indices
+        for group in groups
     ]
-    index = {future.key: i for future, i in zip(futures, indices)}
+    index = {future.key: group for future, group in zip(futures, groups)}
     reported: set[int] = set()
     pending = as_completed(futures)
     try:
@@ -178,13 +215,15 @@ def run_on_cluster(
                 stop.wait(0.05)
                 continue
             future = next(pending)
-            i = index[future.key]
+            group = index[future.key]
             try:
-                answer = future.result()
+                answers = future.result()
             except Exception as e:  # the task itself failed on the cluster (lost too often)
-                answer = failed(f"the cluster could not run the case: {type(e).__name__}: {e}")
-            if i not in reported:
-                reported.add(i)
-                report(i, answer)
+                reason = f"the cluster could not run the case: {type(e).__name__}: {e}"
+                answers = [failed(reason)] * len(group)
+            for i, answer in zip(group, answers):
+                if i not in reported:
+                    reported.add(i)
+                    report(i, answer)
     finally:
         client.cancel([f for f in futures if not f.done()] + [shipped])
