@@ -18,6 +18,7 @@
 
 #include "kernel/platform.h"
 #include "kernel/sim/design_solver.h"
+#include "kernel/sim/output_paths.h"
 #include "kernel/sim/overrides.h"
 #include "kernel/sim/simulation.h"
 #include "python/src/bindings.h"
@@ -326,6 +327,16 @@ void addModelBindings(py::module_& module) {
           "Sets what the design target written `value` equals.")
       .def_property_readonly("has_design",
                              [](const LoadedModel& m) { return static_cast<bool>(m.model.design); })
+      .def_property_readonly(
+          "design_varied",
+          [](const LoadedModel& m) {
+            std::vector<std::string> names;
+            if (m.model.design) {
+              for (const auto& v : m.model.design->vary) names.push_back(v.name);
+            }
+            return names;
+          },
+          "The names the design section varies, in its order (empty without one).")
       .def_property_readonly("overrides", [](const LoadedModel& m) { return m.model.overrides; })
       .def("check", &check,
            "Version signing, first and start-time calls of every unit and the checks of the "
@@ -339,6 +350,9 @@ void addModelBindings(py::module_& module) {
       .def_property_readonly("results_file",
                              [](const LoadedModel& m) { return m.model.resultsFile; })
       .def_property_readonly("log_file", [](const LoadedModel& m) { return m.model.logFile; })
+      .def_property_readonly(
+          "files_read", [](const LoadedModel& m) { return sim::filesReadBy(m.model); },
+          "The files a run reads: the model file, its data files and time series.")
       .def_property_readonly("units", [](const LoadedModel& m) { return unitsOf(m.model); })
       .def_property_readonly("simulation",
                              [](const LoadedModel& m) { return simulationOf(m.model); })

@@ -211,6 +211,11 @@ class Model:
         return self._core.simulation
 
     @property
+    def files_read(self) -> list[str]:
+        """The files a run reads: the model file, then its data files and time series."""
+        return list(self._core.files_read)
+
+    @property
     def records(self) -> list[str]:
         return self._core.records
 
