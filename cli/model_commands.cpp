@@ -149,7 +149,8 @@ void runModel(const RunSettings& settings, const std::string& libraryPath) {
   }
   if (!settings.quiet) {
     std::fputs(sim::formatSummary(result, model).c_str(), stdout);
-    std::printf("results: %s\n", options.resultsFile.c_str());
+    // A run stopped before its first row leaves no results file (nor replaces one).
+    if (result.rowsWritten > 0) std::printf("results: %s\n", options.resultsFile.c_str());
     if (!result.periodsFile.empty()) std::printf("period report: %s\n", result.periodsFile.c_str());
     std::printf("run log: %s\n", options.logFile.c_str());
     std::fflush(stdout);  // before the reason of a failure, which goes to standard error

@@ -157,4 +157,24 @@ TEST_F(RunFaults, ANonFiniteValueInTheModelIsRefusedWithItsPlace) {
   EXPECT_FALSE(fs::exists(path("nan.csv")));
 }
 
+// A run that stops before its first row writes no results file, and does not say it did; one
+// that completes names its file.
+TEST_F(RunFaults, TheResultsFileIsNamedOnlyWhenWritten) {
+  const std::string bad =
+      write("bad.yaml",
+            "simulation: {stop: 2}\nunits:\n  - {name: v, type: 596, inputs: [300, -5, 1500, "
+            "3000, 1300]}\n");
+  const Outcome stopped =
+      vornax("run " + bad + " -o " + path("bad.csv") + " --log " + path("bad.log"));
+  EXPECT_EQ(stopped.status, 1);
+  EXPECT_FALSE(fs::exists(path("bad.csv")));
+  EXPECT_EQ(stopped.output.find("results: "), std::string::npos) << stopped.output;
+  EXPECT_NE(stopped.output.find("run log: " + path("bad.log")), std::string::npos);
+  const std::string good = write("good.yaml", valveModel(2));
+  const Outcome ran =
+      vornax("run " + good + " -o " + path("good.csv") + " --log " + path("good.log"));
+  EXPECT_EQ(ran.status, 0) << ran.output;
+  EXPECT_NE(ran.output.find("results: " + path("good.csv") + "\n"), std::string::npos);
+}
+
 }  // namespace
