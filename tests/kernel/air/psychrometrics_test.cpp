@@ -80,6 +80,15 @@ struct Reference {
   double givenHumidityRatio;  // cases 4s and 7s
 };
 
+// What scripts/common.sh says when the oracle cannot be installed.
+constexpr const char* kOracleMissing =
+    "The psychrolib comparisons need the test oracle, the npm package psychrolib in "
+    "tests/oracles: `npm install --prefix tests/oracles` fetches it from the npm registry "
+    "(https://registry.npmjs.org/). Behind a proxy with a CA of its own, point npm at that CA "
+    "with `export NODE_EXTRA_CA_CERTS=/path/to/ca.pem` or `npm config set cafile "
+    "/path/to/ca.pem`. `VORNAX_SKIP_ORACLES=1 scripts/run-tests` runs the rest without these "
+    "tests.";
+
 std::string runNode(int& exitCode) {
   const std::string script = std::string(VORNAX_SOURCE_DIR) + "/tests/kernel/air/make_reference.js";
   const std::string command = "node '" + script + "' 2>&1";
@@ -103,6 +112,12 @@ class Psychrolib : public ::testing::Test {
   static void SetUpTestSuite() {
     int exitCode = 0;
     const std::string output = runNode(exitCode);
+    // 127: no node; 2: psychrolib is not installed (make_reference.js says so). Both mean the
+    // oracle was not set up, which scripts/run-tests allows with VORNAX_SKIP_ORACLES=1.
+    if (exitCode == 127 || exitCode == 2) {
+      skipped_ = output + kOracleMissing;
+      return;
+    }
     if (exitCode != 0) {
       failure_ = "the psychrolib reference could not be made (node exit code " +
                  std::to_string(exitCode) + "): " + output +
@@ -127,6 +142,10 @@ class Psychrolib : public ::testing::Test {
     }
   }
 
+  void SetUp() override {
+    if (!skipped_.empty()) GTEST_SKIP() << skipped_;
+  }
+
   const std::vector<Reference>& cases(const std::string& kind) {
     if (!failure_.empty()) ADD_FAILURE() << failure_;
     return references_[kind];
@@ -134,6 +153,7 @@ class Psychrolib : public ::testing::Test {
 
   static inline std::map<std::string, std::vector<Reference>> references_;
   static inline std::string failure_;
+  static inline std::string skipped_;
 };
 
 // Compares every computed slot with the reference and returns a description of the differences.
