@@ -16,6 +16,7 @@
 #include <thread>
 
 #include "run_vornax.h"
+#include "support/temporary_folder.h"
 
 extern char** environ;
 
@@ -33,14 +34,6 @@ std::string valveModel(long stop) {
 
 class RunFaults : public ::testing::Test {
  protected:
-  RunFaults() {
-    dir = fs::path(::testing::TempDir()) /
-          (std::string("vornax_faults_") +
-           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-  }
-  ~RunFaults() override { fs::remove_all(dir); }
   std::string write(const std::string& name, const std::string& text) const {
     std::ofstream(dir / name) << text;
     return (dir / name).string();
@@ -52,7 +45,8 @@ class RunFaults : public ::testing::Test {
     return text.str();
   }
   std::string path(const std::string& name) const { return (dir / name).string(); }
-  fs::path dir;
+  vornax::testing::TemporaryFolder folder{"vornax_faults"};
+  fs::path dir = folder.path();
 };
 
 // Every line ends with a newline and has as many cells as the header; the number of rows.

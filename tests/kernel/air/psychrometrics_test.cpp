@@ -17,6 +17,8 @@
 #include <string>
 #include <vector>
 
+#include "support/oracle.h"
+
 namespace vornax::air {
 namespace {
 
@@ -80,15 +82,6 @@ struct Reference {
   double givenHumidityRatio;  // cases 4s and 7s
 };
 
-// What scripts/common.sh says when the oracle cannot be installed.
-constexpr const char* kOracleMissing =
-    "The psychrolib comparisons need the test oracle, the npm package psychrolib in "
-    "tests/oracles: `npm install --prefix tests/oracles` fetches it from the npm registry "
-    "(https://registry.npmjs.org/). Behind a proxy with a CA of its own, point npm at that CA "
-    "with `export NODE_EXTRA_CA_CERTS=/path/to/ca.pem` or `npm config set cafile "
-    "/path/to/ca.pem`. `VORNAX_SKIP_ORACLES=1 scripts/run-tests` runs the rest without these "
-    "tests.";
-
 std::string runNode(int& exitCode) {
   const std::string script = std::string(VORNAX_SOURCE_DIR) + "/tests/kernel/air/make_reference.js";
   const std::string command = "node '" + script + "' 2>&1";
@@ -110,14 +103,13 @@ std::string runNode(int& exitCode) {
 class Psychrolib : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    int exitCode = 0;
-    const std::string output = runNode(exitCode);
-    // 127: no node; 2: psychrolib is not installed (make_reference.js says so). Both mean the
-    // oracle was not set up, which scripts/run-tests allows with VORNAX_SKIP_ORACLES=1.
-    if (exitCode == 127 || exitCode == 2) {
-      skipped_ = output + kOracleMissing;
+    // Not set up, which scripts/run-tests allows with VORNAX_SKIP_ORACLES=1.
+    if (!vornax::testing::oracleInstalled()) {
+      skipped_ = vornax::testing::kOracleMissing;
       return;
     }
+    int exitCode = 0;
+    const std::string output = runNode(exitCode);
     if (exitCode != 0) {
       failure_ = "the psychrolib reference could not be made (node exit code " +
                  std::to_string(exitCode) + "): " + output +
