@@ -32,6 +32,9 @@ __all__ = [
     "air",
     "duration_curve",
     "load",
+    "plot_carpet",
+    "plot_sweep",
+    "read_periods",
     "report",
     "steam",
     "sweep",
@@ -48,11 +51,23 @@ _LAZY = {
     "steam": "vornax.properties",
     "sweep": "vornax.sweeps",
     "duration_curve": "vornax.plotting",
+    "plot_carpet": "vornax.plotting",
+    "plot_sweep": "vornax.plotting",
+    "read_periods": "vornax.periods",
     "report": "vornax.reports",
 }
 
 
-_SUBMODULES = {"models", "overrides", "plotting", "properties", "reports", "sweeps"}
+_SUBMODULES = {
+    "models",
+    "overrides",
+    "periods",
+    "plotting",
+    "properties",
+    "quantities",
+    "reports",
+    "sweeps",
+}
 
 
 def __getattr__(name: str) -> Any:
