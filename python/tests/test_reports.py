@@ -3,6 +3,7 @@ and the warnings of the log, nothing fetched from elsewhere; the sweep page; axe
 
 from __future__ import annotations
 
+import re
 from html.parser import HTMLParser
 
 import numpy
@@ -199,15 +200,19 @@ def test_near_constant_values_look_constant_and_long_runs_are_daily_bands():
     low, high = ax.get_ylim()
     assert high - low >= 2e-3 * 192.79
     assert ax.yaxis.get_offset_text().get_text() == ""
-    assert all("e" not in t.get_text() for t in ax.get_yticklabels())
+    ticks = [
+        re.sub(r"^\$\\mathdefault\{(.*)\}\$$", r"\1", t.get_text()) for t in ax.get_yticklabels()
+    ]
+    assert all("e" not in t and 192.5 < float(t.replace("−", "-")) < 193.1 for t in ticks), ticks
     assert ax.get_ylabel() == "temperature [°C]" and ax.get_xlabel() == "time [h]"
-    # Ten days are drawn as daily means inside the band of each day's min and max.
-    assert len(ax.lines) == 1 and len(ax.lines[0].get_xdata()) == 11
+    # Ten days are drawn as daily means inside the band of each day's min and max; the value at
+    # 240 h, where the run ends, belongs to the tenth day (as in the period report).
+    assert len(ax.lines) == 1 and len(ax.lines[0].get_xdata()) == 10
     days = period_profile(held, TimeAxis())
     day1 = held.to_numpy()[24:48]
     assert days.loc[24.0].tolist() == pytest.approx([day1.mean(), day1.min(), day1.max()])
     dated = period_profile(held, TimeAxis.of("2026-03-28"))
-    assert str(dated.index[1].date()) == "2026-03-29" and len(dated) == 11
+    assert str(dated.index[1].date()) == "2026-03-29" and len(dated) == 10
 
 
 def test_carpet_puts_each_hour_of_each_day_in_its_cell():

@@ -73,8 +73,8 @@ class TimeAxis:
         hours = numpy.asarray(hours, dtype=float)
         if self.start_date is None:
             return hours
-        origin = numpy.datetime64(self.start_date.isoformat(), "s")
-        return origin + (hours * 3600.0).round().astype("timedelta64[s]")
+        origin = numpy.datetime64(self.start_date.isoformat(), "ms")
+        return origin + (hours * 3.6e6).round().astype("timedelta64[ms]")
 
     @property
     def label(self) -> str:
@@ -97,7 +97,7 @@ def readable_values(axis: Any, values: Any) -> None:
     colour bar's axis."""
     from matplotlib.ticker import ScalarFormatter
 
-    formatter = ScalarFormatter(useOffset=False)
+    formatter = ScalarFormatter(useOffset=False, useMathText=True)  # "×10⁸", not "1e8"
     formatter.set_powerlimits((-4, 6))
     axis.set_major_formatter(formatter)
     low, high = _minimum_span(values)
@@ -132,6 +132,11 @@ def period_profile(
 
     hours = series.index.to_numpy(dtype=float)
     period = period or _profile_period(hours)
+    # The last value of a run that ends on a period's first hour belongs to the period it ends (as
+    # in the kernel's period report), not to a period of one value of its own.
+    hours = hours.copy()
+    if hours.size > 1:
+        hours[-1] -= 1e-6
     if time_axis.start_date is not None:
         stamps = pandas.DatetimeIndex(time_axis.values(hours))
         keys = stamps.to_period("D" if period == "day" else "M").to_timestamp()
