@@ -314,7 +314,7 @@ void listTypes(const std::string& libraryPath) {
   }
   for (int i = 0; i < catalogue->count; ++i) {
     const VornaxDescriptor* d = catalogue->entries[i].descriptor;
-    std::printf("%4d  %-9s %s\n", d->type, d->family, d->title);
+    std::printf("%4d  %-19s %s\n", d->type, d->family, d->title);
   }
 }
 

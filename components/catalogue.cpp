@@ -1,17 +1,10 @@
-// The exported catalogue of the component library, built from components.def.
-#include "framework/catalogue.h"
-
-#define COMPONENT(number, family)              \
-  extern "C" void TYPE##number();              \
-  namespace vx::components {                   \
-  extern const VornaxDescriptor kType##number; \
-  }
-#include "components/components.def"
-#undef COMPONENT
+// The exported catalogue of the component library: one entry per line of components.def, in its
+// order.
+#include "components/catalogue.h"
 
 namespace {
 const VornaxCatalogueEntry kEntries[] = {
-#define COMPONENT(number, family) {&vx::components::kType##number, &TYPE##number},
+#define COMPONENT(number, family, name) {&vx::components::kType##number, &TYPE##number},
 #include "components/components.def"
 #undef COMPONENT
 };
@@ -20,7 +13,6 @@ const VornaxCatalogue kCatalogue = {1, static_cast<int>(sizeof kEntries / sizeof
                                     kEntries};
 }  // namespace
 
-extern "C" __attribute__((visibility("default"))) const VornaxCatalogue* vornax_component_catalogue(
-    void) {
+const VornaxCatalogue* vornax_component_catalogue(void) {
   return &kCatalogue;
 }

@@ -23,11 +23,12 @@ namespace fs = std::filesystem;
 struct Listed {
   int type;
   const char* family;
+  const char* name;
 };
 
 const std::vector<Listed>& listedTypes() {
   static const std::vector<Listed> types = {
-#define COMPONENT(number, family) {number, #family},
+#define COMPONENT(number, family, name) {number, #family, #name},
 #include "components/components.def"
 #undef COMPONENT
   };
@@ -89,10 +90,17 @@ TEST_P(ComponentDocs, PageIsIndexedAndItsGeneratedPartIsCurrent) {
             "\n" + generated.output + "\n")
       << pageName << " is behind the descriptor of type " << number << "; " << kRegenerate;
 
-  // The index lists the page in a table under the heading of its family.
+  // The index lists the page and the source in a table under the heading of its family; the
+  // source is where the list says.
+  const std::string source = "type" + number + "_" + listed.name + ".cpp";
+  const std::string sourcePath = std::string("components/") + listed.family + "/" + source;
+  EXPECT_TRUE(fs::exists(fs::path(VORNAX_SOURCE_DIR) / sourcePath))
+      << "components/components.def places type " << number << " in " << sourcePath
+      << ", which does not exist";
   const std::string index = readFile(kDocs / "README.md");
   const std::string row = "| " + number + " | " + listed.family + " | " + title + " | [" +
-                          pageName + "](" + pageName + ") |\n";
+                          pageName + "](" + pageName + ") | [" + source + "](../../" + sourcePath +
+                          ") |\n";
   const auto section = index.find(std::string("\n## ") + listed.family + "\n");
   ASSERT_NE(section, std::string::npos)
       << "docs/components/README.md has no section '## " << listed.family << "'";
@@ -126,7 +134,7 @@ TEST(DescribeMarkdown, TablesShowNumbersUnitsAndPortGroups) {
   const Outcome header = vornax("describe 594 --markdown");
   ASSERT_EQ(header.status, 0) << header.output;
   EXPECT_EQ(header.output.rfind("## Type 594: Distributing steam header\n\n"
-                                "Type number 594, family `steam`.\n\n"
+                                "Type number 594, family `distribution`.\n\n"
                                 "Divides one steam stream among up to 100 outlet ports",
                                 0),
             0u)

@@ -178,14 +178,14 @@ TEST_F(ModelCommands, CheckRunsNoStep) {
 TEST_F(ModelCommands, DescribeAndListReadTheCatalogue) {
   const Outcome described = vornax("describe 596");
   ASSERT_EQ(described.status, 0) << described.output;
-  EXPECT_NE(described.output.find("Type 596: Pressure-reducing valve (steam)"), std::string::npos);
+  EXPECT_NE(described.output.find("Type 596: Pressure-reducing valve (distribution)"), std::string::npos);
   EXPECT_NE(described.output.find(
                 "    5  desired_outlet_pressure          kPa       PR2  Desired outlet pressure"),
             std::string::npos)
       << described.output;
   const Outcome listed = vornax("list");
   ASSERT_EQ(listed.status, 0);
-  EXPECT_NE(listed.output.find(" 596  steam     Pressure-reducing valve\n"), std::string::npos);
+  EXPECT_NE(listed.output.find(" 596  distribution        Pressure-reducing valve\n"), std::string::npos);
   const Outcome version = vornax("--version");
   EXPECT_EQ(version.status, 0);
   EXPECT_EQ(version.output.rfind("vornax ", 0), 0u) << version.output;

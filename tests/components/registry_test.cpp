@@ -9,6 +9,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "framework/descriptor.h"
 #include "kernel/kernel.h"
@@ -16,12 +17,26 @@
 
 namespace {
 
-const std::vector<int>& listedTypes() {
-  static const std::vector<int> types = {
-#define COMPONENT(number, family) number,
+struct Listed {
+  int type;
+  const char* family;
+};
+
+const std::vector<Listed>& listed() {
+  static const std::vector<Listed> entries = {
+#define COMPONENT(number, family, name) {number, #family},
 #include "components/components.def"
 #undef COMPONENT
   };
+  return entries;
+}
+
+const std::vector<int>& listedTypes() {
+  static const std::vector<int> types = [] {
+    std::vector<int> numbers;
+    for (const Listed& entry : listed()) numbers.push_back(entry.type);
+    return numbers;
+  }();
   return types;
 }
 
@@ -118,12 +133,23 @@ void checkInterface(const VornaxDescriptor& d, const VornaxInterface& interface,
   }
 }
 
+// The family a descriptor states (shown by `vornax list` and `describe`) is the folder the list
+// puts the component in.
+TEST(Registry, DescriptorFamilyIsTheListedFolder) {
+  for (const Listed& entry : listed()) {
+    const VornaxDescriptor* d = library().descriptor(entry.type);
+    ASSERT_NE(d, nullptr) << entry.type;
+    EXPECT_STREQ(d->family, entry.family) << "type " << entry.type;
+  }
+}
+
 TEST(Registry, DescriptorsHaveUniqueNamesAndKnownUnitCodes) {
   for (int type : listedTypes()) {
     const VornaxDescriptor* d = library().descriptor(type);
     ASSERT_NE(d, nullptr);
     EXPECT_EQ(d->type, type);
     EXPECT_TRUE(d->title && *d->title);
+    EXPECT_TRUE(d->summary && *d->summary) << type;
     checkInterface(*d, d->inputs, "input");
     checkInterface(*d, d->outputs, "output");
     // parameters carry unit codes too where they have one; names must still be unique

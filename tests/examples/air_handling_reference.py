@@ -17,7 +17,7 @@ import sys
 from iapws import IAPWS97
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "components",
-                                "air"))
+                                "common"))
 from psychrolib_client import Psychrolib  # noqa: E402
 
 psy = Psychrolib()

@@ -3,7 +3,7 @@
 
 Reads the model file (its units by name, their constant inputs and the demand profile) and follows
 the air through the plant with ideal-gas relations for air whose specific heat is the cubic of
-air_reference_values.py (tests/components/air), written apart from the components:
+air_reference_values.py (tests/components/common), written apart from the components:
 
   stages       the compression work twice over:
                - the balance the components solve, T_out = T_in + (T_in r^e(c) - T_in) / eta with
@@ -33,7 +33,7 @@ import os
 import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "components",
-                                "air"))
+                                "common"))
 from air_reference_values import (KELVIN, R_AIR, bisect, compressor, cp_point,  # noqa: E402
                                   enthalpy, exchanger)
 

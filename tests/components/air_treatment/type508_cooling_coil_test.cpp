@@ -1,0 +1,389 @@
+// Cooling and dehumidifying coil. Expected states come from coil_reference.py in
+// tests/components/common: the roots of the coil's balances with moist-air states from the npm
+// package psychrolib and the condensate enthalpy from python3-iapws, not the component's secant
+// searches.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "components/common/air_test_support.h"
+#include "kernel/testing/scripted_kernel.h"
+
+namespace {
+
+using vornax::Report;
+using vornax::Service;
+using vornax::testing::expectBadInputs;
+using vornax::testing::expectReports;
+using vornax::testing::ScriptedKernel;
+
+// The heat balance stops within 0.1 kJ/h and the set point within 0.001 (K, or g/kg); states
+// then agree with the exact roots to these.
+constexpr double kTolTemperature_C = 2e-3;
+constexpr double kTolHumidityRatio = 2e-6;
+constexpr double kTolRelativeHumidity_percent = 1e-2;
+constexpr double kTolRelativeHeat = 1e-4;
+
+struct Inlet {
+  double tFluid = 7.0, fluidFlow = 2000.0, tAir = 30.0, w = 0.0, rh = 60.0, airFlow = 5000.0,
+         p = 1.0, drop = 0.002, bypass = 0.0, setPoint = 0.0;
+  std::vector<double> inputs(int controlMode) const {
+    std::vector<double> v{tFluid, fluidFlow, tAir, w, rh, airFlow, p, drop, bypass};
+    if (controlMode > 0) v.push_back(setPoint);
+    return v;
+  }
+};
+
+// Inlet of the wet-coil cases and its humidity ratio and relative humidity (%) at the outlet
+// pressure, by psychrolib.
+const Inlet kWet{};
+constexpr double kWetHumidityRatio = 0.016040902665907755;
+constexpr double kWetRelativeHumidityAtOutlet = 59.880000000000024;
+
+class Type508Test : public ::testing::Test {
+ protected:
+  int addCoil(int controlMode, int humidityMode, const Inlet& inlet = kWet) {
+    const int unit = kernel.addUnit(508, {double(controlMode), double(humidityMode), 4.19});
+    kernel.initialize(unit, inlet.inputs(controlMode));
+    return unit;
+  }
+  std::vector<double> run(int unit, int controlMode, const Inlet& inlet) {
+    kernel.compute(unit, inlet.inputs(controlMode));
+    EXPECT_FALSE(kernel.errorFound());
+    return kernel.outputs(unit);
+  }
+  ScriptedKernel kernel{VORNAX_COMPONENT_LIBRARY};
+};
+
+TEST_F(Type508Test, DeclaresTheSetPointOnlyInTheControlModes) {
+  struct Case {
+    int mode;
+    std::vector<std::string> inputUnits;
+  };
+  const std::vector<std::string> fixed{"TE1", "MF1", "TE1", "DM1", "PC1",
+                                       "MF1", "PR4", "PR4", "DM1"};
+  auto with = [&](const char* code) {
+    std::vector<std::string> v = fixed;
+    v.push_back(code);
+    return v;
+  };
+  const Case cases[] = {{0, fixed}, {1, with("TE1")}, {2, with("DM1")}, {3, with("TE1")}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.mode);
+    Inlet inlet = kWet;
+    inlet.w = 0.01;
+    inlet.setPoint = 12.0;
+    const int unit = addCoil(c.mode, 2, inlet);
+    const auto& d = kernel.declarations(unit);
+    EXPECT_EQ(d.typeVersion, 17);
+    EXPECT_EQ(d.parameters, 3);
+    EXPECT_EQ(d.derivatives, 0);
+    EXPECT_EQ(d.iterationMode, 1);
+    EXPECT_EQ(d.staticValues, 0);
+    EXPECT_EQ(d.inputUnits, c.inputUnits);
+    EXPECT_EQ(d.outputUnits, (std::vector<std::string>{"TE1", "MF1", "TE1", "DM1", "PC1", "MF1",
+                                                       "PR4", "PW1", "PW1", "TE1", "MF1", "TE1",
+                                                       "MF1", "TE1", "MF1", "DM1", "DM1"}));
+    EXPECT_EQ(kernel.outputs(unit),
+              (std::vector<double>{7.0, 0.0, 30.0, 0.01, 60.0, 0.0, 1.0, 0.0, 0.0, 30.0, 0.0, 7.0,
+                                   0.0, 7.0, 0.0, 0.0, 0.0}));
+  }
+}
+
+// Full capacity, a dry and a wet coil, the air bypass, and each set point. Expected outputs 1, 3,
+// 4, 5, 8, 9, 10, 11, 12 and 16.
+TEST_F(Type508Test, MatchesTheBalancesOfTheCoilInEveryControlMode) {
+  struct Case {
+    const char* name;
+    std::vector<double> expected;
+  };
+  const Case cases[] = {
+      {"wet coil",
+       {23.64102297149273, 15.320511485746367, 0.010895289208370894, 99.99999999999999,
+        141106.76630482893, 139451.77250110908, 15.320511485746366, 25.728067287684304,
+        23.64102297149273, 0.0}},
+      {"dry coil",
+       {21.449743200065313, 17.724871600032653, 0.006, 47.62455171298103, 62428.84801655393,
+        62428.84801654733, 17.724871600032657, 0.0, 21.449743200065313, 0.0}},
+      {"air bypass 0.3",
+       {20.459883428690972, 18.649464622673733, 0.011682001751823476, 86.70808082056973,
+        114050.53409331174, 112793.82313243035, 13.729941714345486, 21.7945045704214,
+        20.459883428690972, 0.0}},
+      {"mode 1",
+       {20.745376097531917, 16.99999999999983, 0.012152087891733348, 99.99999999999999,
+        116573.7954991571, 115186.25169731746, 16.999999999999822, 19.44407387087204,
+        26.999999999999645, 0.312731195123392}},
+      {"mode 2",
+       {21.090151832384414, 16.805292570025472, 0.011999999999999908, 99.99999999999999,
+        119500.80740292296, 118075.4723553814, 16.805292570025472, 20.204513329539235,
+        26.610585140050944, 0.2815027327456986}},
+      {"mode 3",
+       {16.000000000000618, 19.546790232231185, 0.01430745695721925, 100.0, 76130.91236575038,
+        75420.00000000517, 19.54679023223119, 8.667228543442528, 32.09358046446238,
+        0.6413425332926702}},
+      {"mode 1 with bypass",
+       {18.22944217189613, 20.00000000000006, 0.012618219382220002, 85.97586608861873,
+        95229.07750121043, 94102.72540048958, 15.67632418429255, 17.113416418438756,
+        24.3526483685851, 0.35286868417009487}},
+      // A set point below what the full coil reaches: the full-capacity result, no search.
+      {"mode 1 beyond reach",
+       {23.64102297149273, 15.320511485746367, 0.010895289208370894, 99.99999999999999,
+        141106.76630482893, 139451.77250110908, 15.320511485746366, 25.728067287684304,
+        23.64102297149273, 0.0}},
+  };
+  struct Setup {
+    int mode, humidityMode;
+    Inlet inlet;
+  };
+  Inlet dry = kWet;
+  dry.tFluid = 14.0;
+  dry.w = 0.006;
+  dry.rh = 0.0;
+  Inlet bypassed = kWet;
+  bypassed.bypass = 0.3;
+  auto withSetPoint = [](Inlet inlet, double sp) {
+    inlet.setPoint = sp;
+    return inlet;
+  };
+  const Setup setups[] = {{0, 2, kWet},
+                          {0, 1, dry},
+                          {0, 2, bypassed},
+                          {1, 2, withSetPoint(kWet, 17.0)},
+                          {2, 2, withSetPoint(kWet, 0.012)},
+                          {3, 2, withSetPoint(kWet, 16.0)},
+                          {1, 2, withSetPoint(bypassed, 20.0)},
+                          {1, 2, withSetPoint(kWet, 10.0)}};
+  const int checked[] = {1, 3, 4, 5, 8, 9, 10, 11, 12, 16};
+  for (std::size_t k = 0; k < std::size(cases); ++k) {
+    const Case& c = cases[k];
+    const Setup& s = setups[k];
+    SCOPED_TRACE(c.name);
+    const int unit = addCoil(s.mode, s.humidityMode, s.inlet);
+    const std::vector<double> out = run(unit, s.mode, s.inlet);
+    for (std::size_t i = 0; i < std::size(checked); ++i) {
+      const int o = checked[i];
+      const double want = c.expected[i];
+      double tol = kTolTemperature_C;
+      if (o == 4) tol = kTolHumidityRatio;
+      if (o == 5) tol = kTolRelativeHumidity_percent;
+      if (o == 8 || o == 9 || o == 11) tol = kTolRelativeHeat * std::fabs(want) + 1e-9;
+      if (o == 16) tol = 1e-3;
+      EXPECT_NEAR(out[o - 1], want, tol) << "output " << o;
+    }
+    const double coilFraction = 1.0 - out[15];
+    EXPECT_EQ(out[1], s.inlet.fluidFlow);
+    EXPECT_EQ(out[5], s.inlet.airFlow);
+    EXPECT_DOUBLE_EQ(out[6], s.inlet.p - s.inlet.drop);
+    EXPECT_DOUBLE_EQ(out[12], s.inlet.fluidFlow * coilFraction);
+    EXPECT_EQ(out[13], s.inlet.tFluid);
+    EXPECT_DOUBLE_EQ(out[14], s.inlet.fluidFlow * (1.0 - coilFraction));
+    // The set-point search takes steps only when it controls; in mode 1 without air bypass its
+    // first point, the set point itself, is the answer.
+    if (c.expected[9] > 0.0 && !(s.mode == 1 && s.inlet.bypass == 0.0)) {
+      EXPECT_GT(out[16], 0.0);
+      EXPECT_LE(out[16], 100.0);
+    } else {
+      EXPECT_EQ(out[16], 0.0);
+    }
+  }
+}
+
+// In the controlled mode 2 the coil stays below the inlet dew point (21.35 °C at the outlet
+// pressure): the condensate temperature is the coil temperature, and there is condensate.
+TEST_F(Type508Test, HumidityControlKeepsTheCoilCondensing) {
+  Inlet inlet = kWet;
+  for (double sp : {0.012, 0.0155, 0.016}) {
+    SCOPED_TRACE(sp);
+    inlet.setPoint = sp;
+    const int unit = addCoil(2, 2, inlet);
+    const std::vector<double> out = run(unit, 2, inlet);
+    EXPECT_LT(out[9], 21.35);
+    EXPECT_GT(out[10], 0.0);
+    EXPECT_NEAR(out[3], sp, 1e-6);
+  }
+}
+
+// Each case follows a cooling call, so that stale outputs would show. All fluid bypasses, the
+// air leaves at the lower pressure with its inlet humidity ratio and enthalpy.
+TEST_F(Type508Test, InactiveCoilPassesTheAirWithItsPressureDrop) {
+  struct Case {
+    const char* name;
+    int mode;
+    int index;
+    double value;
+  };
+  const Case cases[] = {{"fluid at the air temperature", 0, 1, 30.0},
+                        {"no fluid flow", 0, 2, 0.0},
+                        {"air bypass 1", 0, 9, 1.0},
+                        {"mode 1, set point at the air inlet", 1, 10, 30.0},
+                        {"mode 2, set point at the inlet humidity", 2, 10, kWetHumidityRatio},
+                        {"mode 3, set point at the fluid inlet", 3, 10, 7.0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Inlet cooling = kWet;
+    cooling.setPoint = c.mode == 2 ? 0.012 : (c.mode == 1 ? 17.0 : 16.0);
+    const int unit = addCoil(c.mode, 2, cooling);
+    run(unit, c.mode, cooling);
+    std::vector<double> inputs = cooling.inputs(c.mode);
+    inputs[c.index - 1] = c.value;
+    kernel.compute(unit, inputs);
+    ASSERT_FALSE(kernel.errorFound());
+    const std::vector<double>& out = kernel.outputs(unit);
+    const double tAir = inputs[2];
+    const double tFluid = inputs[0];
+    const double fluidFlow = inputs[1];
+    EXPECT_EQ(out[0], tFluid);
+    EXPECT_NEAR(out[2], tAir, 1e-9);
+    EXPECT_NEAR(out[3], kWetHumidityRatio, 1e-12);
+    EXPECT_NEAR(out[4], kWetRelativeHumidityAtOutlet, 1e-6);
+    EXPECT_DOUBLE_EQ(out[6], 0.998);
+    EXPECT_EQ(out[7], 0.0);
+    EXPECT_EQ(out[8], 0.0);
+    EXPECT_NEAR(out[9], tAir, 1e-9);
+    EXPECT_EQ(out[10], 0.0);
+    EXPECT_EQ(out[11], tFluid);
+    EXPECT_EQ(out[12], 0.0);
+    EXPECT_EQ(out[14], fluidFlow);
+    EXPECT_EQ(out[15], 1.0);
+    EXPECT_EQ(out[16], 0.0);
+  }
+}
+
+TEST_F(Type508Test, NoAirFlowLeavesTheInletAirAndTheFluidAsTheyCame) {
+  Inlet inlet = kWet;
+  const int unit = addCoil(0, 2, inlet);
+  run(unit, 0, inlet);
+  inlet.airFlow = 0.0;
+  const std::vector<double> out = run(unit, 0, inlet);
+  const std::vector<double> expected{
+      7.0, 2000.0, 30.0, kWetHumidityRatio, 60.0, 0.0, 1.0, 0.0, 0.0, 30.0, 0.0, 7.0, 2000, 7.0,
+      0.0, 0.0,    0.0};
+  for (std::size_t i = 0; i < out.size(); ++i) EXPECT_NEAR(out[i], expected[i], 1e-9) << i + 1;
+}
+
+// Little fluid (300 kg/h for 2000 kg/h of air): at full capacity the fluid would leave above the
+// air inlet temperature. A set point 0.1 K above the full coil's outlet asks for control that the
+// fluid cannot give: it leaves at the air inlet temperature, the air gives up m_f c_f (T_ai -
+// T_fi) and the coil air follows from that enthalpy, saturated; the fluid takes up that heat less
+// the condensate's enthalpy, so a little of it bypasses.
+TEST_F(Type508Test, FluidThatWouldLeaveAboveTheAirTemperatureLeavesAtIt) {
+  Inlet inlet = kWet;
+  inlet.fluidFlow = 300.0;
+  inlet.airFlow = 2000.0;
+  inlet.setPoint = 19.494777537588728;
+  const int unit = addCoil(1, 2, inlet);
+  const std::vector<double> out = run(unit, 1, inlet);
+  EXPECT_NEAR(out[2], 19.776377338207446, 1e-6);
+  EXPECT_NEAR(out[3], 0.014517722326269425, 1e-9);
+  EXPECT_NEAR(out[4], 100.0, 1e-9);
+  EXPECT_NEAR(out[8], 28658.200913908742, 1e-6 * 28658.2);
+  EXPECT_NEAR(out[9], 19.776377338207446, 1e-6);
+  EXPECT_NEAR(out[10], 3.0463606792766607, 1e-6);
+  EXPECT_EQ(out[11], 30.0);
+  EXPECT_NEAR(out[15], 0.00874404503791848, 1e-6);
+  // The air gives up what all the fluid takes up between its inlet and the air inlet temperature.
+  EXPECT_NEAR(out[7], 300.0 * 4.19 * (30.0 - 7.0), 1e-6 * out[7]);
+}
+
+// Both full-capacity trials of this dry coil give the same mixed humidity ratio, which the
+// rounding of the mixing puts just below the inlet's: the set point equal to it asks for control,
+// and the first step of the search has two equal objective values. The search starts from its
+// warm limit instead of dividing by zero, and nothing that is not a number reaches the kernel.
+TEST_F(Type508Test, EqualObjectivesAtTheStartOfTheSearchGiveNoStepThatIsNotANumber) {
+  Inlet inlet;
+  inlet.tFluid = 12.0;
+  inlet.w = 0.007;
+  inlet.rh = 0.0;
+  inlet.bypass = 0.3;
+  inlet.setPoint = inlet.bypass * inlet.w + (1.0 - inlet.bypass) * inlet.w;
+  ASSERT_LT(inlet.setPoint, inlet.w);
+  const int unit = addCoil(2, 1, inlet);
+  const std::vector<double> out = run(unit, 2, inlet);
+  for (std::size_t i = 0; i < out.size(); ++i) EXPECT_TRUE(std::isfinite(out[i])) << i + 1;
+  EXPECT_TRUE(kernel.reports(unit).empty());
+  EXPECT_EQ(out[16], 0.0);
+}
+
+// Two units share the component's storage: each call computes with its own parameters (here its
+// own number of inputs), so alternating calls give each unit its own result.
+TEST_F(Type508Test, TwoUnitsKeepTheirOwnControlModes) {
+  Inlet controlled = kWet;
+  controlled.setPoint = 17.0;
+  const int full = addCoil(0, 2);
+  const int held = addCoil(1, 2, controlled);
+  for (int round = 0; round < 2; ++round) {
+    EXPECT_NEAR(run(full, 0, kWet)[2], 15.320511485746367, kTolTemperature_C);
+    EXPECT_NEAR(run(held, 1, controlled)[2], 17.0, kTolTemperature_C);
+  }
+  EXPECT_TRUE(kernel.reports(full).empty());
+  EXPECT_TRUE(kernel.reports(held).empty());
+}
+
+TEST_F(Type508Test, ReportsEveryBadParameter) {
+  struct Case {
+    std::vector<double> parameters;
+    vornax::testing::ExpectedReports expected;
+  };
+  const Case cases[] = {
+      {{4.0, 0.0, 0.0},
+       {{1, "The control mode must be between 0 and 3."},
+        {2, "The humidity mode must be 1 or 2."},
+        {3, "The specific heat of the fluid must be greater than 0."}}},
+      {{-1.2, 3.0, -4.19},
+       {{1, "The control mode must be between 0 and 3."},
+        {2, "The humidity mode must be 1 or 2."},
+        {3, "The specific heat of the fluid must be greater than 0."}}},
+      // Integers: value + 0.1, truncated toward zero, so 2.95 is 3, 1.85 is 1 and -0.95 is 0.
+      {{2.95, 1.85, 4.19}, {}},
+      {{-0.95, 1.0, 4.19}, {}},
+  };
+  for (const Case& c : cases) {
+    const int unit = kernel.addUnit(508, c.parameters);
+    kernel.initialize(unit, kWet.inputs(1));
+    expectReports(kernel, unit, Report::Kind::BadParameter, c.expected);
+    kernel.clearErrors();
+  }
+}
+
+TEST_F(Type508Test, ReportsEveryBadInputAndSetsNoOutput) {
+  const int unit = addCoil(1, 2);
+  Inlet good = kWet;
+  good.setPoint = 17.0;
+  run(unit, 1, good);
+  auto with = [&](std::vector<std::pair<int, double>> changes) {
+    std::vector<double> v = good.inputs(1);
+    for (auto [index, value] : changes) v[index - 1] = value;
+    return v;
+  };
+  expectBadInputs(kernel, unit, with({{2, -1.0}, {4, -0.001}, {5, -1.0}, {6, -1.0}, {9, -0.1}}),
+                  {{2, "The fluid flow rate is negative."},
+                   {4, "The humidity ratio is negative."},
+                   {5, "The relative humidity is negative."},
+                   {6, "The air flow rate is negative."},
+                   {9, "The bypass fraction is less than 0."}});
+  expectBadInputs(kernel, unit, with({{5, 100.5}, {7, 0.0}, {8, -0.1}, {9, 1.5}}),
+                  {{5, "The relative humidity is greater than 100."},
+                   {7, "The atmospheric pressure is less than or equal to 0."},
+                   {8, "The pressure drop is negative."},
+                   {9, "The bypass fraction is greater than 1."}});
+  expectBadInputs(kernel, unit, with({{8, 1.0}}),
+                  {{8, "The pressure drop is greater than the atmospheric pressure."}});
+}
+
+// A failing property service ends the call at once: the outputs of the previous call stay. The
+// steam service is first asked after several psychrometric calls, in the middle of the search.
+TEST_F(Type508Test, AFailedPropertyCallSetsNoOutput) {
+  for (Service service : {Service::MoistAir, Service::Steam}) {
+    const int unit = addCoil(0, 2);
+    const std::vector<double> before = run(unit, 0, kWet);
+    kernel.failService(service, 1);
+    kernel.compute(unit, kWet.inputs(0));
+    EXPECT_TRUE(kernel.errorFound());
+    EXPECT_EQ(kernel.outputs(unit), before);
+    kernel.clearErrors();
+  }
+}
+
+}  // namespace

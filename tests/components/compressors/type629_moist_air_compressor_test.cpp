@@ -1,0 +1,251 @@
+// Moist-air compressor. Expected outlets and powers come from air_reference_values.py in
+// tests/components/common: the dry-air outlet as the root of the isentropic relation with the
+// specific heat averaged by Simpson's rule (not the substitution and antiderivative of the
+// component), and the vapour's saturation pressures and enthalpies from python3-iapws.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "components/common/air_test_support.h"
+#include "kernel/testing/scripted_kernel.h"
+#include "support/reports.h"
+#include "support/unit_results.h"
+
+namespace {
+
+using vornax::Report;
+using vornax::Service;
+using vornax::testing::expectBadInputs;
+using vornax::testing::expectFatalReports;
+using vornax::testing::kTolRelativeHeat;
+using vornax::testing::kTolSubstitution_C;
+using vornax::testing::ScriptedKernel;
+
+struct Inlet {
+  double t_C, humidityRatio, rh_percent, flow_kgh, pIn_kPa, pOut_kPa, efficiency, control;
+  std::vector<double> inputs() const {
+    return {t_C, humidityRatio, rh_percent, flow_kgh, pIn_kPa, pOut_kPa, efficiency, control};
+  }
+};
+
+class Type629Test : public ::testing::Test {
+ protected:
+  int addCompressor(double mode, const Inlet& inlet) {
+    const int unit = kernel.addUnit(629, {mode});
+    kernel.initialize(unit, inlet.inputs());
+    return unit;
+  }
+  ScriptedKernel kernel{VORNAX_COMPONENT_LIBRARY};
+};
+
+const Inlet kMode1Inlet{25.0, 0.01, 0.0, 1000.0, 101.325, 400.0, 0.8, 1.0};
+
+TEST_F(Type629Test, DeclaresItsInterfaceAndStartsFromTheInlet) {
+  const int unit = addCompressor(1, {25.0, 0.01, 40.0, 1000.0, 101.325, 400.0, 0.8, 1.0});
+  vornax::testing::expectInterface(kernel, unit, 1,
+                                   {"TE1", "DM1", "PC1", "MF1", "PR2", "PR2", "DM1", "CF1"},
+                                   {"TE1", "DM1", "PC1", "MF1", "PR2", "PW1"});
+  EXPECT_EQ(kernel.outputs(unit), (std::vector<double>{25.0, 0.01, 40.0, 0.0, 101.325, 0.0}));
+}
+
+TEST_F(Type629Test, CompressesMoistAirInBothHumidityModes) {
+  struct Case {
+    const char* name;
+    int mode;
+    Inlet inlet;
+    double tOut_C, humidityRatio, rhOut_percent, power_kJh;
+  };
+  const Case cases[] = {
+      {"mode 1", 1, kMode1Inlet, 199.10100946322416, 0.01, 0.414846813215911, 181440.90605993502},
+      // Saturated inlet: the humidity ratio follows from saturation, the hot outlet is far from it.
+      {"mode 2 saturated",
+       2,
+       {30.0, 0.0, 100.0, 500.0, 101.325, 300.0, 0.75, 1.0},
+       173.3969132639957,
+       0.027209374603536538,
+       1.4633523059604483,
+       76495.90625567392},
+      // Dry air and eta = 1: the isentropic outlet with the specific heat averaged up to it.
+      {"dry, isentropic",
+       1,
+       {20.0, 0.0, 0.0, 1000.0, 100.0, 500.0, 1.0, 0.5},
+       186.6238520622166,
+       0.0,
+       0.0,
+       171014.21867309074},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const int unit = addCompressor(c.mode, c.inlet);
+    kernel.compute(unit, c.inlet.inputs());
+    ASSERT_FALSE(kernel.errorFound());
+    EXPECT_NEAR(kernel.output(unit, 1), c.tOut_C, kTolSubstitution_C);
+    EXPECT_NEAR(kernel.output(unit, 2), c.humidityRatio, 1e-12);
+    EXPECT_NEAR(kernel.output(unit, 3), c.rhOut_percent, 1e-5 * c.rhOut_percent + 1e-12);
+    EXPECT_EQ(kernel.output(unit, 4), c.inlet.flow_kgh);
+    EXPECT_EQ(kernel.output(unit, 5), c.inlet.pOut_kPa);
+    EXPECT_NEAR(kernel.output(unit, 6), c.power_kJh, kTolRelativeHeat * c.power_kJh);
+    // One saturation state at the inlet and one at the outlet.
+    EXPECT_EQ(kernel.serviceCalls(Service::Steam), 2 * (&c - cases + 1));
+  }
+}
+
+// Air holding more water than saturation allows (given by its humidity ratio) is compressed as it
+// comes: the relative humidity computed for it is above 100 % at the inlet, and the hot outlet
+// is far from saturation; all the water counts as vapour in the power.
+TEST_F(Type629Test, SupersaturatedInletAirIsCompressedAsGiven) {
+  const Inlet inlet{20.0, 0.03, 0.0, 1000.0, 101.325, 200.0, 0.8, 1.0};
+  const int unit = addCompressor(1, inlet);
+  kernel.compute(unit, inlet.inputs());
+  ASSERT_FALSE(kernel.errorFound());
+  EXPECT_NEAR(kernel.output(unit, 1), 97.4732914048949, kTolSubstitution_C);
+  EXPECT_NEAR(kernel.output(unit, 3), 9.936976172055791, 1e-5 * 9.94);
+  EXPECT_NEAR(kernel.output(unit, 6), 82853.36956976938, kTolRelativeHeat * 82853.4);
+  Inlet stopped = inlet;
+  stopped.control = 0.0;
+  kernel.compute(unit, stopped.inputs());
+  EXPECT_NEAR(kernel.output(unit, 3), 199.30590887802825, 1e-5 * 199.3);
+}
+
+TEST_F(Type629Test, DoesNotRunWithoutFlowControlOrPressureRatio) {
+  struct Case {
+    const char* name;
+    double flow, control, pIn, pOut;
+  };
+  // An inlet pressure of 0 would give an infinite pressure ratio: the stream is not compressed.
+  const Case cases[] = {{"control 0.49", 1000.0, 0.49, 101.325, 400.0},
+                        {"outlet at the inlet pressure", 1000.0, 1.0, 101.325, 101.325},
+                        {"outlet below the inlet pressure", 1000.0, 1.0, 101.325, 50.0},
+                        {"no flow", 0.0, 1.0, 101.325, 400.0},
+                        {"inlet pressure 0", 1000.0, 1.0, 0.0, 400.0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const int unit = addCompressor(1, kMode1Inlet);
+    kernel.compute(unit, kMode1Inlet.inputs());  // running first, so stale outputs would show
+    Inlet inlet = kMode1Inlet;
+    inlet.flow_kgh = c.flow;
+    inlet.control = c.control;
+    inlet.pIn_kPa = c.pIn;
+    inlet.pOut_kPa = c.pOut;
+    kernel.compute(unit, inlet.inputs());
+    ASSERT_FALSE(kernel.errorFound());
+    // Relative humidity from the humidity ratio: w P / (w + 0.622) / P_sat(25 °C), with
+    // P_sat = 3.16975 kPa from python3-iapws.
+    const double rh = 100.0 * 0.01 * c.pIn / (0.01 + 0.622) / 3.1697468549523626;
+    const std::vector<double>& out = kernel.outputs(unit);
+    EXPECT_NEAR(out[0], 25.0, 1e-12);
+    EXPECT_EQ(out[1], 0.01);
+    EXPECT_NEAR(out[2], rh, 1e-6);
+    EXPECT_EQ(out[3], c.flow);
+    EXPECT_EQ(out[4], c.pIn);
+    EXPECT_EQ(out[5], 0.0);
+  }
+}
+
+// In humidity mode 2, air whose vapour pressure reaches the inlet pressure (here at 0 kPa, or at
+// 5 kPa and 40 °C, P_sat = 7.38 kPa) has no humidity ratio: a warning and no outputs.
+TEST_F(Type629Test, VapourPressureNotBelowTheInletPressureWarnsAndSetsNothing) {
+  for (const double pIn : {0.0, 5.0}) {
+    SCOPED_TRACE(pIn);
+    const Inlet inlet{40.0, 0.0, 90.0, 1000.0, pIn, 400.0, 0.8, 1.0};
+    const int unit = addCompressor(2, {40.0, 0.0, 90.0, 1000.0, 101.325, 400.0, 0.8, 1.0});
+    kernel.compute(unit, {40.0, 0.0, 90.0, 1000.0, 101.325, 400.0, 0.8, 1.0});
+    const std::vector<double> before = kernel.outputs(unit);
+    kernel.compute(unit, inlet.inputs());
+    EXPECT_FALSE(kernel.errorFound());
+    EXPECT_EQ(kernel.outputs(unit), before);
+    const auto messages = kernel.messages(unit);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].severity, "Warning");
+    EXPECT_EQ(messages[0].text,
+              "The vapour pressure of the inlet air is not below the inlet air pressure, so its "
+              "humidity ratio cannot be found. The compressor has not been calculated.");
+    kernel.clearErrors();
+  }
+}
+
+TEST_F(Type629Test, ReportsEveryFailedInputCheckInOrder) {
+  const int unit = addCompressor(1, kMode1Inlet);
+  expectBadInputs(kernel, unit, {25.0, -0.1, -1.0, -1.0, -1.0, -1.0, 0.0, 1.0},
+                  {{2, "The inlet air humidity ratio is negative."},
+                   {3, "The inlet air relative humidity is less than 0."},
+                   {4, "The inlet air flow rate is negative."},
+                   {5, "The inlet air pressure is negative."},
+                   {6, "The outlet air pressure is negative."},
+                   {7, "The efficiency must be greater than 0."}});
+  expectBadInputs(kernel, unit, {25.0, 0.0, 100.01, 0.0, 0.0, 0.0, 1.01, 1.0},
+                  {{3, "The inlet air relative humidity is greater than 100."},
+                   {7, "The efficiency cannot be greater than 1."}});
+  // Both boundaries themselves pass: 100 % and an efficiency of 1.
+  kernel.compute(unit, {25.0, 0.0, 100.0, 0.0, 0.0, 0.0, 1.0, 1.0});
+  EXPECT_FALSE(kernel.errorFound());
+  // A value that is not a number fails no check.
+  kernel.compute(unit, {25.0, NAN, NAN, NAN, NAN, NAN, NAN, NAN});
+  EXPECT_FALSE(kernel.errorFound());
+}
+
+TEST_F(Type629Test, HumidityModeIsTruncatedAfterAddingATenthAndChecked) {
+  struct Case {
+    double value;
+    std::vector<std::pair<int, std::string>> expected;
+  };
+  const Case cases[] = {{0.85, {{1, "The humidity mode cannot be less than 1."}}},
+                        {0.9, {}},
+                        {2.89, {}},
+                        {2.9, {{1, "The humidity mode cannot be greater than 2."}}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.value);
+    const int unit = addCompressor(c.value, kMode1Inlet);
+    expectFatalReports(kernel, unit, Report::Kind::BadParameter, c.expected);
+    // Start time still sets the initial outputs.
+    EXPECT_EQ(kernel.output(unit, 5), 101.325);
+    kernel.clearErrors();
+  }
+}
+
+// Mode 2.89 reads as mode 2: the relative humidity input decides, the humidity ratio input is
+// ignored.
+TEST_F(Type629Test, ModeTwoTakesTheRelativeHumidity) {
+  const Inlet inlet{30.0, 0.5, 100.0, 500.0, 101.325, 300.0, 0.75, 1.0};
+  const int unit = addCompressor(2.89, inlet);
+  kernel.compute(unit, inlet.inputs());
+  EXPECT_NEAR(kernel.output(unit, 2), 0.027209374603536538, 1e-12);
+}
+
+// Two units of different humidity modes, called in turn: each computes with its own mode, read
+// again whenever the other unit has been called in between.
+TEST_F(Type629Test, TwoUnitsKeepTheirOwnHumidityModes) {
+  const Inlet inlet{30.0, 0.01, 100.0, 500.0, 101.325, 300.0, 0.75, 1.0};
+  const int byRatio = addCompressor(1, inlet);
+  const int byHumidity = addCompressor(2, inlet);
+  for (int round = 0; round < 2; ++round) {
+    kernel.compute(byRatio, inlet.inputs());
+    kernel.compute(byHumidity, inlet.inputs());
+    EXPECT_EQ(kernel.output(byRatio, 2), 0.01);
+    EXPECT_NEAR(kernel.output(byHumidity, 2), 0.027209374603536538, 1e-12);
+  }
+}
+
+// A failed inlet saturation state, or an outlet hotter than the saturation line reaches (the
+// critical temperature), makes the call return without outputs.
+TEST_F(Type629Test, AFailedSaturationStateLeavesTheOutputsAsTheyWere) {
+  for (const bool outletTooHot : {false, true}) {
+    SCOPED_TRACE(outletTooHot);
+    const int unit = addCompressor(1, kMode1Inlet);
+    kernel.compute(unit, kMode1Inlet.inputs());
+    const std::vector<double> before = kernel.outputs(unit);
+    Inlet inlet = kMode1Inlet;
+    if (outletTooHot) {
+      inlet.pOut_kPa = 5000.0;  // about 615 °C at the outlet
+    } else {
+      kernel.failService(Service::Steam);
+    }
+    kernel.compute(unit, inlet.inputs());
+    EXPECT_TRUE(kernel.errorFound());
+    EXPECT_EQ(kernel.outputs(unit), before);
+    kernel.clearErrors();
+  }
+}
+
+}  // namespace
