@@ -171,3 +171,6 @@ def test_a_results_file_with_text_cells_is_reported(tmp_path):
     assert made.returncode == 1
     assert "row 3: the time 'noon' is not a number" in made.stderr
     assert "Traceback" not in made.stderr and not (tmp_path / "t.html").exists()
+    (tmp_path / "empty.csv").write_text("")
+    with pytest.raises(ValueError, match="empty.csv' is empty; give the results file"):
+        vornax.report(str(tmp_path / "empty.csv"), tmp_path / "e.html")

@@ -415,6 +415,35 @@ def _date(value: Any) -> datetime.date | None:
     return datetime.date.fromisoformat(str(value))
 
 
+def _header_of(path: str) -> pandas.DataFrame:
+    import pandas
+
+    try:
+        return pandas.read_csv(path, nrows=0)
+    except pandas.errors.EmptyDataError:
+        raise ValueError(
+            f"'{path}' is empty; give the results file of vornax run or of a sweep"
+        ) from None
+
+
+def _page_of(source: Any, log: str | None, periods: Any, title: str | None, start_date: Any) -> str:
+    import pandas
+
+    if isinstance(source, pandas.DataFrame):
+        return sweep_page(source, title or "vornax sweep")
+    if hasattr(source, "frame"):
+        data = _from_result(source, periods)
+    else:
+        path = os.fspath(source)
+        if is_sweep_table(_header_of(path)):
+            frame = pandas.read_csv(path, keep_default_na=True)
+            return sweep_page(frame, title or f"vornax sweep: {os.path.basename(path)}")
+        data = _from_files(path, log, periods)
+    return run_page(
+        replace(data, title=title or data.title, start_date=start_date or data.start_date)
+    )
+
+
 def report(
     source: Any,
     output: str | os.PathLike[str],
@@ -432,31 +461,7 @@ def report(
     start_date: the date hour 0 falls on, for dates on the time axes (default: the model's, or
     what the period table tells). Raises ValueError for a file that is not a results table.
     """
-    import pandas
-
-    table_of_periods = _periods_of(periods)
-    if isinstance(source, pandas.DataFrame):
-        page_text = sweep_page(source, title or "vornax sweep")
-    else:
-        if hasattr(source, "frame"):
-            data = _from_result(source, table_of_periods)
-        else:
-            path = os.fspath(source)
-            head = pandas.read_csv(path, nrows=0)
-            if is_sweep_table(head):
-                frame = pandas.read_csv(path, keep_default_na=True)
-                title = title or f"vornax sweep: {os.path.basename(path)}"
-                data = None
-                page_text = sweep_page(frame, title)
-            else:
-                data = _from_files(path, log, table_of_periods)
-        if data is not None:
-            data = replace(
-                data,
-                title=title or data.title,
-                start_date=_date(start_date) or data.start_date,
-            )
-            page_text = run_page(data)
+    text = _page_of(source, log, _periods_of(periods), title, _date(start_date))
     with open(output, "w", encoding="utf-8") as f:
-        f.write(page_text)
+        f.write(text)
     return os.fspath(output)
