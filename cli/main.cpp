@@ -13,6 +13,7 @@
 #include "cli/property_commands.h"
 #include "cli/suggestions.h"
 #include "cli/sweep_command.h"
+#include "cli/weather_command.h"
 
 namespace {
 constexpr const char* kExamples = R"(
@@ -25,6 +26,7 @@ Examples:
   vornax steam -p 1000 -h 2800
   vornax air --tdb 30 --rh 50
   vornax sweep examples/rankine/rankine.yaml cases.csv -j 4 -o sweep.csv
+  vornax weather examples/weather/synthetic_temperate.epw -o weather.csv
 )";
 }  // namespace
 
@@ -41,6 +43,7 @@ int main(int argc, char** argv) {
   vornax::cli::addModelCommands(app, library);
   vornax::cli::addPropertyCommands(app);
   vornax::cli::addSweepCommand(app, library);
+  vornax::cli::addWeatherCommand(app);
   const std::vector<std::string> arguments(argv + 1, argv + argc);
   if (const std::string unknown = vornax::cli::helpOfUnknownCommand(app, arguments);
       !unknown.empty()) {

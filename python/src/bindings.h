@@ -13,5 +13,7 @@ void addExceptions(pybind11::module_& module);
 void addModelBindings(pybind11::module_& module);
 // steam_states and air_states over numpy arrays.
 void addPropertyBindings(pybind11::module_& module);
+// read_weather: an EPW file with its derived columns.
+void addWeatherBindings(pybind11::module_& module);
 
 }  // namespace vornax::python

@@ -34,10 +34,12 @@ __all__ = [
     "load",
     "plot_carpet",
     "plot_sweep",
+    "psychrometric_chart",
     "read_periods",
     "report",
     "steam",
     "sweep",
+    "weather",
 ]
 
 _LAZY = {
@@ -55,6 +57,8 @@ _LAZY = {
     "plot_sweep": "vornax.plotting",
     "read_periods": "vornax.periods",
     "report": "vornax.reports",
+    "weather": "vornax.weather_files",
+    "psychrometric_chart": "vornax.psychro_chart",
 }
 
 
@@ -64,9 +68,11 @@ _SUBMODULES = {
     "periods",
     "plotting",
     "properties",
+    "psychro_chart",
     "quantities",
     "reports",
     "sweeps",
+    "weather_files",
 }
 
 

@@ -38,7 +38,7 @@ from vornax.plotting import (
     plot_sweep,
 )
 from vornax.quantities import integral_of, unit_label
-from vornax.report_html import Column, escape, figure_html, page, table
+from vornax.report_html import Column, escape, figure_html, page, svg, table
 from vornax.sweeps import STATUS_COLUMNS
 
 if TYPE_CHECKING:
@@ -202,11 +202,19 @@ def plots_section(data: RunData) -> str:
     return "".join(plots)
 
 
+def psychrometric_section(data: RunData) -> str:
+    """The recorded weather's hourly states on a psychrometric chart ("" without weather)."""
+    from vornax.psychro_chart import report_section
+
+    return report_section(data.frame, svg)
+
+
 RUN_SECTIONS: list[Callable[[RunData], str]] = [
     summary_section,
     statistics_section,
     periods_section,
     log_section,
+    psychrometric_section,
     plots_section,
 ]
 
