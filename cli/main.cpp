@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/design_command.h"
 #include "cli/model_commands.h"
 #include "cli/property_commands.h"
 #include "cli/suggestions.h"
@@ -26,7 +27,9 @@ Examples:
   vornax steam -p 1000 -h 2800
   vornax air --tdb 30 --rh 50
   vornax sweep examples/rankine/rankine.yaml cases.csv -j 4 -o sweep.csv
+  vornax optimize plant.yaml --vary turbine.isentropic_efficiency=0.8:0.9 --maximize net_efficiency
   vornax weather examples/weather/synthetic_temperate.epw -o weather.csv
+  vornax design examples/rankine/rankine-design.yaml -o rankine-sized.yaml
 )";
 }  // namespace
 
@@ -43,7 +46,9 @@ int main(int argc, char** argv) {
   vornax::cli::addModelCommands(app, library);
   vornax::cli::addPropertyCommands(app);
   vornax::cli::addSweepCommand(app, library);
+  vornax::cli::addOptimizeCommand(app, library);
   vornax::cli::addWeatherCommand(app);
+  vornax::cli::addDesignCommand(app, library);
   const std::vector<std::string> arguments(argv + 1, argv + argc);
   if (const std::string unknown = vornax::cli::helpOfUnknownCommand(app, arguments);
       !unknown.empty()) {

@@ -11,6 +11,7 @@
 #include <memory>
 #include <vector>
 
+#include "cli/design_command.h"
 #include "framework/unit_by_parameter.h"
 #include "kernel/platform.h"
 #include "kernel/sim/component_source.h"
@@ -68,7 +69,11 @@ struct RunSettings {
   std::string stop;                    // --stop, applied after them
   bool quiet = false;
   bool strict = false;
+  bool design = false;           // --design: size the plant at its design point first
+  bool noPropertyCache = false;  // --no-property-cache
 };
+
+}  // namespace
 
 std::unique_ptr<ComponentLibrary> openLibrary(const std::string& path) {
   const std::string chosen = path.empty() ? ComponentLibrary::defaultPath() : path;
@@ -100,6 +105,8 @@ void applyOverrides(sim::Model& model, const std::vector<std::string>& overrides
   }
 }
 
+namespace {
+
 // -o, else the model's outputs.file, else MODEL-STEM.csv in the current folder; the log beside the
 // results unless --log or the model's outputs.log says otherwise.
 sim::RunOptions optionsFor(const RunSettings& settings, const sim::Model& model) {
@@ -115,6 +122,7 @@ sim::RunOptions optionsFor(const RunSettings& settings, const sim::Model& model)
     options.logFile = fs::path(options.resultsFile).replace_extension(".log").string();
   }
   options.progress = !settings.quiet && isatty(STDERR_FILENO);
+  options.steamPropertyCache = !settings.noPropertyCache;
   // The command prints statistics and the summary; the rows are in the results file.
   options.keepValues = false;
   options.interrupt = &gInterrupt;
@@ -128,6 +136,7 @@ void runModel(const RunSettings& settings, const std::string& libraryPath) {
   std::vector<std::string> overrides = settings.overrides;
   if (!settings.stop.empty()) overrides.push_back("simulation.stop=" + settings.stop);
   applyOverrides(model, overrides);
+  if (settings.design) model = designedModel(model, settings.quiet);
   sim::RunOptions options = optionsFor(settings, model);
   int echoed = 0;
   if (!settings.quiet) {
@@ -347,6 +356,11 @@ void addModelCommands(CLI::App& app, const std::string& libraryPath) {
   run->add_flag("--strict", settings->strict,
                 "stop with an error at an input, recorded or summary value that is not finite "
                 "(infinity, not a number) instead of warning once per value");
+  run->add_flag("--design", settings->design,
+                "solve the model's design section first, then run with the sized values");
+  run->add_flag("--no-property-cache", settings->noPropertyCache,
+                "evaluate every steam property request afresh (the results are the same, bit for "
+                "bit; only slower)");
   run->footer(
       "\nExamples:\n  vornax run examples/valves/valves.yaml\n"
       "  vornax run plant.yaml -o results/plant.csv --log results/plant.log --quiet\n"

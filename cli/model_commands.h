@@ -2,7 +2,12 @@
 #pragma once
 
 #include <CLI/CLI.hpp>
+#include <memory>
 #include <string>
+#include <vector>
+
+#include "kernel/platform.h"
+#include "kernel/sim/model.h"
 
 namespace vornax::cli {
 
@@ -16,6 +21,12 @@ struct CommandFailed : std::runtime_error {
 struct Interrupted {
   int status;
 };
+
+// The component library at `path` ("" for the default), the model loaded from `path` and the
+// --set assignments applied to it; each prints the problems and throws CommandFailed.
+std::unique_ptr<ComponentLibrary> openLibrary(const std::string& path);
+sim::Model load(const std::string& path, const ComponentLibrary& library);
+void applyOverrides(sim::Model& model, const std::vector<std::string>& overrides);
 
 // `libraryPath` is the value of --library, read when the subcommand runs ("" for the default).
 void addModelCommands(CLI::App& app, const std::string& libraryPath);

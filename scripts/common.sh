@@ -7,11 +7,13 @@ VORNAX_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 VORNAX_JOBS="${VORNAX_JOBS:-$(nproc)}"
 
 VORNAX_BUILD_PACKAGES=(g++ cmake ninja-build pkg-config binutils libyaml-cpp-dev libcli11-dev
-  libfmt-dev libmuparser-dev pybind11-dev python3-dev)
-# What the Python package vornax needs when it runs (sweeps on a Dask cluster included).
-VORNAX_PYTHON_PACKAGES=(python3-numpy python3-pandas python3-matplotlib python3-distributed)
+  libfmt-dev libmuparser-dev libgsl-dev pybind11-dev python3-dev)
+# What the Python package vornax needs when it runs (sweeps on a Dask cluster and the optimisation
+# on SciPy included).
+VORNAX_PYTHON_PACKAGES=(python3-numpy python3-pandas python3-matplotlib python3-distributed
+  python3-scipy)
 # chromium renders the HTML reports in the Python tests (headless, off the network).
-VORNAX_TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev python3 python3-iapws
+VORNAX_TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev python3 python3-iapws iproute2
   python3-pytest chromium)
 # The Debian interpreter, for which those packages are installed (another python3 may come first
 # on PATH).

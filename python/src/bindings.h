@@ -4,6 +4,11 @@
 
 #include <pybind11/pybind11.h>
 
+namespace vornax::sim {
+struct Model;
+struct DesignResult;
+}  // namespace vornax::sim
+
 namespace vornax::python {
 
 // ModelError (a model that does not load or whose declarations do not fit it) and
@@ -11,6 +16,8 @@ namespace vornax::python {
 void addExceptions(pybind11::module_& module);
 // ComponentLibrary, Model (load, check, run) and what a run returns.
 void addModelBindings(pybind11::module_& module);
+// What a design calculation found, with the sized model's text (design_binding.cpp).
+pybind11::dict designToPython(const sim::Model& model, const sim::DesignResult& result);
 // steam_states and air_states over numpy arrays.
 void addPropertyBindings(pybind11::module_& module);
 // read_weather: an EPW file with its derived columns.

@@ -18,6 +18,8 @@
 
 #include "kernel/platform.h"
 #include "kernel/sim/calendar.h"
+#include "kernel/sim/design_solver.h"
+#include "kernel/sim/output_paths.h"
 #include "kernel/sim/overrides.h"
 #include "kernel/sim/period_report.h"
 #include "kernel/sim/simulation.h"
@@ -238,12 +240,13 @@ py::dict check(const LoadedModel& loaded) {
 }
 
 py::dict run(const LoadedModel& loaded, const std::string& resultsFile, const std::string& logFile,
-             bool keepValues, bool strict) {
+             bool keepValues, bool strict, bool propertyCache) {
   sim::RunOptions options;
   options.resultsFile = resultsFile;
   options.logFile = logFile;
   options.keepValues = keepValues;
   options.strict = strict;
+  options.steamPropertyCache = propertyCache;
   options.interrupt = &gInterrupt;
   const bool mainThread = inMainThread();
   sim::RunResult result;
@@ -263,6 +266,16 @@ py::dict run(const LoadedModel& loaded, const std::string& resultsFile, const st
   const auto& date = loaded.model.simulation.startDate;
   d["start_date"] = date ? sim::formatDate(*date) : std::string();
   return d;
+}
+
+py::dict design(const LoadedModel& loaded) {
+  sim::DesignResult result;
+  {
+    py::gil_scoped_release release;
+    std::lock_guard lock(gComponentsLock);
+    result = sim::solveDesign(loaded.model);
+  }
+  return designToPython(loaded.model, result);
 }
 
 py::list unitsOf(const sim::Model& model) {
@@ -327,19 +340,49 @@ void addModelBindings(py::module_& module) {
           py::arg("key"), py::arg("value"),
           "Applies key = value as `vornax run --set` does; raises ModelError and leaves the model "
           "as it was for a key or value the command refuses.")
+      .def("design", &design, "Solves the design section; see vornax.Model.design.")
+      .def(
+          "set_design",
+          [](LoadedModel& m, const std::string& text, const std::string& where) {
+            sim::setDesignSection(m.model, text, where);
+          },
+          py::arg("text"), py::arg("where"),
+          "Replaces the design section by `text` (YAML); raises ModelError when it is refused.")
+      .def(
+          "set_design_target",
+          [](LoadedModel& m, const std::string& value, double equals) {
+            sim::setDesignTarget(m.model, value, equals);
+          },
+          py::arg("value"), py::arg("equals"),
+          "Sets what the design target written `value` equals.")
+      .def_property_readonly("has_design",
+                             [](const LoadedModel& m) { return static_cast<bool>(m.model.design); })
+      .def_property_readonly(
+          "design_varied",
+          [](const LoadedModel& m) {
+            std::vector<std::string> names;
+            if (m.model.design) {
+              for (const auto& v : m.model.design->vary) names.push_back(v.name);
+            }
+            return names;
+          },
+          "The names the design section varies, in its order (empty without one).")
       .def_property_readonly("overrides", [](const LoadedModel& m) { return m.model.overrides; })
       .def("check", &check,
            "Version signing, first and start-time calls of every unit and the checks of the "
            "declarations; no computing call.")
       .def("run", &run, py::arg("results_file") = "", py::arg("log_file") = "",
            py::arg("keep_values") = true, py::arg("strict") = false,
-           "Runs the model; see vornax.Model.run.")
+           py::arg("property_cache") = true, "Runs the model; see vornax.Model.run.")
       .def_property_readonly("path", [](const LoadedModel& m) { return m.model.path; })
       .def_property_readonly("directory", [](const LoadedModel& m) { return m.model.directory; })
       .def_property_readonly("library", [](const LoadedModel& m) { return m.library->path(); })
       .def_property_readonly("results_file",
                              [](const LoadedModel& m) { return m.model.resultsFile; })
       .def_property_readonly("log_file", [](const LoadedModel& m) { return m.model.logFile; })
+      .def_property_readonly(
+          "files_read", [](const LoadedModel& m) { return sim::filesReadBy(m.model); },
+          "The files a run reads: the model file, its data files and time series.")
       .def_property_readonly("units", [](const LoadedModel& m) { return unitsOf(m.model); })
       .def_property_readonly("simulation",
                              [](const LoadedModel& m) { return simulationOf(m.model); })

@@ -8,6 +8,8 @@
     result.summary["net_efficiency"]
     vornax.steam(p=1000, h=2800).T         # °C
     vornax.sweep(model, {"turbine.isentropic_efficiency": [0.8, 0.85, 0.9]})
+    vornax.optimize(model, vary={"turbine.isentropic_efficiency": (0.8, 0.9)},
+                    objective="net_efficiency")
 
 Units are the kernel's: °C, kPa, kJ/kg, kJ/(kg·K), m³/kg, kg/h, kJ/h, hours; moist-air
 pressure in atmospheres. The heavier modules (pandas, matplotlib, distributed) are imported on
@@ -23,15 +25,19 @@ from vornax._core import ModelError, OutputPathError
 
 __all__ = [
     "CheckResult",
+    "DesignResult",
     "LogEntry",
     "Model",
     "ModelError",
+    "OptimizationResult",
     "OutputPathError",
     "Result",
     "RunError",
     "air",
+    "design",
     "duration_curve",
     "load",
+    "optimize",
     "plot_carpet",
     "plot_sweep",
     "psychrometric_chart",
@@ -44,6 +50,8 @@ __all__ = [
 
 _LAZY = {
     "CheckResult": "vornax.models",
+    "DesignResult": "vornax.models",
+    "design": "vornax.models",
     "LogEntry": "vornax.models",
     "Model": "vornax.models",
     "Result": "vornax.models",
@@ -52,6 +60,8 @@ _LAZY = {
     "air": "vornax.properties",
     "steam": "vornax.properties",
     "sweep": "vornax.sweeps",
+    "optimize": "vornax.optimization",
+    "OptimizationResult": "vornax.optimization",
     "duration_curve": "vornax.plotting",
     "plot_carpet": "vornax.plotting",
     "plot_sweep": "vornax.plotting",
@@ -74,6 +84,7 @@ _SUBMODULES = {
     "sweeps",
     "weather_files",
 }
+_SUBMODULES |= {"cluster", "optimization", "optimization_plots"}
 
 
 def __getattr__(name: str) -> Any:

@@ -28,6 +28,7 @@ import re
 from dataclasses import dataclass, field, replace
 from typing import TYPE_CHECKING, Any, Callable
 
+from vornax.optimization_plots import is_optimization_table, optimization_sections
 from vornax.periods import read_periods, start_date_of
 from vornax.plotting import (
     TimeAxis,
@@ -275,6 +276,8 @@ def sweep_plots_section(data: SweepData) -> str:
     from matplotlib.figure import Figure
 
     frame, swept = data.frame, data.swept
+    if is_optimization_table(frame):  # evaluations: their own plots in place of the grid's
+        return "".join(optimization_sections(frame, figure_html))
     varying = [c for c in swept if frame[c].nunique(dropna=True) > 1] or swept
     plots = ["<h2>Summary values against the swept variables</h2>"]
     for value in data.values if varying else []:
