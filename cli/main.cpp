@@ -49,13 +49,18 @@ int main(int argc, char** argv) {
   vornax::cli::addOptimizeCommand(app, library);
   vornax::cli::addWeatherCommand(app);
   vornax::cli::addDesignCommand(app, library);
+  const std::vector<std::string> arguments(argv + 1, argv + argc);
+  if (const std::string unknown = vornax::cli::helpOfUnknownCommand(app, arguments);
+      !unknown.empty()) {
+    std::fprintf(stderr, "vornax: %s\n", unknown.c_str());
+    return static_cast<int>(CLI::ExitCodes::RequiredError);  // as for the command without --help
+  }
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
     const int status = app.exit(e);
     if (status != 0) {
-      const std::string hint =
-          vornax::cli::didYouMean(app, std::vector<std::string>(argv + 1, argv + argc));
+      const std::string hint = vornax::cli::didYouMean(app, arguments);
       if (!hint.empty()) std::fprintf(stderr, "vornax: %s\n", hint.c_str());
     }
     return status;

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "cli/design_command.h"
+#include "framework/unit_by_parameter.h"
 #include "kernel/platform.h"
 #include "kernel/sim/component_source.h"
 #include "kernel/sim/display_units.h"
@@ -68,7 +69,7 @@ struct RunSettings {
   std::string stop;                    // --stop, applied after them
   bool quiet = false;
   bool strict = false;
-  bool design = false;  // --design: size the plant at its design point first
+  bool design = false;           // --design: size the plant at its design point first
   bool noPropertyCache = false;  // --no-property-cache
 };
 
@@ -160,7 +161,8 @@ void runModel(const RunSettings& settings, const std::string& libraryPath) {
   }
   if (!settings.quiet) {
     std::fputs(sim::formatSummary(result, model).c_str(), stdout);
-    std::printf("results: %s\n", options.resultsFile.c_str());
+    // A run stopped before its first row leaves no results file (nor replaces one).
+    if (result.rowsWritten > 0) std::printf("results: %s\n", options.resultsFile.c_str());
     if (!result.periodsFile.empty()) std::printf("period report: %s\n", result.periodsFile.c_str());
     std::printf("run log: %s\n", options.logFile.c_str());
     std::fflush(stdout);  // before the reason of a failure, which goes to standard error
@@ -199,6 +201,27 @@ void checkModel(const RunSettings& settings, const std::string& libraryPath) {
              sim::readableNumber(model.simulation.step_h));
 }
 
+// The unit and the code of a variable as `describe` shows them: a unit by parameter with each of
+// its codes ("TE1, DM1 if p1 = 2").
+std::string shownCode(const char* unit) {
+  const auto parsed = vx::parseUnit(unit);
+  if (!parsed || parsed->alternatives.empty()) return unit;
+  std::string text = parsed->code;
+  for (const vx::UnitAlternative& a : parsed->alternatives) {
+    text += fmt::format(", {} if p{} = {}", a.code, a.parameter, a.value);
+  }
+  return text;
+}
+
+std::string shownUnit(const char* unit) {
+  const auto parsed = vx::parseUnit(unit);
+  if (!parsed || parsed->alternatives.empty()) return sim::unitOfCode(unit);
+  std::string text = sim::unitOfCode(parsed->code);
+  for (const vx::UnitAlternative& a : parsed->alternatives)
+    text += " or " + sim::unitOfCode(a.code);
+  return text;
+}
+
 void printVariables(const char* heading, const VornaxInterface& interface) {
   std::printf("%s:\n", heading);
   if (interface.fixedCount == 0 && interface.groupCount == 0) {
@@ -207,8 +230,8 @@ void printVariables(const char* heading, const VornaxInterface& interface) {
   }
   for (int i = 0; i < interface.fixedCount; ++i) {
     const VornaxVariable& v = interface.fixed[i];
-    fmt::print("  {:3}  {:<32} {:<9} {:<4} {}\n", i + 1, v.name, sim::unitOfCode(v.unit), v.unit,
-               v.meaning);
+    fmt::print("  {:3}  {:<32} {:<9} {:<4} {}\n", i + 1, v.name, shownUnit(v.unit),
+               shownCode(v.unit), v.meaning);
   }
   for (int g = 0; g < interface.groupCount; ++g) {
     const VornaxGroup& group = interface.groups[g];
@@ -216,8 +239,8 @@ void printVariables(const char* heading, const VornaxInterface& interface) {
                 group.name, group.countParameter, group.maxCount);
     for (int i = 0; i < group.variableCount; ++i) {
       const VornaxVariable& v = group.variables[i];
-      fmt::print("   +{:<3} {:<32} {:<9} {:<4} {}\n", i + 1, v.name, sim::unitOfCode(v.unit),
-                 v.unit, v.meaning);
+      fmt::print("   +{:<3} {:<32} {:<9} {:<4} {}\n", i + 1, v.name, shownUnit(v.unit),
+                 shownCode(v.unit), v.meaning);
     }
   }
 }
@@ -238,7 +261,7 @@ void printMarkdownRows(const char* numberPrefix, const VornaxVariable* variables
   for (int i = 0; i < count; ++i) {
     const VornaxVariable& v = variables[i];
     fmt::print("| {}{} | `{}` | {} | `{}` | {} |\n", numberPrefix, i + 1, v.name,
-               cell(sim::unitOfCode(v.unit).c_str()), v.unit, cell(v.meaning));
+               cell(shownUnit(v.unit).c_str()), shownCode(v.unit), cell(v.meaning));
   }
 }
 

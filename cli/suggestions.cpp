@@ -99,4 +99,14 @@ std::string didYouMean(const CLI::App& app, const std::vector<std::string>& argu
   return "";
 }
 
+std::string helpOfUnknownCommand(const CLI::App& app, const std::vector<std::string>& arguments) {
+  std::vector<std::string> rest;
+  for (const std::string& argument : arguments) {
+    if (argument != "--help" && argument != "-h") rest.push_back(argument);
+  }
+  if (rest.size() == arguments.size()) return "";
+  const std::string hint = didYouMean(app, rest);
+  return hint.starts_with("unknown command") ? hint : "";
+}
+
 }  // namespace vornax::cli

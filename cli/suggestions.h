@@ -14,4 +14,9 @@ std::string nearest(const std::string& typed, const std::vector<std::string>& ca
 // probably meant: "unknown command 'rn'; did you mean 'run'?". "" when nothing fits.
 std::string didYouMean(const CLI::App& app, const std::vector<std::string>& arguments);
 
+// For a command line that asks for help (--help, or -h) of a subcommand that does not exist, the line
+// naming it ("unknown command 'rn'; did you mean 'run'?"); "" otherwise. CLI11 would print the
+// main help and succeed.
+std::string helpOfUnknownCommand(const CLI::App& app, const std::vector<std::string>& arguments);
+
 }  // namespace vornax::cli

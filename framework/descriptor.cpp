@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "framework/kernel_api.h"
+#include "framework/unit_by_parameter.h"
 
 namespace vx {
 
@@ -62,14 +63,25 @@ void declareOutputUnit(int index, const char* code) {
   SETOUTPUTUNITS(&index, code, std::strlen(code));
 }
 
+std::string unitOf(const VornaxVariable& variable, GroupCounts parameters) {
+  return unitFor(variable.unit, [parameters](int p) -> std::optional<double> {
+    if (p < 1 || static_cast<std::size_t>(p) > parameters.size()) return std::nullopt;
+    return parameters[static_cast<std::size_t>(p - 1)];
+  });
+}
+
 void declareInputUnits(const VornaxInterface& inputs, GroupCounts counts) {
   const int count = variableCount(inputs, counts);
-  for (int i = 1; i <= count; ++i) declareInputUnit(i, variableAt(inputs, i, counts)->unit);
+  for (int i = 1; i <= count; ++i) {
+    declareInputUnit(i, unitOf(*variableAt(inputs, i, counts), counts).c_str());
+  }
 }
 
 void declareOutputUnits(const VornaxInterface& outputs, GroupCounts counts) {
   const int count = variableCount(outputs, counts);
-  for (int i = 1; i <= count; ++i) declareOutputUnit(i, variableAt(outputs, i, counts)->unit);
+  for (int i = 1; i <= count; ++i) {
+    declareOutputUnit(i, unitOf(*variableAt(outputs, i, counts), counts).c_str());
+  }
 }
 
 void declare(const VornaxDescriptor& descriptor, GroupCounts counts) {

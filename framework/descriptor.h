@@ -52,10 +52,14 @@ const VornaxVariable* variableAt(const VornaxInterface& interface, int index,
                                  GroupCounts counts = {});
 // Name with the port number in place of '#'.
 std::string expandedName(const char* pattern, int port);
+// The unit code of a variable for the parameters given (the counts are the parameters' values):
+// its unit by parameter resolved (see framework/unit_by_parameter.h).
+std::string unitOf(const VornaxVariable& variable, GroupCounts parameters);
 
 // The declarations of the first call, in the usual order: parameters, inputs, 0 derivatives,
 // outputs, iteration mode 1, stored values (static, 0), then every input unit code in ascending
-// order and every output unit code.
+// order and every output unit code. `counts` are the parameters' values, which give the ports'
+// counts and the codes of units by parameter.
 void declare(const VornaxDescriptor& descriptor, GroupCounts counts = {});
 
 // Pieces of the declaration, for components that declare in an order of their own.

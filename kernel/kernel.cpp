@@ -5,6 +5,8 @@
 
 #include <algorithm>
 
+#include "framework/unit_by_parameter.h"
+
 namespace vornax {
 
 constinit thread_local Kernel* activeKernel = nullptr;
@@ -151,7 +153,14 @@ const std::vector<std::string>& knownUnitCodes() {
 
 bool isKnownUnitCode(const std::string& code) {
   const auto& codes = knownUnitCodes();
-  return std::find(codes.begin(), codes.end(), code) != codes.end();
+  const auto known = [&codes](const std::string& c) {
+    return std::find(codes.begin(), codes.end(), c) != codes.end();
+  };
+  const auto parsed = vx::parseUnit(code);
+  if (!parsed) return false;
+  return known(parsed->code) &&
+         std::all_of(parsed->alternatives.begin(), parsed->alternatives.end(),
+                     [&known](const auto& a) { return known(a.code); });
 }
 
 }  // namespace vornax

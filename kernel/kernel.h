@@ -180,7 +180,8 @@ class Kernel {
   bool steamMemoOn_ = true;
 };
 
-// The three-character unit codes that components may declare.
+// The three-character unit codes that components may declare. A descriptor's unit by parameter
+// ("TE1;p1=2:DM1", see framework/unit_by_parameter.h) is known when each of its codes is.
 bool isKnownUnitCode(const std::string& code);
 const std::vector<std::string>& knownUnitCodes();
 

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "framework/unit_by_parameter.h"
 #include "kernel/platform.h"
 
 namespace vornax::sim {
@@ -50,9 +51,18 @@ std::string portName(const char* pattern, int port) {
   return name;
 }
 
-NamedVariable named(const VornaxVariable& variable, std::string name) {
-  return {std::move(name), variable.unit ? variable.unit : "",
-          variable.meaning ? variable.meaning : ""};
+// The variable's unit code for these parameters (a unit by parameter resolved).
+std::string unitFor(const VornaxVariable& variable, const std::vector<double>& parameters) {
+  if (!variable.unit) return "";
+  return vx::unitFor(variable.unit, [&parameters](int p) -> std::optional<double> {
+    if (p < 1 || static_cast<std::size_t>(p) > parameters.size()) return std::nullopt;
+    return parameters[static_cast<std::size_t>(p - 1)];
+  });
+}
+
+NamedVariable named(const VornaxVariable& variable, std::string name,
+                    const std::vector<double>& parameters) {
+  return {std::move(name), unitFor(variable, parameters), variable.meaning ? variable.meaning : ""};
 }
 
 }  // namespace
@@ -62,7 +72,7 @@ std::vector<NamedVariable> expandInterface(const VornaxInterface& interface,
   std::vector<NamedVariable> variables;
   for (int i = 0; i < interface.fixedCount; ++i) {
     const VornaxVariable& v = interface.fixed[i];
-    variables.push_back(named(v, v.name ? v.name : ""));
+    variables.push_back(named(v, v.name ? v.name : "", parameters));
   }
   for (int g = 0; g < interface.groupCount; ++g) {
     const VornaxGroup& group = interface.groups[g];
@@ -70,7 +80,7 @@ std::vector<NamedVariable> expandInterface(const VornaxInterface& interface,
     for (int port = 1; port <= count; ++port) {
       for (int i = 0; i < group.variableCount; ++i) {
         const VornaxVariable& v = group.variables[i];
-        variables.push_back(named(v, portName(v.name, port)));
+        variables.push_back(named(v, portName(v.name, port), parameters));
       }
     }
   }

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "kernel/sim/display_units.h"
 #include "kernel/sim/record_units.h"
 #include "kernel/sim/results.h"
 
@@ -161,6 +162,25 @@ class DeclarationChecks {
     missing(d.outputUnits, "output");
   }
 
+  // Codes of one quantity in different units (atm into kPa) take the conversion: passing the
+  // value as it is would be wrong by the units' ratio. Other codes may be joined on purpose.
+  static std::string mismatchFix(const std::string& fromName, const std::string& from,
+                                 const std::string& to) {
+    if (const auto conversion = conversionBetweenCodes(from, to)) {
+      std::string expression = fmt::format("{} * {:.10g}", fromName, conversion->scale);
+      if (conversion->scale == 1.0) expression = fromName;
+      if (conversion->offset != 0.0) expression += fmt::format(" + {:.10g}", conversion->offset);
+      return fmt::format(
+          "the output is in {} and the input takes {}: convert it, writing "
+          "{{expression: \"{}\"}} in its place",
+          unitOfCode(from), unitOfCode(to), expression);
+    }
+    return fmt::format(
+        "connect an output with code \"{}\", or write {{from: {}, allow_unit_mismatch: true}} if "
+        "the connection is intended",
+        to, fromName);
+  }
+
   bool checkOutputExists(const OutputRef& ref, const SourcePosition& where, const std::string& unit,
                          const std::string& context, std::vector<Problem>& errors) {
     const Unit& source = *units_[static_cast<std::size_t>(ref.unit)];
@@ -194,9 +214,7 @@ class DeclarationChecks {
       errors.push_back({in.where, m.name,
                         fmt::format("{}, unit code \"{}\", is connected to {}, unit code \"{}\"",
                                     label, to, fromName, from),
-                        fmt::format("connect an output with code \"{}\", or write {{from: {}, "
-                                    "allow_unit_mismatch: true}} if the connection is intended",
-                                    to, fromName)});
+                        mismatchFix(fromName, from, to)});
     }
   }
 

@@ -213,6 +213,15 @@ UnitChoice chooseDisplayUnit(std::string_view base, std::string_view requested) 
   return choice;
 }
 
+std::optional<Conversion> conversionBetweenCodes(std::string_view from, std::string_view to) {
+  if (!isUnitCode(from) || !isUnitCode(to)) return std::nullopt;
+  const KnownUnit* source = find(unitOfCode(from));
+  if (!source || source->quantity == Quantity::Ratio) return std::nullopt;
+  const KnownUnit* target = find(unitOfCode(to), source->quantity);
+  if (!target || target == source) return std::nullopt;
+  return between(*source, *target);
+}
+
 std::string integralUnitOf(std::string_view base) {
   const KnownUnit* unit = find(unitOf(base));
   if (!unit || !isRate(unit->quantity)) return "";

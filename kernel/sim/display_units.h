@@ -59,6 +59,12 @@ struct UnitChoice {
 // fails, and the label is shown as it is.
 UnitChoice chooseDisplayUnit(std::string_view base, std::string_view requested);
 
+// What turns a value in the unit of code `from` into the unit of code `to` ("PR4" atm into "PR2"
+// kPa: · 101.325) when both are units of one quantity of different size or zero. std::nullopt for
+// different quantities, for the same unit, for dimensionless codes (a humidity ratio is no
+// relative humidity, though both are ratios) and for codes the table cannot convert.
+std::optional<Conversion> conversionBetweenCodes(std::string_view from, std::string_view to);
+
 // The unit of the time integral of values in `base` (a code or a unit): "kJ" for PW1, "kg" for
 // kg/h; "" when `base` is not a rate.
 std::string integralUnitOf(std::string_view base);

@@ -201,7 +201,11 @@ std::string formatPeriodCsv(const PeriodReport& report) {
       const PeriodValues& v = row.values[c];
       text +=
           fmt::format(",{},{},{}", formatNumber(v.min), formatNumber(v.max), formatNumber(v.mean));
-      if (report.columns[c].unit.rate) text += "," + formatNumber(v.integral);
+      if (report.columns[c].unit.rate) {
+        // Appended in two steps: GCC 12 sees a false overlap (-Wrestrict) in "," + string.
+        text += ',';
+        text += formatNumber(v.integral);
+      }
     }
     text += '\n';
   }

@@ -17,9 +17,11 @@
 #include <mutex>
 
 #include "kernel/platform.h"
+#include "kernel/sim/calendar.h"
 #include "kernel/sim/design_solver.h"
 #include "kernel/sim/output_paths.h"
 #include "kernel/sim/overrides.h"
+#include "kernel/sim/period_report.h"
 #include "kernel/sim/simulation.h"
 #include "python/src/bindings.h"
 
@@ -193,6 +195,29 @@ py::dict toPython(const sim::RunResult& r) {
   return d;
 }
 
+// The period report as vornax.periods reads it: the period, the columns (name, unit shown, unit of
+// the integral or "" for a value that is not a rate) and per row the label, its hours and
+// (min, max, mean, integral) of each column.
+py::dict toPython(const sim::PeriodReport& report) {
+  py::dict d;
+  d["period"] = sim::periodName(report.period);
+  py::list columns;
+  for (const sim::PeriodColumn& c : report.columns) {
+    columns.append(py::make_tuple(c.name, c.unit.unit, c.unit.rate ? c.unit.integralUnit : ""));
+  }
+  d["columns"] = columns;
+  py::list rows;
+  for (const sim::PeriodRow& row : report.rows) {
+    py::list values;
+    for (const sim::PeriodValues& v : row.values) {
+      values.append(py::make_tuple(v.min, v.max, v.mean, v.integral));
+    }
+    rows.append(py::make_tuple(row.label, row.start_h, row.end_h, values));
+  }
+  d["rows"] = rows;
+  return d;
+}
+
 py::list formatted(const std::vector<sim::Problem>& problems) {
   py::list list;
   for (const sim::Problem& p : problems) list.append(p.format());
@@ -237,6 +262,9 @@ py::dict run(const LoadedModel& loaded, const std::string& resultsFile, const st
   }
   py::dict d = toPython(result);
   d["formatted_summary"] = sim::formatSummary(result, loaded.model);
+  d["periods"] = toPython(result.periods);
+  const auto& date = loaded.model.simulation.startDate;
+  d["start_date"] = date ? sim::formatDate(*date) : std::string();
   return d;
 }
 
@@ -278,6 +306,8 @@ py::dict simulationOf(const sim::Model& model) {
   d["tolerance"] = s.tolerance;
   d["max_iterations"] = s.maxIterations;
   d["acceleration"] = s.acceleration == sim::Acceleration::Wegstein ? "wegstein" : "none";
+  d["start_date"] = s.startDate ? sim::formatDate(*s.startDate) : std::string();
+  d["period"] = sim::periodName(s.period);
   return d;
 }
 

@@ -17,6 +17,16 @@ import vornax  # noqa: E402
 
 SOURCE = Path(__file__).resolve().parents[2]
 RANKINE = SOURCE / "examples" / "rankine" / "rankine.yaml"
+# Why the psychrolib comparisons skip when the npm package is not installed (as scripts/common.sh
+# and tests/support/oracle.h say it).
+ORACLE_MISSING = (
+    "The psychrolib comparisons need the test oracle, the npm package psychrolib in "
+    "tests/oracles: `npm install --prefix tests/oracles` fetches it from the npm registry "
+    "(https://registry.npmjs.org/). Behind a proxy with a CA of its own, point npm at that CA "
+    "with `export NODE_EXTRA_CA_CERTS=/path/to/ca.pem` or `npm config set cafile "
+    "/path/to/ca.pem`. `VORNAX_SKIP_ORACLES=1 scripts/run-tests` runs the rest without these "
+    "tests."
+)
 # The package lives in BUILD/python/vornax; the command in BUILD/bin.
 COMMAND = Path(vornax.__file__).resolve().parents[2] / "bin" / "vornax"
 

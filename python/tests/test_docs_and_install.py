@@ -67,3 +67,44 @@ def test_the_installed_package_runs(tmp_path):
     assert module.startswith(str(packages[0]))
     assert library == str(prefix / "lib" / "libsteamplant.so")
     assert converged == "True"
+
+
+def test_installed_to_the_user_base_it_imports_with_a_clean_environment(tmp_path):
+    """`cmake --install --prefix ~/.local` puts the package in the user site, where Debian's
+    python3 looks without PYTHONPATH; the installed `vornax sweep` finds it there too."""
+    home = tmp_path / "home"
+    home.mkdir()
+    user_base = home / ".local"
+    installed = subprocess.run(
+        ["cmake", "--install", str(BUILD), "--prefix", str(user_base)],
+        env=dict(os.environ, HOME=str(home)),
+        capture_output=True,
+        text=True,
+        check=False,
+    )
+    assert installed.returncode == 0, installed.stderr
+    site = user_base / "lib" / f"python3.{sys.version_info.minor}" / "site-packages"
+    assert (site / "vornax" / "__init__.py").exists(), installed.stdout
+    assert not list(user_base.glob("lib/python3*/dist-packages"))
+    # Nothing of this process's environment but what the sanitizer build needs to load.
+    clean = {"HOME": str(home), "PATH": "/usr/bin:/bin"}
+    clean.update({k: os.environ[k] for k in ("LD_PRELOAD", "ASAN_OPTIONS") if k in os.environ})
+    ran = subprocess.run(
+        ["/usr/bin/python3", "-c", "import vornax; print(vornax.__file__)"],
+        cwd=tmp_path,
+        env=clean,
+        capture_output=True,
+        text=True,
+        check=False,
+    )
+    assert ran.returncode == 0, ran.stderr
+    assert ran.stdout.strip() == str(site / "vornax" / "__init__.py")
+    helped = subprocess.run(
+        [str(user_base / "bin" / "vornax"), "sweep", "--help"],
+        cwd=tmp_path,
+        env=clean,
+        capture_output=True,
+        text=True,
+        check=False,
+    )
+    assert helped.returncode == 0 and "CASES.csv" in helped.stdout, helped.stderr

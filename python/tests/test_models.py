@@ -235,3 +235,16 @@ def test_runs_from_several_threads_are_serialised_and_equal(rankine, rankine_res
         t.join()
     for result in results:
         numpy.testing.assert_array_equal(result.frame.to_numpy(), rankine_result.frame.to_numpy())
+
+
+def test_the_names_of_the_package_are_all_listed_and_resolve():
+    namespace: dict = {}
+    exec("from vornax import *", namespace)
+    public = {name for name in namespace if not name.startswith("_")}
+    assert public == set(vornax.__all__)
+    assert all(namespace[name] is getattr(vornax, name) for name in vornax.__all__)
+    assert set(vornax.__all__) <= set(dir(vornax))
+    # The submodules come on first use, as the package's names do.
+    assert vornax.periods.read_periods is vornax.read_periods
+    with pytest.raises(AttributeError, match="no attribute 'nonesuch'"):
+        vornax.nonesuch

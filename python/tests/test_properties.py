@@ -10,7 +10,7 @@ import numpy
 import pytest
 
 import vornax
-from conftest import SOURCE
+from conftest import ORACLE_MISSING, SOURCE
 
 # IAPWS-IF97 (2012), Tables 5 and 15: T [K], p [MPa] -> v [m³/kg], h [kJ/kg], s [kJ/(kg·K)].
 FORWARD = [
@@ -143,6 +143,8 @@ def test_steam_needs_one_supported_pair(given):
 
 @pytest.fixture(scope="module")
 def psychrolib_states() -> dict[str, numpy.ndarray]:
+    if not (SOURCE / "tests" / "oracles" / "node_modules" / "psychrolib").is_dir():
+        pytest.skip(ORACLE_MISSING)
     script = SOURCE / "tests" / "kernel" / "air" / "make_reference.js"
     # node runs without the sanitizer runtime that the test run may preload into python3.
     env = {k: v for k, v in os.environ.items() if k != "LD_PRELOAD"}

@@ -3,6 +3,7 @@ and the warnings of the log, nothing fetched from elsewhere; the sweep page; axe
 
 from __future__ import annotations
 
+import re
 from html.parser import HTMLParser
 
 import numpy
@@ -22,10 +23,17 @@ class Page(HTMLParser):
         self.cells: list[str] = []
         self.log: list[str] = []
         self.references: list[str] = []
+        self.items: list[str] = []  # texts of list items
         self.scripts = 0
         self._figure: str | None = None
-        self._in_cell = self._in_log = False
+        self._in_cell = self._in_log = self._in_item = self._in_heading = False
+        self._heading = ""
+        self._rows: dict[str, list[list[str]]] = {}  # heading -> rows of cells
         self.feed(text)
+
+    def rows(self, heading: str) -> list[list[str]]:
+        """The body rows of the tables under a heading, each a list of cell texts."""
+        return [row for row in self._rows.get(heading, []) if row]
 
     def handle_starttag(self, tag, attrs):
         a = dict(attrs)
@@ -36,12 +44,21 @@ class Page(HTMLParser):
             self.figures[self._figure] += 1
         elif tag == "td":
             self._in_cell = True
+            self._rows.setdefault(self._heading, [[]])[-1].append("")
+        elif tag == "tr":
+            self._rows.setdefault(self._heading, []).append([])
+        elif tag == "h2":
+            self._in_heading, self._heading = True, ""
+        elif tag == "li":
+            self._in_item = True
+            self.items.append("")
         elif tag == "div" and a.get("class") == "log":
             self._in_log = True
         elif tag == "script":
             self.scripts += 1
         for name in ("src", "href", "xlink:href"):
-            if name in a and not str(a[name]).startswith("#"):
+            # Within the page (#id) or data inside it (a carpet's image) is not fetched.
+            if name in a and not str(a[name]).startswith(("#", "data:")):
                 self.references.append(a[name])
 
     def handle_endtag(self, tag):
@@ -49,10 +66,19 @@ class Page(HTMLParser):
             self._figure = None
         elif tag == "td":
             self._in_cell = False
+        elif tag == "h2":
+            self._in_heading = False
+        elif tag == "li":
+            self._in_item = False
 
     def handle_data(self, data):
+        if self._in_heading:
+            self._heading += data
+        if self._in_item:
+            self.items[-1] += data
         if self._in_cell:
             self.cells.append(data)
+            self._rows[self._heading][-1][-1] += data
         elif self._in_log and data.strip():
             self.log.append(data)
 
@@ -124,14 +150,14 @@ def test_plots_carry_units_and_the_duration_curve_falls(rankine):
     result = vornax.load(rankine).run()
     figure = result.plot(["turbine.power", "boiler.heat_rate", "condenser.condensing_pressure"])
     labels = [ax.get_ylabel() for ax in figure.axes]
-    assert labels == ["kJ/h", "kPa"]
+    assert labels == ["power [kJ/h]", "pressure [kPa]"]
     assert figure.axes[-1].get_xlabel() == "time [h]"
     curve = result.duration_curve("turbine.power")
     line = curve.axes[0].lines[0]
     hours, values = duration_values(result.frame["turbine.power"], 1.0)
     numpy.testing.assert_array_equal(line.get_ydata(), values)
     assert values[0] == result.frame["turbine.power"].max() and (numpy.diff(values) <= 0).all()
-    assert hours[-1] == 25.0 and curve.axes[0].get_ylabel() == "kJ/h"
+    assert hours[-1] == 25.0 and curve.axes[0].get_ylabel() == "power [kJ/h]"
     with pytest.raises(KeyError, match="not recorded: turbine.speed"):
         result.plot("turbine.speed")
 
@@ -155,6 +181,72 @@ def test_a_period_table_beside_the_results_is_included(run_files, tmp_path):
     (tmp_path / "plant-monthly.csv").write_text("period,start [h],end [h]\n2026-01,0,744\n")
     page = Page(open(vornax.report(str(results), tmp_path / "p.html")).read())
     assert "2026-01" in page.cells and "744" in page.cells
+
+
+def test_near_constant_values_look_constant_and_long_runs_are_daily_bands():
+    import pandas
+    from matplotlib.figure import Figure
+
+    from vornax.plotting import TimeAxis, draw_profile, period_profile
+
+    hours = numpy.arange(0.0, 10 * 24 + 1)
+    # A set point held to 0.0003 K: matplotlib alone would show "1e-10+1.927935015e2" and a
+    # zig-zag across the whole axis.
+    held = pandas.Series(192.7935015 + 3e-4 * numpy.sin(hours), index=hours, name="coil.t")
+    figure = Figure()
+    ax = figure.subplots()
+    draw_profile(ax, held, "TE1")
+    figure.canvas.draw()
+    low, high = ax.get_ylim()
+    assert high - low >= 2e-3 * 192.79
+    assert ax.yaxis.get_offset_text().get_text() == ""
+    ticks = [
+        re.sub(r"^\$\\mathdefault\{(.*)\}\$$", r"\1", t.get_text()) for t in ax.get_yticklabels()
+    ]
+    assert all("e" not in t and 192.5 < float(t.replace("−", "-")) < 193.1 for t in ticks), ticks
+    assert ax.get_ylabel() == "temperature [°C]" and ax.get_xlabel() == "time [h]"
+    # Ten days are drawn as daily means inside the band of each day's min and max; the value at
+    # 240 h, where the run ends, belongs to the tenth day (as in the period report).
+    assert len(ax.lines) == 1 and len(ax.lines[0].get_xdata()) == 10
+    days = period_profile(held, TimeAxis())
+    day1 = held.to_numpy()[24:48]
+    assert days.loc[24.0].tolist() == pytest.approx([day1.mean(), day1.min(), day1.max()])
+    dated = period_profile(held, TimeAxis.of("2026-03-28"))
+    assert str(dated.index[1].date()) == "2026-03-29" and len(dated) == 10
+
+
+def test_carpet_puts_each_hour_of_each_day_in_its_cell():
+    import pandas
+
+    from vornax.plotting import TimeAxis, carpet_curve
+
+    hours = numpy.arange(0.0, 72.0, 0.5)  # half-hour steps: two values a cell
+    series = pandas.Series(numpy.floor(hours % 24) + 100 * numpy.floor(hours / 24), index=hours)
+    grid, days = carpet_curve(series, TimeAxis.of("2026-01-01"))
+    assert grid.shape == (24, 3)
+    assert grid[5, 2] == 205.0 and grid[23, 0] == 23.0
+    assert str(days[2])[:10] == "2026-01-03"
+
+
+@pytest.mark.parametrize(
+    "labels, starts, date",
+    [
+        (["2026-01", "2026-02"], [0, 744], "2026-01-01"),
+        (["2026-W01", "2026-W02"], [0, 96], "2026-01-01"),  # 5 January 2026 is a Monday
+        (["2026-03-05"], [30], "2026-03-04"),  # a run from 6 h after midnight of 4 March
+        (["2026-03"], [0], None),  # one month does not tell its day
+    ],
+)
+def test_the_start_date_is_read_back_from_a_period_table(labels, starts, date):
+    import pandas
+
+    from vornax.periods import start_date_of
+
+    table = pandas.DataFrame(
+        {("hours", "start"): starts, ("hours", "end"): starts}, index=pandas.Index(labels)
+    )
+    found = start_date_of(table)
+    assert (found.isoformat() if found else None) == date
 
 
 NASTY_LABELS = """

@@ -9,6 +9,7 @@ step converged. Errors raise exceptions carrying the messages the `vornax` comma
 
 from __future__ import annotations
 
+import datetime
 import os
 from dataclasses import dataclass
 from typing import TYPE_CHECKING, Any, Iterable, Sequence
@@ -89,7 +90,8 @@ class Result:
     time [h]; `units`: the unit code (or label) of each column; `summary`: the model's summary
     values by name (`summary_units` their labels); `statistics`: min, max, mean, time integral,
     first and last of each column; `log`: the run log; `converged`: every step computed and
-    converged.
+    converged; `start_date`: the date hour 0 falls on when the model gives one (else None), and
+    `periods`: the period report then (see vornax.periods).
     """
 
     def __init__(self, core: dict[str, Any], model_path: str, overrides: dict[str, str]) -> None:
@@ -107,6 +109,9 @@ class Result:
         self.summary: dict[str, float] = {name: value for name, _, value in core["summary"]}
         self.summary_units: dict[str, str] = {name: unit for name, unit, _ in core["summary"]}
         self.log: list[LogEntry] = [LogEntry.from_core(e) for e in core["log"]]
+        self.start_date: datetime.date | None = (
+            datetime.date.fromisoformat(core["start_date"]) if core.get("start_date") else None
+        )
         self._frame: pandas.DataFrame | None = None
 
     @property
@@ -128,6 +133,14 @@ class Result:
             columns = {s["name"]: s["values"] for s in self._core["series"]}
             self._frame = pandas.DataFrame(columns, index=index)
         return self._frame
+
+    @property
+    def periods(self) -> pandas.DataFrame | None:
+        """The period report: by day, week or month, the min, max and mean of every recorded
+        value and the integral of each rate; None without a `start_date`."""
+        from vornax.periods import periods_from_core
+
+        return periods_from_core(self._core.get("periods"))
 
     @property
     def statistics(self) -> pandas.DataFrame:
@@ -152,6 +165,12 @@ class Result:
         from vornax.plotting import plot_series
 
         return plot_series(self, names, ax=ax)
+
+    def carpet(self, name: str, ax: Any = None) -> Any:
+        """Plots one recorded value as a carpet, hour of day against day; see vornax.plotting."""
+        from vornax.plotting import plot_carpet
+
+        return plot_carpet(self, name, ax=ax)
 
     def psychrometric_chart(self, *streams: Any, ax: Any = None, title: str | None = None) -> Any:
         """Hourly air states on a psychrometric chart (vornax.psychro_chart.result_chart)."""

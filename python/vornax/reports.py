@@ -6,25 +6,40 @@ inline SVG (no scripts, no files beside it, nothing fetched).
     vornax.report(sweep_frame, "sweep.html")              # what vornax.sweep returned
     python3 -m vornax report results.csv -o report.html
 
-For a run the page has the summary values, the statistics of every recorded value, the period
-table when there is one, the warnings and errors of the log, and a plot of each recorded value
-against time, grouped by unit. A results file brings its run log along when it lies beside it
-(`results.log`) or is named, and its period table likewise (`results-monthly.csv`, `-weekly.csv`
-or `-daily.csv`). For a sweep the page has the table of
-cases and one plot of each summary value against the swept variables.
+For a run the page has the summary values, the statistics of every recorded value (the time
+integral for rates only), the period table when there is one, the warnings and errors of the log,
+and for each recorded value, grouped by unit, a plot against time (for runs longer than a few days
+the daily or monthly means in their min–max band), its duration curve and, for runs of a week or
+more, its carpet (hour of day × day). Times are dates when the model gives a `start_date`. A
+results file brings its run log along when it lies beside it (`results.log`) or is named, and its
+period table likewise (`results-monthly.csv`, `-weekly.csv` or `-daily.csv`). For a sweep the page
+has the table of cases and one plot of each summary value against the swept variables.
+
+The pages are built from sections, functions of what the page shows that return HTML, listed in
+RUN_SECTIONS and SWEEP_SECTIONS: another part of the package adds its own by inserting a function
+there.
 """
 
 from __future__ import annotations
 
-import html
-import io
+import datetime
 import os
 import re
-from dataclasses import dataclass, field
-from typing import TYPE_CHECKING, Any
+from dataclasses import dataclass, field, replace
+from typing import TYPE_CHECKING, Any, Callable
 
 from vornax.optimization_plots import is_optimization_table, optimization_sections
-from vornax.plotting import plot_sweep, unit_label
+from vornax.periods import read_periods, start_date_of
+from vornax.plotting import (
+    TimeAxis,
+    draw_carpet,
+    draw_duration,
+    draw_profile,
+    is_long_run,
+    plot_sweep,
+)
+from vornax.quantities import integral_of, unit_label
+from vornax.report_html import Column, escape, figure_html, page, svg, table
 from vornax.sweeps import STATUS_COLUMNS
 
 if TYPE_CHECKING:
@@ -39,17 +54,8 @@ _ANY_SUMMARY_LINE = re.compile(r"^# (?P<name>.+?) = (?P<value>\S+)(?: (?P<unit>.
 _STATISTICS_HEAD = re.compile(r"^# value +min +max +mean +integral")
 _REPORTED = re.compile(r": (WARNING|Warning|Fatal|FATAL), ")
 _SIMULATION_KEYS = {"start", "stop", "step", "tolerance", "max_iterations", "acceleration"}
-
-_STYLE = """
-body { font-family: sans-serif; margin: 2em; color: #222; }
-table { border-collapse: collapse; margin: 0.5em 0 1.5em; }
-th, td { border: 1px solid #ccc; padding: 0.2em 0.6em; text-align: right; }
-th:first-child, td:first-child { text-align: left; }
-figure { display: inline-block; margin: 0.5em; }
-figcaption { font-size: 0.9em; }
-.log { font-family: monospace; font-size: 0.85em; white-space: pre-wrap; }
-.failed { color: #a00; }
-"""
+# Runs of at least this many hours get a carpet plot beside each time plot.
+CARPET_FROM_H = 7 * 24.0
 
 
 @dataclass
@@ -62,50 +68,13 @@ class RunData:
     summary: list[tuple[str, float, str]] = field(default_factory=list)
     log_lines: list[str] = field(default_factory=list)
     periods: pandas.DataFrame | None = None
+    start_date: datetime.date | None = None
+    # Columns of a results file that hold text, with the first such cell: not plotted.
+    left_out: list[str] = field(default_factory=list)
 
-
-def _escape(value: Any) -> str:
-    return html.escape(str(value), quote=True)
-
-
-def _number(value: Any) -> str:
-    return f"{value:.6g}" if isinstance(value, float) else _escape(value)
-
-
-def _table(header: list[str], rows: list[list[Any]], row_class: list[str] | None = None) -> str:
-    head = "".join(f"<th>{_escape(h)}</th>" for h in header)
-    body = []
-    for i, row in enumerate(rows):
-        cls = f' class="{row_class[i]}"' if row_class and row_class[i] else ""
-        body.append(f"<tr{cls}>" + "".join(f"<td>{_number(v)}</td>" for v in row) + "</tr>")
-    return f"<table><thead><tr>{head}</tr></thead><tbody>{''.join(body)}</tbody></table>"
-
-
-def _svg(figure: Any) -> str:
-    buffer = io.StringIO()
-    figure.savefig(buffer, format="svg")
-    text = buffer.getvalue()
-    return text[text.index("<svg") :]
-
-
-def _figure(name: str, caption: str, svg: str) -> str:
-    return (
-        f'<figure class="plot" data-name="{_escape(name)}">'
-        f"<figcaption>{_escape(caption)}</figcaption>{svg}</figure>"
-    )
-
-
-def _time_plot(frame: pandas.DataFrame, name: str, unit: str) -> str:
-    from matplotlib.figure import Figure
-
-    figure = Figure(figsize=(6.4, 2.8), layout="constrained")
-    ax = figure.subplots()
-    ax.plot(frame.index, frame[name])
-    ax.set_xlabel("time [h]")
-    ax.set_ylabel(unit_label(unit))
-    ax.set_title(name, fontsize="medium")
-    ax.grid(True, alpha=0.3)
-    return _figure(name, f"{name} [{unit_label(unit)}]", _svg(figure))
+    @property
+    def time_axis(self) -> TimeAxis:
+        return TimeAxis(self.start_date)
 
 
 def group_of(name: str) -> str:
@@ -113,63 +82,168 @@ def group_of(name: str) -> str:
     return name.split(".", 1)[0] if "." in name else "recorded expressions"
 
 
-def _page(title: str, sections: list[str]) -> str:
-    return (
-        '<!DOCTYPE html>\n<html lang="en"><head><meta charset="utf-8">'
-        f"<title>{_escape(title)}</title><style>{_STYLE}</style></head><body>"
-        f"<h1>{_escape(title)}</h1>{''.join(sections)}</body></html>\n"
-    )
+# --- the sections of a run's page ---------------------------------------------------------------
+
+
+def summary_section(data: RunData) -> str:
+    if not data.summary:
+        return ""
+    rows = [[name, value, unit] for name, value, unit in data.summary]
+    return "<h2>Summary</h2>" + table(["value", "", "unit"], rows)
+
+
+def _integral(frame: pandas.DataFrame, name: str, unit: str) -> tuple[float | str, str]:
+    """The time integral of a rate and its unit; nothing for other quantities."""
+    import numpy
+
+    rate = integral_of(unit)
+    if rate is None:
+        return "", ""
+    values = frame[name].to_numpy(dtype=float)
+    times = frame.index.to_numpy(dtype=float)
+    total = float(numpy.trapz(values, times)) if len(values) > 1 else 0.0
+    return total * rate[1], rate[0]
+
+
+def statistics_section(data: RunData) -> str:
+    frame = data.frame
+    rows = []
+    for name in frame.columns:
+        unit = data.units.get(name, "")
+        integral, integral_unit = _integral(frame, name, unit)
+        column = frame[name]
+        rows.append(
+            [
+                name,
+                unit_label(unit),
+                column.min(),
+                column.max(),
+                column.mean(),
+                integral,
+                integral_unit,
+            ]
+        )
+    header = ["value", "unit", "min", "max", "mean", "integral", "unit of the integral"]
+    text = "<h2>Recorded values</h2>" + table(header, rows)
+    if data.left_out:
+        items = "".join(f"<li>{escape(line)}</li>" for line in data.left_out)
+        text += f'<p class="note">Columns of text, left out of the tables and plots:</p><ul>{items}</ul>'
+    return text
+
+
+def periods_section(data: RunData) -> str:
+    periods = data.periods
+    if periods is None or periods.empty:
+        return ""
+    units = periods.attrs.get("units", {})
+    integrals = periods.attrs.get("integral_units", {})
+    columns = [Column("period"), Column("start [h]"), Column("end [h]")]
+    groups: list[list[int]] = []
+    values = [
+        name for name in dict.fromkeys(periods.columns.get_level_values(0)) if name != "hours"
+    ]
+    for name in values:
+        group = []
+        for stat in periods[name].columns:
+            unit = integrals.get(name, "") if stat == "integral" else units.get(name, "")
+            group.append(len(columns))
+            columns.append(Column(f"{stat} [{unit}]" if unit else stat, group=name))
+        groups.append(group)
+    rows = [
+        [
+            label,
+            *periods.loc[label, "hours"].tolist(),
+            *[v for name in values for v in periods.loc[label, name].tolist()],
+        ]
+        for label in periods.index
+    ]
+    return "<h2>Periods</h2>" + table(columns, rows, keys=1, groups=[[1, 2], *groups])
+
+
+def log_section(data: RunData) -> str:
+    warnings = [line for line in data.log_lines if _REPORTED.search(line)]
+    body = "".join(f"<div>{escape(line)}</div>" for line in warnings) or "<p>None.</p>"
+    return f'<h2>Warnings and errors of the log</h2><div class="log">{body}</div>'
+
+
+def value_figure(data: RunData, name: str) -> str:
+    """The plots of one recorded value side by side: against time, its duration curve and, for
+    a run of a week or more, its carpet."""
+    from matplotlib.figure import Figure
+
+    series = data.frame[name]
+    unit = data.units.get(name, "")
+    hours = series.index.to_numpy(dtype=float)
+    carpet = hours.size > 1 and hours[-1] - hours[0] >= CARPET_FROM_H
+    panels = 3 if carpet else 2
+    figure = Figure(figsize=(4.5 * panels, 2.9), layout="constrained")
+    axes = figure.subplots(1, panels, width_ratios=[1.25, 1, 1.25][:panels])
+    draw_profile(axes[0], series, unit, data.time_axis)
+    if is_long_run(series.index):
+        axes[0].legend(loc="best", fontsize="x-small")
+    draw_duration(axes[1], series, unit)
+    if carpet:
+        draw_carpet(axes[2], series, unit, data.time_axis)
+    return figure_html(name, f"{name} [{unit_label(unit) or '–'}]", figure)
+
+
+def plots_section(data: RunData) -> str:
+    groups: dict[str, list[str]] = {}
+    for name in data.frame.columns:
+        groups.setdefault(group_of(name), []).append(name)
+    plots = ["<h2>Plots</h2>"]
+    if is_long_run(data.frame.index):
+        plots.append(
+            '<p class="note">Daily or monthly means, in the band from the least to the greatest '
+            "value of each day or month.</p>"
+        )
+    for group, names in groups.items():
+        plots.append(f"<h3>{escape(group)}</h3>")
+        plots += [value_figure(data, name) for name in names]
+    return "".join(plots)
+
+
+def psychrometric_section(data: RunData) -> str:
+    """The recorded weather's hourly states on a psychrometric chart ("" without weather)."""
+    from vornax.psychro_chart import report_section
+
+    return report_section(data.frame, svg)
+
+
+RUN_SECTIONS: list[Callable[[RunData], str]] = [
+    summary_section,
+    statistics_section,
+    periods_section,
+    log_section,
+    psychrometric_section,
+    plots_section,
+]
 
 
 def run_page(data: RunData) -> str:
     """The HTML page of a run."""
-    frame = data.frame
-    sections = []
-    if data.summary:
-        rows = [[name, value, unit] for name, value, unit in data.summary]
-        sections.append("<h2>Summary</h2>" + _table(["value", "", "unit"], rows))
-    stats = [
-        [
-            name,
-            unit_label(data.units.get(name, "")),
-            frame[name].min(),
-            frame[name].max(),
-            frame[name].mean(),
-            _integral(frame, name),
-        ]
-        for name in frame.columns
-    ]
-    sections.append(
-        "<h2>Recorded values</h2>"
-        + _table(["value", "unit", "min", "max", "mean", "integral (·h)"], stats)
-    )
-    if data.periods is not None:
-        periods = data.periods
-        rows = [[*row] for row in periods.itertuples(index=False)]
-        sections.append("<h2>Periods</h2>" + _table([str(c) for c in periods.columns], rows))
-    warnings = [line for line in data.log_lines if _REPORTED.search(line)]
-    body = "".join(f"<div>{_escape(line)}</div>" for line in warnings) or "<p>None.</p>"
-    sections.append(f'<h2>Warnings and errors of the log</h2><div class="log">{body}</div>')
-    from vornax.psychro_chart import report_section
-
-    sections.append(report_section(frame, _svg))
-    groups: dict[str, list[str]] = {}
-    for name in frame.columns:
-        groups.setdefault(group_of(name), []).append(name)
-    plots = ["<h2>Plots</h2>"]
-    for group, names in groups.items():
-        plots.append(f"<h3>{_escape(group)}</h3>")
-        plots += [_time_plot(frame, name, data.units.get(name, "")) for name in names]
-    sections.append("".join(plots))
-    return _page(data.title, sections)
+    return page(data.title, [section(data) for section in RUN_SECTIONS])
 
 
-def _integral(frame: pandas.DataFrame, name: str) -> float:
-    import numpy
+# --- the sections of a sweep's page -------------------------------------------------------------
 
-    values = frame[name].to_numpy(dtype=float)
-    times = frame.index.to_numpy(dtype=float)
-    return float(numpy.trapz(values, times)) if len(values) > 1 else 0.0
+
+@dataclass
+class SweepData:
+    """What a sweep report shows."""
+
+    title: str
+    frame: pandas.DataFrame
+    units: dict[str, str] = field(default_factory=dict)
+
+    @property
+    def swept(self) -> list[str]:
+        return swept_columns(self.frame)
+
+    @property
+    def values(self) -> list[str]:
+        swept = self.swept
+        return [c for c in self.frame.columns if c not in swept and c not in STATUS_COLUMNS]
 
 
 def swept_columns(frame: pandas.DataFrame) -> list[str]:
@@ -181,34 +255,72 @@ def swept_columns(frame: pandas.DataFrame) -> list[str]:
     ]
 
 
-def sweep_page(frame: pandas.DataFrame, title: str, units: dict[str, str] | None = None) -> str:
-    """The HTML page of a sweep: its table and each summary value against the swept variables."""
-    from matplotlib.figure import Figure
+def _with_unit_of(name: str, unit: str) -> str:
+    shown = unit_label(unit)
+    return f"{name} [{shown}]" if shown and shown != "–" else name
 
-    swept = swept_columns(frame)
-    values = [c for c in frame.columns if c not in swept and c not in STATUS_COLUMNS]
+
+def cases_section(data: SweepData) -> str:
+    frame = data.frame
+    units = {**frame.attrs.get("units", {}), **data.units}
     errors = frame["error"].fillna("") if "error" in frame else None
     classes = ["failed" if errors is not None and errors.iloc[i] else "" for i in range(len(frame))]
-    rows = [[*row] for row in frame.itertuples(index=False)]
-    sections = [
-        f"<h2>Cases ({len(frame)})</h2>" + _table([str(c) for c in frame.columns], rows, classes)
+    columns = [Column("case")] + [
+        Column(_with_unit_of(str(c), units.get(c, "")), wrap=c == "error") for c in frame.columns
     ]
+    rows = [[i + 1, *row] for i, row in enumerate(frame.itertuples(index=False))]
+    return f"<h2>Cases ({len(frame)})</h2>" + table(columns, rows, keys=1, row_classes=classes)
+
+
+def sweep_plots_section(data: SweepData) -> str:
+    from matplotlib.figure import Figure
+
+    frame, swept = data.frame, data.swept
     if is_optimization_table(frame):  # evaluations: their own plots in place of the grid's
-        return _page(
-            title, sections + optimization_sections(frame, lambda n, c, f: _figure(n, c, _svg(f)))
-        )
+        return "".join(optimization_sections(frame, figure_html))
     varying = [c for c in swept if frame[c].nunique(dropna=True) > 1] or swept
     plots = ["<h2>Summary values against the swept variables</h2>"]
-    for value in values if varying else []:
+    for value in data.values if varying else []:
         figure = Figure(figsize=(6.4, 3.4), layout="constrained")
-        plot_sweep(frame, value, varying, ax=figure.subplots(), unit=(units or {}).get(value, ""))
-        plots.append(_figure(value, f"{value} against {', '.join(varying)}", _svg(figure)))
-    sections.append("".join(plots))
-    return _page(title, sections)
+        plot_sweep(frame, value, varying, ax=figure.subplots(), unit=data.units.get(value, ""))
+        plots.append(figure_html(value, f"{value} against {', '.join(varying)}", figure))
+    return "".join(plots)
+
+
+SWEEP_SECTIONS: list[Callable[[SweepData], str]] = [cases_section, sweep_plots_section]
+
+
+def sweep_page(frame: pandas.DataFrame, title: str, units: dict[str, str] | None = None) -> str:
+    """The HTML page of a sweep: its table and each summary value against the swept variables."""
+    data = SweepData(title, frame, units or {})
+    return page(title, [section(data) for section in SWEEP_SECTIONS])
+
+
+# --- reading the files of a run -----------------------------------------------------------------
+
+
+def _text_cell(column: pandas.Series) -> tuple[int, str] | None:
+    """The first cell of a column that is not a number: its row (from 1, after the header) and
+    text."""
+    import pandas
+
+    numbers = pandas.to_numeric(column, errors="coerce")
+    bad = column[numbers.isna() & column.notna()]
+    if bad.empty:
+        return None
+    return int(bad.index[0]) + 2, str(bad.iloc[0])
 
 
 def read_results(path: str) -> tuple[pandas.DataFrame, dict[str, str]]:
-    """A results file of `vornax run`: the frame indexed by time and the unit of each column."""
+    """A results file of `vornax run`: the frame indexed by time and the unit of each column.
+    Columns that hold text are left out (see read_results_with_text)."""
+    frame, units, _ = read_results_with_text(path)
+    return frame, units
+
+
+def read_results_with_text(path: str) -> tuple[pandas.DataFrame, dict[str, str], list[str]]:
+    """read_results, and a line for each column left out because it holds text. Raises
+    ValueError naming the file, row and cell when the times are not numbers."""
     import pandas
 
     raw = pandas.read_csv(path, float_precision="round_trip")
@@ -219,10 +331,24 @@ def read_results(path: str) -> tuple[pandas.DataFrame, dict[str, str]]:
         names.append(name)
         units[name] = match["unit"] if match else ""
     raw.columns = names
-    frame = raw.set_index(names[0])
+    left_out, text_columns = [], []
+    for i, name in enumerate(names):
+        cell = _text_cell(raw[name]) if raw[name].dtype == object else None
+        if cell is None:
+            continue
+        row, text = cell
+        if i == 0:
+            raise ValueError(
+                f"'{path}', row {row}: the time '{text}' is not a number; the first column of a "
+                "results file holds the hours of each step (write the results with vornax run)"
+            )
+        left_out.append(f"{name}: row {row} holds '{text}', which is not a number")
+        text_columns.append(name)
+    frame = raw.drop(columns=text_columns).set_index(names[0])
+    frame = frame.apply(pandas.to_numeric, errors="coerce")
     frame.index.name = "time"
     units.pop(names[0], None)
-    return frame, units
+    return frame, units, left_out
 
 
 def summary_of_log(lines: list[str], recorded: int | None = None) -> list[tuple[str, float, str]]:
@@ -267,7 +393,8 @@ def _from_result(result: Any, periods: Any) -> RunData:
         units=result.units,
         summary=summary,
         log_lines=[entry.message for entry in result.log],
-        periods=periods,
+        periods=periods if periods is not None else getattr(result, "periods", None),
+        start_date=getattr(result, "start_date", None),
     )
 
 
@@ -284,17 +411,19 @@ def period_file_beside(path: str) -> str | None:
 
 
 def _from_files(path: str, log: str | None, periods: Any) -> RunData:
-    frame, units = read_results(path)
+    frame, units, left_out = read_results_with_text(path)
     log_lines = _read_lines(log or os.path.splitext(path)[0] + ".log")
     if periods is None and (beside := period_file_beside(path)):
-        periods = _periods_of(beside)
+        periods = read_periods(beside)
     return RunData(
         title=f"vornax run: {os.path.basename(path)}",
         frame=frame,
         units=units,
-        summary=summary_of_log(log_lines, len(frame.columns)),
+        summary=summary_of_log(log_lines, len(units)),  # columns of text count too
         log_lines=log_lines,
         periods=periods,
+        start_date=start_date_of(periods),
+        left_out=left_out,
     )
 
 
@@ -303,7 +432,42 @@ def _periods_of(periods: Any) -> pandas.DataFrame | None:
 
     if periods is None or isinstance(periods, pandas.DataFrame):
         return periods
-    return pandas.read_csv(periods)
+    return read_periods(periods)
+
+
+def _date(value: Any) -> datetime.date | None:
+    if value is None or isinstance(value, datetime.date):
+        return value
+    return datetime.date.fromisoformat(str(value))
+
+
+def _header_of(path: str) -> pandas.DataFrame:
+    import pandas
+
+    try:
+        return pandas.read_csv(path, nrows=0)
+    except pandas.errors.EmptyDataError:
+        raise ValueError(
+            f"'{path}' is empty; give the results file of vornax run or of a sweep"
+        ) from None
+
+
+def _page_of(source: Any, log: str | None, periods: Any, title: str | None, start_date: Any) -> str:
+    import pandas
+
+    if isinstance(source, pandas.DataFrame):
+        return sweep_page(source, title or "vornax sweep")
+    if hasattr(source, "frame"):
+        data = _from_result(source, periods)
+    else:
+        path = os.fspath(source)
+        if is_sweep_table(_header_of(path)):
+            frame = pandas.read_csv(path, keep_default_na=True)
+            return sweep_page(frame, title or f"vornax sweep: {os.path.basename(path)}")
+        data = _from_files(path, log, periods)
+    return run_page(
+        replace(data, title=title or data.title, start_date=start_date or data.start_date)
+    )
 
 
 def report(
@@ -312,33 +476,18 @@ def report(
     log: str | None = None,
     periods: Any = None,
     title: str | None = None,
+    start_date: Any = None,
 ) -> str:
     """Writes the HTML report of a run or a sweep to `output` and returns its path.
 
     source: a vornax.Result, a DataFrame returned by vornax.sweep, or the path of a results CSV
     of `vornax run` or of a sweep. log: the run log of a results file (default: beside it, with
-    the extension .log). periods: a period table, as a DataFrame or a CSV path (default for a
-    results file: RESULTS-monthly.csv, -weekly.csv or -daily.csv beside it, when there is one).
+    the extension .log). periods: a period table, as a DataFrame or a CSV path (default: the
+    Result's, or for a results file RESULTS-monthly.csv, -weekly.csv or -daily.csv beside it).
+    start_date: the date hour 0 falls on, for dates on the time axes (default: the model's, or
+    what the period table tells). Raises ValueError for a file that is not a results table.
     """
-    import pandas
-
-    table = _periods_of(periods)
-    if isinstance(source, pandas.DataFrame):
-        page = sweep_page(source, title or "vornax sweep")
-    elif hasattr(source, "frame"):
-        data = _from_result(source, table)
-        page = run_page(RunData(**{**data.__dict__, "title": title or data.title}))
-    else:
-        path = os.fspath(source)
-        head = pandas.read_csv(path, nrows=0)
-        if is_sweep_table(head):
-            page = sweep_page(
-                pandas.read_csv(path, keep_default_na=True),
-                title or f"vornax sweep: {os.path.basename(path)}",
-            )
-        else:
-            data = _from_files(path, log, table)
-            page = run_page(RunData(**{**data.__dict__, "title": title or data.title}))
+    text = _page_of(source, log, _periods_of(periods), title, _date(start_date))
     with open(output, "w", encoding="utf-8") as f:
-        f.write(page)
+        f.write(text)
     return os.fspath(output)

@@ -109,14 +109,16 @@ def _specification(model_or_path: Any, library: str | None) -> tuple[str, str, d
 
 
 def units_of(model: Any, keys: Iterable[str]) -> dict[str, str]:
-    """Unit codes (or labels) of the overrides keys that name inputs or time settings, and of
-    the model's summary values."""
+    """Units (°C, not the code TE1) of the overrides keys that name inputs or time settings, and
+    of the model's summary values."""
+    from vornax.quantities import unit_label
+
     units = {name: unit for name, unit, _ in model.summary_items}
     inputs = {f"{u['name']}.{name}": code for u in model.units for name, code in u["inputs"]}
     for key in keys:
         setting = key.removeprefix("simulation.")
         if key in inputs:
-            units[key] = inputs[key]
+            units[key] = unit_label(inputs[key])
         elif setting in ("start", "stop", "step"):
             units[key] = "h"
     return units

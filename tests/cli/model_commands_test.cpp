@@ -11,6 +11,7 @@
 #include <string>
 
 #include "run_vornax.h"
+#include "support/temporary_folder.h"
 
 namespace {
 
@@ -34,19 +35,12 @@ int countLines(const std::string& text) {
 
 class ModelCommands : public ::testing::Test {
  protected:
-  ModelCommands() {
-    dir = fs::path(::testing::TempDir()) /
-          (std::string("vornax_cli_") +
-           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-  }
-  ~ModelCommands() override { fs::remove_all(dir); }
   std::string write(const std::string& name, const std::string& text) const {
     std::ofstream(dir / name) << text;
     return (dir / name).string();
   }
-  fs::path dir;
+  vornax::testing::TemporaryFolder folder{"vornax_cli"};
+  fs::path dir = folder.path();
 };
 
 const std::string kExample = std::string(VORNAX_SOURCE_DIR) + "/examples/valves/valves.yaml";

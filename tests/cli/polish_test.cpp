@@ -42,12 +42,31 @@ INSTANTIATE_TEST_SUITE_P(
         Typo{"Nothing", "frobnicate",
              "vornax: unknown command 'frobnicate'; the commands are run, check, describe, list, "
              "steam, air, data, sweep, optimize, weather, design"},
+        Typo{"HelpOfAnUnknownCommand", "frobnicate --help",
+             "vornax: unknown command 'frobnicate'; the commands are run, check, describe, list, "
+             "steam, air, data, sweep, optimize, weather, design"},
+        Typo{"HelpOfATypo", "--help rn", "vornax: unknown command 'rn'; did you mean 'run'?"},
         Typo{"Option", "describe 596 --markdwn",
              "vornax: unknown option '--markdwn'; did you mean '--markdown'?"},
         Typo{"OptionAfterValues",
              "run " VORNAX_SOURCE_DIR "/examples/valves/valves.yaml -o x.csv --sett a=1",
              "vornax: unknown option '--sett'; did you mean '--set'?"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+class SubcommandHelp : public ::testing::TestWithParam<const char*> {};
+
+// Each subcommand's --help is its own (its usage line), not the main help.
+TEST_P(SubcommandHelp, IsTheSubcommands) {
+  const std::string command = GetParam();
+  const Outcome out = vornax(command + " --help");
+  EXPECT_EQ(out.status, 0) << out.output;
+  EXPECT_NE(out.output.find("vornax " + command + " [OPTIONS]"), std::string::npos) << out.output;
+  EXPECT_EQ(out.output.find("SUBCOMMAND"), std::string::npos) << out.output;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cli, SubcommandHelp,
+                         ::testing::Values("run", "check", "describe", "list", "steam", "air",
+                                           "data"));
 
 TEST(Suggestions, KeepToNearNames) {
   const std::vector<std::string> names = {"run", "check", "describe"};

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "run_vornax.h"
+#include "support/temporary_folder.h"
 
 namespace {
 
@@ -78,7 +79,7 @@ TEST(AirCommand, RefusesAnUnsupportedPair) {
 }
 
 TEST(DataCommand, SummarisesAFileAndNamesTheLineOfAFault) {
-  const auto dir = std::filesystem::path(::testing::TempDir());
+  const vornax::testing::TemporaryFolder dir("vornax_data_command");
   const auto good = dir / "cli_good.dat";
   const auto bad = dir / "cli_bad.dat";
   std::ofstream(good) << "variables 2\ndependents 1\nx1: 0 1 2\nx2: 10 20\n1\n2\n3\n4\n5\n6\n";
@@ -92,8 +93,6 @@ TEST(DataCommand, SummarisesAFileAndNamesTheLineOfAFault) {
   out = vornax("data " + bad.string());
   EXPECT_NE(out.status, 0);
   EXPECT_NE(out.output.find("line 3"), std::string::npos) << out.output;
-  std::filesystem::remove(good);
-  std::filesystem::remove(bad);
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include <thread>
 
 #include "run_vornax.h"
+#include "support/temporary_folder.h"
 
 extern char** environ;
 
@@ -33,14 +34,6 @@ std::string valveModel(long stop) {
 
 class RunFaults : public ::testing::Test {
  protected:
-  RunFaults() {
-    dir = fs::path(::testing::TempDir()) /
-          (std::string("vornax_faults_") +
-           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-  }
-  ~RunFaults() override { fs::remove_all(dir); }
   std::string write(const std::string& name, const std::string& text) const {
     std::ofstream(dir / name) << text;
     return (dir / name).string();
@@ -52,7 +45,8 @@ class RunFaults : public ::testing::Test {
     return text.str();
   }
   std::string path(const std::string& name) const { return (dir / name).string(); }
-  fs::path dir;
+  vornax::testing::TemporaryFolder folder{"vornax_faults"};
+  fs::path dir = folder.path();
 };
 
 // Every line ends with a newline and has as many cells as the header; the number of rows.
@@ -155,6 +149,26 @@ TEST_F(RunFaults, ANonFiniteValueInTheModelIsRefusedWithItsPlace) {
             std::string::npos)
       << out.output;
   EXPECT_FALSE(fs::exists(path("nan.csv")));
+}
+
+// A run that stops before its first row writes no results file, and does not say it did; one
+// that completes names its file.
+TEST_F(RunFaults, TheResultsFileIsNamedOnlyWhenWritten) {
+  const std::string bad =
+      write("bad.yaml",
+            "simulation: {stop: 2}\nunits:\n  - {name: v, type: 596, inputs: [300, -5, 1500, "
+            "3000, 1300]}\n");
+  const Outcome stopped =
+      vornax("run " + bad + " -o " + path("bad.csv") + " --log " + path("bad.log"));
+  EXPECT_EQ(stopped.status, 1);
+  EXPECT_FALSE(fs::exists(path("bad.csv")));
+  EXPECT_EQ(stopped.output.find("results: "), std::string::npos) << stopped.output;
+  EXPECT_NE(stopped.output.find("run log: " + path("bad.log")), std::string::npos);
+  const std::string good = write("good.yaml", valveModel(2));
+  const Outcome ran =
+      vornax("run " + good + " -o " + path("good.csv") + " --log " + path("good.log"));
+  EXPECT_EQ(ran.status, 0) << ran.output;
+  EXPECT_NE(ran.output.find("results: " + path("good.csv") + "\n"), std::string::npos);
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "kernel/platform.h"
 #include "kernel/sim/component_source.h"
 #include "kernel/sim/simulation.h"
+#include "support/oracle.h"
 
 namespace {
 
@@ -132,6 +133,7 @@ TEST_F(AirHandlingUnit, BothDesignDaysConvergeAtEveryStep) {
 }
 
 TEST_F(AirHandlingUnit, CoilBalancesThreeHoursIntoTheSummerDay) {
+  if (!vornax::testing::oracleInstalled()) GTEST_SKIP() << vornax::testing::kOracleMissing;
   const Plant& p = plant();
   ASSERT_TRUE(p.result.completed) << p.result.stopReason;
   ASSERT_TRUE(p.referenceError.empty()) << p.referenceError;
@@ -169,6 +171,7 @@ TEST_F(AirHandlingUnit, CoilBalancesThreeHoursIntoTheSummerDay) {
 }
 
 TEST_F(AirHandlingUnit, HumidifierBalancesThreeHoursIntoTheWinterDay) {
+  if (!vornax::testing::oracleInstalled()) GTEST_SKIP() << vornax::testing::kOracleMissing;
   const Plant& p = plant();
   ASSERT_TRUE(p.result.completed) << p.result.stopReason;
   ASSERT_TRUE(p.referenceError.empty()) << p.referenceError;

@@ -11,6 +11,7 @@
 // cooling) and cooling delivered are compared with an independent calculation (chp_reference.py
 // beside this file, run at test time on the example's data files, the chiller's read through the
 // model's relative paths, with IAPWS-IF97 from python3-iapws).
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 #include <yaml-cpp/yaml.h>
 
@@ -46,8 +47,13 @@ constexpr double kProcessReturn_kJkg = 440.22;  // deaerated water at 105 °C
 std::string data(const YAML::Node& unit, int index) {
   return unit["parameters"][index].as<std::string>();
 }
+// Quoted by fmt: GCC 12 finds a false overlap (-Wrestrict) in "\"" + std::string in Release.
+std::string quoted(const std::string& text) {
+  return fmt::format("\"{}\"", text);
+}
+
 std::string column(const YAML::Node& input) {
-  return "\"" + input["column"].as<std::string>() + "\"";
+  return quoted(input["column"].as<std::string>());
 }
 
 // The plant data as the example gives them, in the JSON object the reference reads.
@@ -58,7 +64,7 @@ std::string plantData(const YAML::Node& model) {
   const YAML::Node chiller = unitNamed(model, "absorption_chiller");
   const YAML::Node files = model["data_files"];
   auto file = [&](const YAML::Node& unit, int index) {
-    return "\"" + files[unit["parameters"][index].as<int>()].as<std::string>() + "\"";
+    return quoted(files[unit["parameters"][index].as<int>()].as<std::string>());
   };
   EXPECT_EQ(data(gt, 2), "0") << "the reference models a dry gas turbine";
   EXPECT_EQ(data(hrsg, 2), "1") << "the reference models counterflow";

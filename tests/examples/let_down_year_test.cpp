@@ -7,6 +7,7 @@
 
 #include "kernel/platform.h"
 #include "kernel/sim/simulation.h"
+#include "support/temporary_folder.h"
 
 namespace {
 
@@ -19,8 +20,8 @@ TEST(LetDownYear, ReportsTheYearByMonthInTheUnitsAskedFor) {
   const auto model = vornax::sim::loadModel(
       VORNAX_SOURCE_DIR "/examples/let-down-year/let-down-year.yaml", library);
   vornax::sim::RunOptions options;
-  options.resultsFile =
-      (std::filesystem::path(::testing::TempDir()) / "let-down-year.csv").string();
+  const vornax::testing::TemporaryFolder folder("vornax_let_down");
+  options.resultsFile = (folder / "let-down-year.csv").string();
   const auto result = vornax::sim::run(model, options);
   ASSERT_TRUE(result.completed) << result.stopReason;
   EXPECT_EQ(result.warnings, 0);

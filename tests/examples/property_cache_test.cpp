@@ -12,6 +12,7 @@
 
 #include "kernel/platform.h"
 #include "kernel/sim/simulation.h"
+#include "support/temporary_folder.h"
 
 namespace {
 
@@ -43,18 +44,15 @@ class SteamPropertyCache : public ::testing::TestWithParam<const char*> {
   CachedRun runExample(bool cache, bool memo) const {
     const std::string name = GetParam();
     const fs::path model = fs::path(VORNAX_SOURCE_DIR) / "examples" / name / (name + ".yaml");
-    const fs::path results =
-        fs::path(::testing::TempDir()) /
-        (name + (cache ? "_cached" : "_uncached") + (memo ? "_memo.csv" : ".csv"));
+    const vornax::testing::TemporaryFolder folder("vornax_cache");
+    const fs::path results = folder / (name + ".csv");
     vornax::sim::RunOptions options;
     options.resultsFile = results.string();
     options.steamPropertyCache = cache;
     options.steamPressureMemo = memo;
     const vornax::sim::RunResult result =
         vornax::sim::run(vornax::sim::loadModel(model.string(), *library_), options);
-    CachedRun run{readFile(results), result.steamPropertyCalls, result.completed};
-    fs::remove(results);
-    return run;
+    return CachedRun{readFile(results), result.steamPropertyCalls, result.completed};
   }
 
   static vornax::ComponentLibrary* library_;

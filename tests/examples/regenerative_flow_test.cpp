@@ -8,6 +8,7 @@
 // recorded flows and enthalpies. Two hours are compared with an independent calculation of the
 // same cycle from IAPWS-IF97 by python3-iapws (regenerative_flow_reference.py beside this file,
 // run at test time, reading the plant data from the example).
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 #include <yaml-cpp/yaml.h>
 
@@ -115,10 +116,12 @@ class RegenerativeFlowPlant : public ::testing::Test {
                                 kExampleDir + "/regenerative-flow_underrated.yaml", components));
     std::string hours;
     for (const ComparedHour& h : kComparedHours) {
-      hours += (hours.empty() ? "" : ",") + std::to_string(r.flowDriven.times.at(h.step));
+      // Appended in two steps: GCC 12 sees a false overlap (-Wrestrict) in "," + std::string.
+      if (!hours.empty()) hours += ',';
+      hours += std::to_string(r.flowDriven.times.at(h.step));
     }
     r.referenceError =
-        runPythonScript(kReferenceScript, "'" + plantData(example) + "' '" + hours + "'",
+        runPythonScript(kReferenceScript, fmt::format("'{}' '{}'", plantData(example), hours),
                         "/usr/bin/python3 with python3-iapws", r.reference);
     return r;
   }

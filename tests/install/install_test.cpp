@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "../cli/run_vornax.h"
+#include "support/temporary_folder.h"
 
 namespace {
 
@@ -14,8 +15,8 @@ using vornax::testing::Outcome;
 using vornax::testing::shell;
 
 TEST(Install, ToAPrefixGivesACommandThatRunsTheExamples) {
-  const fs::path prefix = fs::path(::testing::TempDir()) / "vornax_install_prefix";
-  fs::remove_all(prefix);
+  const vornax::testing::TemporaryFolder folder("vornax_install");
+  const fs::path prefix = folder / "prefix";
   const Outcome installed = shell(std::string("'") + VORNAX_CMAKE + "' --install '" +
                                   VORNAX_BINARY_DIR + "' --prefix '" + prefix.string() + "'");
   ASSERT_EQ(installed.status, 0) << installed.output;
@@ -38,7 +39,6 @@ TEST(Install, ToAPrefixGivesACommandThatRunsTheExamples) {
   ASSERT_EQ(run.status, 0) << run.output;
   EXPECT_NE(run.output.find("steam_delivered = 289200 kg"), std::string::npos) << run.output;
   EXPECT_TRUE(fs::exists(results));
-  fs::remove_all(prefix);
 }
 
 }  // namespace

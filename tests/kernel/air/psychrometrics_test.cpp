@@ -17,6 +17,8 @@
 #include <string>
 #include <vector>
 
+#include "support/oracle.h"
+
 namespace vornax::air {
 namespace {
 
@@ -101,6 +103,11 @@ std::string runNode(int& exitCode) {
 class Psychrolib : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
+    // Not set up, which scripts/run-tests allows with VORNAX_SKIP_ORACLES=1.
+    if (!vornax::testing::oracleInstalled()) {
+      skipped_ = vornax::testing::kOracleMissing;
+      return;
+    }
     int exitCode = 0;
     const std::string output = runNode(exitCode);
     if (exitCode != 0) {
@@ -127,6 +134,10 @@ class Psychrolib : public ::testing::Test {
     }
   }
 
+  void SetUp() override {
+    if (!skipped_.empty()) GTEST_SKIP() << skipped_;
+  }
+
   const std::vector<Reference>& cases(const std::string& kind) {
     if (!failure_.empty()) ADD_FAILURE() << failure_;
     return references_[kind];
@@ -134,6 +145,7 @@ class Psychrolib : public ::testing::Test {
 
   static inline std::map<std::string, std::vector<Reference>> references_;
   static inline std::string failure_;
+  static inline std::string skipped_;
 };
 
 // Compares every computed slot with the reference and returns a description of the differences.

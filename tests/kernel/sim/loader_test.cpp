@@ -9,6 +9,7 @@
 
 #include "kernel/sim/model.h"
 #include "probes.h"
+#include "support/temporary_folder.h"
 
 namespace {
 
@@ -23,21 +24,12 @@ using vornax::sim::Problem;
 class ModelFolder {
  public:
   ModelFolder() {
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    std::string name = std::string(info->test_suite_name()) + "_" + info->name();
-    for (char& c : name) {
-      if (c == '/') c = '_';
-    }
-    dir_ = fs::path(::testing::TempDir()) / ("vornax_sim_" + name);
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
     write("load.csv", "# hourly load\ntime,flow,pressure\n0,100,500\n12,200,600\n24,300,700\n");
     write("boiler.dat", "variables 1\ndependents 1\nx1: 0 1\n0.8\n0.9\n");
     write("nan.csv", "time,flow\n0,1\n24,nan\n");
     write("twice.csv", "time,flow,flow\n0,1,2\n24,1,2\n");
     fs::create_directories(dir_ / "folder.csv");
   }
-  ~ModelFolder() { fs::remove_all(dir_); }
   void write(const std::string& name, const std::string& text) const {
     std::ofstream(dir_ / name) << text;
   }
@@ -47,7 +39,8 @@ class ModelFolder {
   }
 
  private:
-  fs::path dir_;
+  vornax::testing::TemporaryFolder folder_{"vornax_sim"};
+  fs::path dir_ = folder_.path();
 };
 
 const char* kSimulation = "simulation: {start: 0, stop: 24, step: 1}\n";

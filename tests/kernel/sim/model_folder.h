@@ -11,26 +11,14 @@
 
 #include "kernel/sim/simulation.h"
 #include "probes.h"
+#include "support/temporary_folder.h"
 
 namespace probes {
 
 class SolverFolder : public ::testing::Test {
  protected:
-  SolverFolder() {
-    probes::reset();
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    std::string name = std::string(info->test_suite_name()) + "_" + info->name();
-    for (char& c : name) {
-      if (c == '/') c = '_';
-    }
-    dir_ = std::filesystem::path(::testing::TempDir()) / ("vornax_solver_" + name);
-    std::filesystem::remove_all(dir_);
-    std::filesystem::create_directories(dir_);
-  }
-  ~SolverFolder() override {
-    probes::reset();
-    std::filesystem::remove_all(dir_);
-  }
+  SolverFolder() { probes::reset(); }
+  ~SolverFolder() override { probes::reset(); }
   void write(const std::string& name, const std::string& text) const {
     std::ofstream(dir_ / name) << text;
   }
@@ -48,7 +36,8 @@ class SolverFolder : public ::testing::Test {
                              const vornax::sim::RunOptions& options = {}) const {
     return vornax::sim::run(parse(yaml), options);
   }
-  std::filesystem::path dir_;
+  vornax::testing::TemporaryFolder folder_{"vornax_solver"};
+  std::filesystem::path dir_ = folder_.path();
 };
 
 }  // namespace probes

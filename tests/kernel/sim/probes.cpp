@@ -51,6 +51,18 @@ constexpr VornaxDescriptor kPorts = {9004,
                                      {kPortsOutputs, 1, nullptr, 0},
                                      0};
 
+constexpr VornaxVariable kModedParameters[] = {{"mode", "DM1", "2: x is an air pressure"}};
+constexpr VornaxVariable kModedInputs[] = {{"x", "TE1;p1=2:PR4", "°C, or atm in mode 2"}};
+constexpr VornaxVariable kModedOutputs[] = {{"x_out", "TE1;p1=2:PR4", "input x"}};
+constexpr VornaxDescriptor kModed = {9007,
+                                     "probe",
+                                     "Moded probe",
+                                     "copies its input, whose unit depends on the mode",
+                                     {kModedParameters, 1, nullptr, 0},
+                                     {kModedInputs, 1, nullptr, 0},
+                                     {kModedOutputs, 1, nullptr, 0},
+                                     0};
+
 // Declarations through the framework's own pieces, as a component would make them.
 void declareCounts(int parameters, int inputs, int outputs) {
   vx::declareCounts(parameters, inputs, outputs, 0);
@@ -127,6 +139,10 @@ void declare(int type) {
       declareCodes(kPorts.inputs, kPorts.outputs, ports);
       break;
     }
+    case 9007:
+      declareCounts(1, 1, 1);
+      declareCodes(kModed.inputs, kModed.outputs, static_cast<int>(parameter(1)));
+      break;
   }
 }
 
@@ -144,6 +160,7 @@ void compute(int type) {
       out(2, in(2));
       break;
     case 9003:
+    case 9007:
       out(1, in(1));
       break;
     case 9005: {
@@ -218,6 +235,7 @@ const vornax::sim::ComponentSource& components() {
     t.add(9004, &probeEntry, &kPorts);
     t.add(9005, &probeEntry);
     t.add(9006, &probeEntry);
+    t.add(9007, &probeEntry, &kModed);
     return t;
   }();
   return table;

@@ -8,6 +8,9 @@
 //                performance-data file on that logical unit.
 //   9006 runaway: declares kRunawayCount inputs (beyond what the kernel accepts) and then a unit
 //                code for each of them, as a component with a corrupted count would.
+//   9007 moded:  parameter mode; input x and output x_out = x, both with the unit by parameter
+//                "TE1;p1=2:PR4" (a temperature, an air pressure in atm in mode 2), declared
+//                through vx::declareInputUnits as a component declares.
 #pragma once
 
 #include <functional>
