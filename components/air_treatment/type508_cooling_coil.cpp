@@ -40,8 +40,9 @@ constexpr VornaxVariable kInputs[] = {
     {"atmospheric_pressure", "PR4", "Air inlet (atmospheric) pressure, atm"},
     {"pressure_drop", "PR4", "Air-side pressure drop, atm"},
     {"air_bypass_fraction", "DM1", "Fraction of the air that bypasses the coil"},
-    // Declared only in the control modes 1 to 3, and with the unit "DM1" in mode 2.
-    {"set_point", "TE1",
+    // Declared only in the control modes 1 to 3: a temperature, and a humidity ratio (DM1) while
+    // the control mode (parameter 1) is 2.
+    {"set_point", "TE1;p1=2:DM1",
      "Control modes 1 to 3 only: outlet air temperature (mode 1), outlet humidity ratio (mode 2, "
      "unit DM1) or mixed fluid outlet temperature (mode 3)"},
 };

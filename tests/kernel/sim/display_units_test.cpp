@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include "framework/unit_by_parameter.h"
+
 #include <algorithm>
 #include <cmath>
 #include <set>
@@ -112,10 +114,18 @@ TEST(DisplayUnits, EveryCodeTheComponentsDeclareIsInTheTable) {
   const VornaxCatalogue* catalogue = library.catalogue();
   ASSERT_TRUE(catalogue);
   ASSERT_GT(catalogue->count, 0);
+  // A unit that depends on a parameter ("TE1;p1=2:DM1") has each of its codes in the table.
   auto check = [](const VornaxDescriptor& d, const VornaxVariable& v) {
-    EXPECT_TRUE(vornax::sim::isUnitCode(v.unit))
-        << "type " << d.type << " " << v.name << ": unit code '" << v.unit
-        << "' is not in the table of docs/units.md";
+    std::vector<std::string> codes = {v.unit};
+    if (const auto byParameter = vx::parseUnit(v.unit)) {
+      codes = {byParameter->code};
+      for (const vx::UnitAlternative& a : byParameter->alternatives) codes.push_back(a.code);
+    }
+    for (const std::string& code : codes) {
+      EXPECT_TRUE(vornax::sim::isUnitCode(code))
+          << "type " << d.type << " " << v.name << ": unit code '" << code << "' of '" << v.unit
+          << "' is not in the table of docs/units.md";
+    }
   };
   for (int i = 0; i < catalogue->count; ++i) {
     const VornaxDescriptor& d = *catalogue->entries[i].descriptor;
