@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "kernel/platform.h"
+#include "kernel/sim/streams.h"
 
 namespace vornax::sim {
 
@@ -16,6 +17,10 @@ VornaxEntryPoint LibraryComponents::entry(int type) const {
 
 const VornaxDescriptor* LibraryComponents::descriptor(int type) const {
   return library_.descriptor(type);
+}
+
+std::span<const VornaxStream> LibraryComponents::streams(int type) const {
+  return streamsOfType(library_.catalogue(), type);
 }
 
 std::string LibraryComponents::describe() const {
