@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/diagram_command.h"
 #include "cli/model_commands.h"
 #include "cli/property_commands.h"
 #include "cli/suggestions.h"
@@ -25,6 +26,7 @@ Examples:
   vornax steam -p 1000 -h 2800
   vornax air --tdb 30 --rh 50
   vornax sweep examples/rankine/rankine.yaml cases.csv -j 4 -o sweep.csv
+  vornax diagram examples/chp/chp.yaml -o chp.svg --at 12
 )";
 }  // namespace
 
@@ -41,6 +43,7 @@ int main(int argc, char** argv) {
   vornax::cli::addModelCommands(app, library);
   vornax::cli::addPropertyCommands(app);
   vornax::cli::addSweepCommand(app, library);
+  vornax::cli::addDiagramCommand(app, library);
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {

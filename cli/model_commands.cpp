@@ -70,36 +70,6 @@ struct RunSettings {
   bool quiet = false;
 };
 
-std::unique_ptr<ComponentLibrary> openLibrary(const std::string& path) {
-  const std::string chosen = path.empty() ? ComponentLibrary::defaultPath() : path;
-  try {
-    return std::make_unique<ComponentLibrary>(chosen);
-  } catch (const LibraryError& e) {
-    throw CommandFailed(e.what());
-  }
-}
-
-sim::Model load(const std::string& path, const ComponentLibrary& library) {
-  try {
-    return sim::loadModel(path, library);
-  } catch (const sim::ModelError& e) {
-    for (const sim::Problem& p : e.problems()) std::fprintf(stderr, "%s\n", p.format().c_str());
-    throw CommandFailed(
-        fmt::format("{}: {} found; nothing was run", path,
-                    sim::counted(static_cast<long>(e.problems().size()), "problem")));
-  }
-}
-
-void applyOverrides(sim::Model& model, const std::vector<std::string>& overrides) {
-  try {
-    for (const std::string& assignment : overrides) sim::applyOverride(model, assignment);
-  } catch (const sim::ModelError& e) {
-    for (const sim::Problem& p : e.problems()) std::fprintf(stderr, "%s\n", p.format().c_str());
-    throw CommandFailed(
-        fmt::format("{}: {}; nothing was run", model.path, e.problems().front().where.file));
-  }
-}
-
 // -o, else the model's outputs.file, else MODEL-STEM.csv in the current folder; the log beside the
 // results unless --log or the model's outputs.log says otherwise.
 sim::RunOptions optionsFor(const RunSettings& settings, const sim::Model& model) {
@@ -331,6 +301,36 @@ void listTypes(const std::string& libraryPath) {
 }
 
 }  // namespace
+
+std::unique_ptr<ComponentLibrary> openLibrary(const std::string& path) {
+  const std::string chosen = path.empty() ? ComponentLibrary::defaultPath() : path;
+  try {
+    return std::make_unique<ComponentLibrary>(chosen);
+  } catch (const LibraryError& e) {
+    throw CommandFailed(e.what());
+  }
+}
+
+sim::Model load(const std::string& path, const ComponentLibrary& library) {
+  try {
+    return sim::loadModel(path, library);
+  } catch (const sim::ModelError& e) {
+    for (const sim::Problem& p : e.problems()) std::fprintf(stderr, "%s\n", p.format().c_str());
+    throw CommandFailed(
+        fmt::format("{}: {} found; nothing was run", path,
+                    sim::counted(static_cast<long>(e.problems().size()), "problem")));
+  }
+}
+
+void applyOverrides(sim::Model& model, const std::vector<std::string>& overrides) {
+  try {
+    for (const std::string& assignment : overrides) sim::applyOverride(model, assignment);
+  } catch (const sim::ModelError& e) {
+    for (const sim::Problem& p : e.problems()) std::fprintf(stderr, "%s\n", p.format().c_str());
+    throw CommandFailed(
+        fmt::format("{}: {}; nothing was run", model.path, e.problems().front().where.file));
+  }
+}
 
 void addModelCommands(CLI::App& app, const std::string& libraryPath) {
   auto settings = std::make_shared<RunSettings>();

@@ -2,7 +2,12 @@
 #pragma once
 
 #include <CLI/CLI.hpp>
+#include <memory>
 #include <string>
+#include <vector>
+
+#include "kernel/platform.h"
+#include "kernel/sim/model.h"
 
 namespace vornax::cli {
 
@@ -16,6 +21,13 @@ struct CommandFailed : std::runtime_error {
 struct Interrupted {
   int status;
 };
+
+// The component library at `path` ("" for the default); CommandFailed when it cannot be loaded.
+std::unique_ptr<ComponentLibrary> openLibrary(const std::string& path);
+// The model at `path`, its problems printed on standard error and CommandFailed when it has any.
+sim::Model load(const std::string& path, const ComponentLibrary& library);
+// The --set overrides, in order; CommandFailed naming the first problem.
+void applyOverrides(sim::Model& model, const std::vector<std::string>& overrides);
 
 // `libraryPath` is the value of --library, read when the subcommand runs ("" for the default).
 void addModelCommands(CLI::App& app, const std::string& libraryPath);

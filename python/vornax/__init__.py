@@ -52,7 +52,7 @@ _LAZY = {
 }
 
 
-_SUBMODULES = {"models", "overrides", "plotting", "properties", "reports", "sweeps"}
+_SUBMODULES = {"models", "overrides", "plotting", "properties", "reports", "sweeps", "views"}
 
 
 def __getattr__(name: str) -> Any:
