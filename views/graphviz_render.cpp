@@ -5,15 +5,21 @@
 #include <graphviz/gvc.h>
 
 #include <filesystem>
-#include <memory>
+#include <mutex>
 
 namespace vornax::views {
 
 namespace {
 
-struct ContextDeleter {
-  void operator()(GVC_t* gvc) const { gvFreeContext(gvc); }
-};
+// One Graphviz context for the life of the process, used by one caller at a time: the text
+// plugin of Graphviz 2.43 keeps the last font it looked up past the context that loaded it, so a
+// second context would read freed memory.
+GVC_t* context() {
+  static GVC_t* const gvc = gvContext();
+  return gvc;
+}
+
+std::mutex gRenderLock;
 
 }  // namespace
 
@@ -21,19 +27,20 @@ std::string renderDot(const std::string& dot, const std::string& format) {
   if (format != "svg" && format != "png") {
     throw RenderError(fmt::format("cannot render the format '{}': svg or png", format));
   }
-  std::unique_ptr<GVC_t, ContextDeleter> gvc(gvContext());
+  const std::lock_guard lock(gRenderLock);
+  GVC_t* gvc = context();
   if (!gvc) throw RenderError("Graphviz could not start (gvContext failed)");
   Agraph_t* graph = agmemread(dot.c_str());
   if (!graph) throw RenderError("Graphviz could not read the diagram's DOT text");
   std::string bytes;
-  if (gvLayout(gvc.get(), graph, "dot") == 0) {
+  if (gvLayout(gvc, graph, "dot") == 0) {
     char* data = nullptr;
     unsigned int length = 0;
-    if (gvRenderData(gvc.get(), graph, format.c_str(), &data, &length) == 0 && data) {
+    if (gvRenderData(gvc, graph, format.c_str(), &data, &length) == 0 && data) {
       bytes.assign(data, length);
     }
     gvFreeRenderData(data);
-    gvFreeLayout(gvc.get(), graph);
+    gvFreeLayout(gvc, graph);
   }
   agclose(graph);
   if (bytes.empty()) {

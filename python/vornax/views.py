@@ -245,18 +245,21 @@ def _cycle_plot(result: Any, at: float | None, ax: Any, y: str) -> Figure:
         h = numpy.array([st[2] for st in states])
         props = steam(p=p, h=h, errors="nan")
         by_label = {st[0]["label"]: i for i, st in enumerate(states)}
-        # The flow through each unit: from each of its inlets to each of its outlets.
-        for i, (s_in, _, _) in enumerate(states):
+        # The flow through each unit, from each of its inlets to each of its outlets: states along
+        # a path of enthalpy linear and pressure geometric between them, so that heating at one
+        # pressure follows its isobar through the dome.
+        fraction = numpy.linspace(0.0, 1.0, 40)
+        for s_in, p_in, h_in in states:
             if not s_in["inlet"]:
                 continue
-            for j, (s_out, _, _) in enumerate(states):
+            for s_out, p_out, h_out in states:
                 if s_out["unit"] == s_in["unit"] and not s_out["inlet"]:
-                    ax.plot(
-                        [props.s[i], props.s[j]],
-                        [props[y][i], props[y][j]],
-                        color="#1f5fa8",
-                        linewidth=1.6,
+                    path = steam(
+                        p=p_in * (p_out / p_in) ** fraction,
+                        h=h_in + (h_out - h_in) * fraction,
+                        errors="nan",
                     )
+                    ax.plot(path.s, path[y], color="#1f5fa8", linewidth=1.6)
         ax.plot(props.s, props[y], "o", color="#c0392b", markersize=4, label="stream states")
         for label, i in by_label.items():
             if not states[i][0]["inlet"]:
