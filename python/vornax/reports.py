@@ -56,6 +56,8 @@ class RunData:
     summary: list[tuple[str, float, str]] = field(default_factory=list)
     log_lines: list[str] = field(default_factory=list)
     periods: pandas.DataFrame | None = None
+    # Sections of other modules (the plant views of vornax.views), placed before the plots.
+    extra: list[str] = field(default_factory=list)
 
 
 def _escape(value: Any) -> str:
@@ -144,6 +146,7 @@ def run_page(data: RunData) -> str:
     warnings = [line for line in data.log_lines if _REPORTED.search(line)]
     body = "".join(f"<div>{_escape(line)}</div>" for line in warnings) or "<p>None.</p>"
     sections.append(f'<h2>Warnings and errors of the log</h2><div class="log">{body}</div>')
+    sections += data.extra
     groups: dict[str, list[str]] = {}
     for name in frame.columns:
         groups.setdefault(group_of(name), []).append(name)
@@ -172,7 +175,12 @@ def swept_columns(frame: pandas.DataFrame) -> list[str]:
     ]
 
 
-def sweep_page(frame: pandas.DataFrame, title: str, units: dict[str, str] | None = None) -> str:
+def sweep_page(
+    frame: pandas.DataFrame,
+    title: str,
+    units: dict[str, str] | None = None,
+    extra: list[str] | None = None,
+) -> str:
     """The HTML page of a sweep: its table and each summary value against the swept variables."""
     from matplotlib.figure import Figure
 
@@ -191,7 +199,7 @@ def sweep_page(frame: pandas.DataFrame, title: str, units: dict[str, str] | None
         plot_sweep(frame, value, varying, ax=figure.subplots(), unit=(units or {}).get(value, ""))
         plots.append(_figure(value, f"{value} against {', '.join(varying)}", _svg(figure)))
     sections.append("".join(plots))
-    return _page(title, sections)
+    return _page(title, sections + (extra or []))
 
 
 def read_results(path: str) -> tuple[pandas.DataFrame, dict[str, str]]:
@@ -283,12 +291,28 @@ def _periods_of(periods: Any) -> pandas.DataFrame | None:
     return pandas.read_csv(periods)
 
 
+def _plant_views(source: Any, model: Any, at: float | None) -> list[str]:
+    """The plant's sections (vornax.views) for a Result, or for the model of a sweep or results."""
+    from vornax.views import report_sections
+
+    if hasattr(source, "frame") and hasattr(source, "_core"):
+        return report_sections(source, at)
+    model = model or getattr(source, "attrs", {}).get("model")
+    if model is None:
+        return []
+    import vornax
+
+    return report_sections(vornax.load(model).run(), at)
+
+
 def report(
     source: Any,
     output: str | os.PathLike[str],
     log: str | None = None,
     periods: Any = None,
     title: str | None = None,
+    model: Any = None,
+    at: float | None = None,
 ) -> str:
     """Writes the HTML report of a run or a sweep to `output` and returns its path.
 
@@ -296,15 +320,19 @@ def report(
     of `vornax run` or of a sweep. log: the run log of a results file (default: beside it, with
     the extension .log). periods: a period table, as a DataFrame or a CSV path (default for a
     results file: RESULTS-monthly.csv, -weekly.csv or -daily.csv beside it, when there is one).
+    model: for a results file or a sweep, the model whose plant to show (a sweep of vornax.sweep
+    names its own); it is run once for the values. at: the hour of the plant diagram and the T-s
+    diagram (default: the hour of peak load).
     """
     import pandas
 
     table = _periods_of(periods)
+    extra = _plant_views(source, model, at)
     if isinstance(source, pandas.DataFrame):
-        page = sweep_page(source, title or "vornax sweep")
+        page = sweep_page(source, title or "vornax sweep", extra=extra)
     elif hasattr(source, "frame"):
         data = _from_result(source, table)
-        page = run_page(RunData(**{**data.__dict__, "title": title or data.title}))
+        page = run_page(RunData(**{**data.__dict__, "title": title or data.title, "extra": extra}))
     else:
         path = os.fspath(source)
         head = pandas.read_csv(path, nrows=0)
@@ -312,10 +340,11 @@ def report(
             page = sweep_page(
                 pandas.read_csv(path, keep_default_na=True),
                 title or f"vornax sweep: {os.path.basename(path)}",
+                extra=extra,
             )
         else:
             data = _from_files(path, log, table)
-            page = run_page(RunData(**{**data.__dict__, "title": title or data.title}))
+            page = run_page(RunData(**{**data.__dict__, "title": title or data.title, "extra": extra}))
     with open(output, "w", encoding="utf-8") as f:
         f.write(page)
     return os.fspath(output)

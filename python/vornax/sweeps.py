@@ -260,6 +260,7 @@ def sweep(
     columns = _columns(case_list, answers)
     table = pandas.DataFrame(rows, columns=columns)
     table.attrs["units"] = _model_units(model_or_path, columns)
+    table.attrs["model"] = path  # the report shows its plant
     return table
 
 

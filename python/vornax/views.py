@@ -17,6 +17,8 @@ kJ/h; the plots show MW, t/h and MPa.
 
 from __future__ import annotations
 
+import os
+import re
 from typing import TYPE_CHECKING, Any
 
 import numpy
@@ -170,14 +172,15 @@ def diagram(result: Any, at: float | None = None, format: str = "svg") -> str | 
     step = step_at(result, at)
     values = _values(result)[step, :, :ENERGY]
     rows = [[float(v) for v in row] for row in values]
-    title = f"{result.model_path} at t = {_times(result)[step]:g} h"
+    name = os.path.splitext(os.path.basename(result.model_path))[0]
+    title = f"{name} at t = {_times(result)[step]:g} h"
     data = result._model_core.diagram(rows, title, format)
     return data if format == "png" else data.decode("utf-8")
 
 
 def topology(model: Any, format: str = "svg") -> str | bytes:
     """The plant diagram of a vornax.Model without values."""
-    data = model._core.diagram(None, model.path, format)
+    data = model._core.diagram(None, os.path.splitext(os.path.basename(model.path))[0], format)
     return data if format == "png" else data.decode("utf-8")
 
 
@@ -353,3 +356,64 @@ def sankey(result: Any, ax: Any = None) -> Figure:
     diagram.finish()
     ax.set_title("energy flows over the run", fontsize="medium")
     return figure
+
+
+def fit_width(svg: str) -> str:
+    """Graphviz's SVG from its <svg> element on, scaled to the width of the page it is put in."""
+    svg = svg[svg.index("<svg") :]
+    return re.sub(
+        r'<svg width="[^"]*" height="[^"]*"',
+        '<svg width="100%" style="max-width: 100%; height: auto"',
+        svg,
+        count=1,
+    )
+
+
+def report_sections(result: Any, at: float | None = None) -> list[str]:
+    """The report's sections on the plant (vornax.reports): the plant diagram with the streams'
+    values at hour `at` (None: the hour of peak load), the T-s diagram, the Sankey of the run's
+    energy flows and the exergy account; each inline SVG or a table, nothing fetched."""
+    from vornax.reports import _escape, _figure, _svg, _table
+
+    if not result._core["streams"]["streams"]:
+        return ["<h2>The plant</h2><p>The model's components declare no streams.</p>"]
+    step = step_at(result, at)
+    hour = float(_times(result)[step])
+    chosen = "the hour of peak load" if at is None else "the hour chosen"
+    plant = fit_width(diagram(result, at=hour))
+    sections = [
+        f"<h2>The plant at t = {hour:g} h</h2><p>Stream values at {chosen}.</p>"
+        + f'<div class="plant" data-name="plant diagram" style="width: 100%">{plant}</div>'
+    ]
+    figures = []
+    if any(s["kind"] == _WATER for s in _streams(result)):
+        figures.append(_figure("T-s diagram", f"T-s diagram at t = {hour:g} h",
+                               _svg(ts_diagram(result, at=hour))))
+    figures.append(_figure("energy flows", "energy flows over the run", _svg(sankey(result))))
+    sections.append("<h2>Cycle and energy flows</h2>" + "".join(figures))
+    if result._core["exergy"] is None:
+        sections.append(
+            "<h2>Exergy</h2><p>No exergy account: give the model "
+            "<code>simulation: dead_state: {temperature: 15, pressure: 101.325}</code>.</p>"
+        )
+        return sections
+    table = exergy_table(result)
+    attrs = exergy_frame(result).attrs
+    rows = [[name, row["kWh"], row["share of fuel"]] for name, row in table.iterrows()]
+    note = (
+        f"<p>Dead state {attrs['dead_state'][0]:g} °C, {attrs['dead_state'][1]:g} kPa; exergy "
+        f"efficiency {attrs['efficiency']:.4g}.</p>"
+    )
+    if attrs["negative_units"]:
+        note += (
+            '<p class="failed">Negative exergy destroyed (second-law warning): '
+            + _escape(", ".join(attrs["negative_units"]))
+            + "</p>"
+        )
+    sections.append(
+        '<h2>Exergy</h2><div class="exergy">'
+        + note
+        + _table(["item", "kWh", "share of fuel"], rows)
+        + "</div>"
+    )
+    return sections
