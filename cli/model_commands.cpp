@@ -68,6 +68,7 @@ struct RunSettings {
   std::vector<std::string> overrides;  // --set, in the order given
   std::string stop;                    // --stop, applied after them
   bool quiet = false;
+  bool strict = false;
 };
 
 // -o, else the model's outputs.file, else MODEL-STEM.csv in the current folder; the log beside the
@@ -88,6 +89,7 @@ sim::RunOptions optionsFor(const RunSettings& settings, const sim::Model& model)
   // The command prints statistics and the summary; the rows are in the results file.
   options.keepValues = false;
   options.interrupt = &gInterrupt;
+  options.strict = settings.strict;
   return options;
 }
 
@@ -133,12 +135,13 @@ void runModel(const RunSettings& settings, const std::string& libraryPath) {
   if (!result.completed) throw CommandFailed(result.stopReason);
 }
 
-void checkModel(const std::string& path, const std::vector<std::string>& overrides,
-                const std::string& libraryPath) {
+// What `vornax run` with the same options would refuse before its first step, check refuses too.
+void checkModel(const RunSettings& settings, const std::string& libraryPath) {
+  const std::string& path = settings.model;
   const auto library = openLibrary(libraryPath);
   sim::Model model = load(path, *library);
-  applyOverrides(model, overrides);
-  const sim::CheckResult check = sim::checkModel(model);
+  applyOverrides(model, settings.overrides);
+  const sim::CheckResult check = sim::checkModel(model, optionsFor(settings, model));
   for (const sim::LogEntry& entry : check.reports)
     std::fprintf(stderr, "%s\n", entry.format().c_str());
   for (const sim::Problem& p : check.warnings) {
@@ -353,6 +356,9 @@ void addModelCommands(CLI::App& app, const std::string& libraryPath) {
          "stop time in hours: --set simulation.stop=HOURS, applied after the --set options")
       ->type_name("HOURS");
   run->add_flag("-q,--quiet", settings->quiet, "print nothing but errors");
+  run->add_flag("--strict", settings->strict,
+                "stop with an error at an input, recorded or summary value that is not finite "
+                "(infinity, not a number) instead of warning once per value");
   run->footer(
       "\nExamples:\n  vornax run examples/valves/valves.yaml\n"
       "  vornax run plant.yaml -o results/plant.csv --log results/plant.log --quiet\n"
@@ -377,11 +383,17 @@ void addModelCommands(CLI::App& app, const std::string& libraryPath) {
       ->add_option("--set", checked->overrides, "check with a changed value, as 'vornax run --set'")
       ->type_name("KEY=VALUE")
       ->allow_extra_args(false);
+  check
+      ->add_option("-o,--output", checked->results,
+                   "the results file 'vornax run' would write (the same default); checked, not "
+                   "written")
+      ->type_name("FILE");
+  check->add_option("--log", checked->log, "the run log, checked as the results file")
+      ->type_name("FILE");
   check->footer(
       "\nExamples:\n  vornax check examples/valves/valves.yaml\n"
       "  vornax check plant.yaml --set simulation.stop=8760");
-  check->callback(
-      [checked, &libraryPath] { checkModel(checked->model, checked->overrides, libraryPath); });
+  check->callback([checked, &libraryPath] { checkModel(*checked, libraryPath); });
 
   auto type = std::make_shared<int>(0);
   CLI::App* describe = app.add_subcommand(

@@ -35,7 +35,20 @@ inline double compressorOutletTemperature(double tIn, double pressureRatio, doub
 struct AirCompression {
   double tOut = 0.0;
   double cp = 0.0;  // mean specific heat of the last pass
+  // False when the substitution left the specific-heat correlation (see below): tOut is then no
+  // answer.
+  bool withinCorrelation = true;
 };
+
+// The specific-heat polynomial of air falls with temperature and, far above the temperatures of air
+// machines, below the gas constant; there the ideal-gas exponent loses its meaning and the
+// substitution runs away to values that are not numbers (a pressure ratio of a few hundred from a
+// warm inlet). Such a compression has no answer, and the unit stops with this message rather than
+// pass the runaway on. (An input that is not a number still passes through as the checks let it.)
+inline constexpr const char* kOutsideCorrelation =
+    "The compressed air leaves the range of the specific-heat correlation of air: its mean "
+    "specific heat falls to the gas constant or below. The pressure ratio is too large for the "
+    "inlet temperature.";
 
 // Dry air compressed from pIn to pOut: the outlet temperature depends on the specific heat averaged
 // up to it, so it is found by successive substitution from tIn + guessRise.
@@ -44,6 +57,7 @@ inline AirCompression compressAir(double tIn, double pIn, double pOut, double ef
   double tGuess = tIn + guessRise;
   for (int pass = 1;; ++pass) {
     const double cp = airMeanSpecificHeatKelvin(tIn, tGuess);
+    if (cp <= kAirGasConstant) return {tGuess, cp, false};
     const double tOut = compressorOutletTemperature(
         tIn, pOut / pIn, isentropicExponent(cp, kAirGasConstant), efficiency);
     if (isSettled(tOut - tGuess) || isLastPass(pass)) {

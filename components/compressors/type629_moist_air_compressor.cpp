@@ -149,6 +149,7 @@ struct Type629 {
 
     const air::AirCompression c =
         air::compressAir(tIn_K, pIn_kPa, pOut_kPa, efficiency, kGuessRise_K);
+    if (!c.withinCorrelation) return message(call, air::kOutsideCorrelation, "FATAL");
     double pSatOut_kPa = 0.0, hVapourOut_kJkg = 0.0;
     if (!saturatedVapour(c.tOut, pSatOut_kPa, hVapourOut_kJkg)) return;
     const double pVapourOut_kPa = humidityRatio * pOut_kPa / (humidityRatio + kMolarMassRatio);

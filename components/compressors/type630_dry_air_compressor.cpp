@@ -46,6 +46,7 @@ struct Type630 : air::DryAirMachine {
     if (!runs) return air::setMachineIdleOutputs(in);
     const air::AirCompression c =
         air::compressAir(in.tIn, in.pIn, in.pOut, in.efficiency, kGuessRise_K);
+    if (!c.withinCorrelation) return message(call, air::kOutsideCorrelation, "FATAL");
     air::setMachineOutputs(c.tOut, in.pOut, in.flow, in.flow * c.cp * (c.tOut - in.tIn));
   }
 };

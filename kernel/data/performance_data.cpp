@@ -341,11 +341,15 @@ std::string Table::shapeMismatch(int independentCount, const int* counts,
   return {};
 }
 
-void Registry::assign(int logicalUnit, std::string path) {
+void Registry::assign(int logicalUnit, std::string path, std::shared_ptr<const Table> parsed) {
   auto it = paths_.find(logicalUnit);
-  if (it != paths_.end() && it->second == path) return;
+  if (it != paths_.end() && it->second == path) {
+    if (parsed) tables_[logicalUnit] = std::move(parsed);
+    return;
+  }
   paths_[logicalUnit] = std::move(path);
   tables_.erase(logicalUnit);
+  if (parsed) tables_[logicalUnit] = std::move(parsed);
   for (auto w = warned_.begin(); w != warned_.end();) {
     w = w->first.first == logicalUnit ? warned_.erase(w) : std::next(w);
   }
@@ -358,7 +362,7 @@ bool Registry::has(int logicalUnit) const {
 const Table& Registry::table(int logicalUnit) {
   if (auto it = tables_.find(logicalUnit); it != tables_.end()) return *it->second;
   const std::string& file = path(logicalUnit);
-  auto table = std::make_unique<Table>(Table::load(file));
+  auto table = std::make_shared<const Table>(Table::load(file));
   return *(tables_[logicalUnit] = std::move(table));
 }
 

@@ -51,10 +51,11 @@ struct DataFileError : std::runtime_error {
 };
 
 // The files of one run, by logical unit. A logical unit maps only to a file the model lists; a path
-// is never built from the number. Each file is parsed at its first use and kept.
+// is never built from the number. Each file is parsed at its first use and kept, unless it comes
+// parsed already (the model loader reads every file in full, and a run uses what it read).
 class Registry {
  public:
-  void assign(int logicalUnit, std::string path);
+  void assign(int logicalUnit, std::string path, std::shared_ptr<const Table> parsed = nullptr);
   bool has(int logicalUnit) const;
   // Throws DataFileError when no file is listed or the file cannot be read or parsed.
   const Table& table(int logicalUnit);
@@ -65,7 +66,7 @@ class Registry {
 
  private:
   std::map<int, std::string> paths_;
-  std::map<int, std::unique_ptr<Table>> tables_;
+  std::map<int, std::shared_ptr<const Table>> tables_;
   std::map<std::pair<int, int>, bool> warned_;
 };
 

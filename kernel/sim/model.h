@@ -18,6 +18,10 @@
 #include "kernel/sim/component_source.h"
 #include "kernel/sim/time_series.h"
 
+namespace vornax::data {
+class Table;
+}
+
 namespace vornax {
 class ComponentLibrary;
 }
@@ -168,6 +172,8 @@ struct Model {
   std::string directory;  // relative paths in the model start here
   SimulationSettings simulation;
   std::map<int, std::string> dataFiles;  // logical unit -> absolute path
+  // The same files as the loader read them, so that a run does not parse them again.
+  std::map<int, std::shared_ptr<const data::Table>> dataTables;
   std::vector<UnitModel> units;
   std::vector<Record> records;
   std::vector<SummaryItem> summary;

@@ -15,6 +15,7 @@
 #include <string_view>
 
 #include "kernel/data/number_text.h"
+#include "kernel/data/performance_data.h"
 #include "kernel/kernel.h"
 #include "kernel/platform.h"
 #include "kernel/sim/display_units.h"
@@ -38,6 +39,26 @@ std::string Problem::format() const {
 }
 
 namespace {
+
+// A text with its control characters written as escapes (\n, \t, \x01), for messages.
+std::string visibleText(const std::string& text) {
+  std::string shown;
+  for (const char c : text) {
+    const auto code = static_cast<unsigned char>(c);
+    if (c == '\n') {
+      shown += "\\n";
+    } else if (c == '\t') {
+      shown += "\\t";
+    } else if (c == '\r') {
+      shown += "\\r";
+    } else if (code < 0x20 || code == 0x7f) {
+      shown += fmt::format("\\x{:02x}", code);
+    } else {
+      shown += c;
+    }
+  }
+  return shown;
+}
 std::string joinProblems(const std::vector<Problem>& problems) {
   std::string text;
   for (const Problem& p : problems) {
@@ -233,6 +254,21 @@ class Loader {
              std::string fix) {
     problems_.push_back({where, unit, std::move(message), std::move(fix)});
   }
+  // A label goes into the header of the results file, the summary and the log: a control
+  // character (a line break, a tab) would split or spoil the line it stands in.
+  void refuseControlCharacters(const YAML::Node& node, const char* what) {
+    if (!node || !node.IsScalar()) return;
+    const std::string& text = node.Scalar();
+    const auto bad = std::find_if(text.begin(), text.end(), [](char c) {
+      return static_cast<unsigned char>(c) < 0x20 || c == 0x7f;
+    });
+    if (bad == text.end()) return;
+    error(node, "",
+          fmt::format("{} '{}' holds a control character (code {}) at character {}", what,
+                      visibleText(text), static_cast<int>(static_cast<unsigned char>(*bad)),
+                      bad - text.begin() + 1),
+          "write it on one line, without tabs or other control characters");
+  }
 
   void checkKeys(const YAML::Node& map, const std::vector<std::string>& known,
                  const std::string& unit, const std::string& what) {
@@ -419,7 +455,23 @@ class Loader {
               "correct the path (it is relative to the model file)");
         continue;
       }
+      auto table = readDataFile(path, lu, it->second);
+      if (!table) continue;
       model_.dataFiles[lu] = path;
+      model_.dataTables[lu] = std::move(table);
+    }
+  }
+
+  // A data file is read in full now, so that `vornax check` finds what the run would stop on, and
+  // the run uses the table read here.
+  std::shared_ptr<const data::Table> readDataFile(const std::string& path, int lu,
+                                                  const YAML::Node& where) {
+    try {
+      return std::make_shared<const data::Table>(data::Table::load(path));
+    } catch (const data::DataFileError& e) {
+      error(where, "", fmt::format("the data file of logical unit {}: {}", lu, e.what()),
+            "correct the data file (the format is in docs/data-files.md)");
+      return nullptr;
     }
   }
 
@@ -759,6 +811,25 @@ class Loader {
       return;
     }
     checkSeriesTimes(*series, input.timeColumn, fileNode, unit.name);
+    checkScaledSeries(*series, input, node["scale"] ? node["scale"] : node["column"], unit.name);
+  }
+
+  // The values of a series are known now: one that the scale makes infinite is refused here.
+  void checkScaledSeries(const TimeSeries& series, const InputSource& input,
+                         const YAML::Node& where, const std::string& unit) {
+    const std::vector<double>& times = series.values(input.timeColumn);
+    const std::vector<double>& values = series.values(input.valueColumn);
+    for (std::size_t row = 0; row < values.size(); ++row) {
+      if (std::isfinite(input.scale * values[row])) continue;
+      error(where, unit,
+            fmt::format(
+                "the time series '{}', column '{}': the value {} at t = {} h times the "
+                "scale {} is not a finite number",
+                series.name(), series.columnNames()[static_cast<std::size_t>(input.valueColumn)],
+                formatNumber(values[row]), formatNumber(times[row]), formatNumber(input.scale)),
+            "give a smaller scale, or values in the unit the input takes");
+      return;
+    }
   }
 
   std::shared_ptr<const TimeSeries> loadSeries(const std::string& path, const YAML::Node& where,
@@ -906,7 +977,15 @@ class Loader {
   bool evaluatesAtLoad(Expression& expression, const YAML::Node& node, const std::string& unit,
                        const std::string& context) {
     try {
-      expression.evaluate();
+      const double value = expression.evaluate();
+      if (!std::isfinite(value)) {
+        // A constant is the same at every step: refused now rather than warned of in the run.
+        error(node, unit,
+              fmt::format("{}: the expression '{}' gives {}", context, expression.text(),
+                          std::isnan(value) ? "not a number" : "an infinite value"),
+              "correct the expression so that it gives a finite number");
+        return false;
+      }
       return true;
     } catch (const ExpressionError& e) {
       error(inExpression(node, e.position), unit,
@@ -1037,6 +1116,7 @@ class Loader {
     if (!resolveOutput(source, name, output, "", "record", record.output)) return false;
     record.name = model_.outputName(record.output);
     if (const YAML::Node unit = item["unit"]) {
+      refuseControlCharacters(unit, "unit:");
       record.displayUnit = unit.Scalar();
       record.unitWhere = at(unit);
     }
@@ -1049,6 +1129,8 @@ class Loader {
     const YAML::Node unit = item["unit"];
     const YAML::Node computedIn = item["computed_in"];
     record.unitWhere = at(unit ? unit : item);
+    refuseControlCharacters(unit, "unit:");
+    refuseControlCharacters(computedIn, "computed_in:");
     if (computedIn) {
       record.unitLabel = computedIn.Scalar();
       if (unit) record.displayUnit = unit.Scalar();
@@ -1090,6 +1172,8 @@ class Loader {
         continue;
       }
       checkKeys(item, {"name", "expression", "unit", "computed_in"}, "", "a summary item");
+      refuseControlCharacters(item["unit"], "unit:");
+      refuseControlCharacters(item["computed_in"], "computed_in:");
       readSummaryItem(item["name"].Scalar(), item["expression"],
                       item["unit"] ? item["unit"].Scalar() : "", item["name"]);
       if (!model_.summary.empty() && model_.summary.back().name == item["name"].Scalar()) {
@@ -1102,6 +1186,7 @@ class Loader {
 
   void readSummaryItem(const std::string& name, const YAML::Node& expressionNode,
                        const std::string& unitLabel, const YAML::Node& nameNode) {
+    refuseControlCharacters(nameNode, "the summary name");
     SummaryItem item;
     item.name = name;
     item.unitLabel = unitLabel;
@@ -1150,7 +1235,17 @@ class Loader {
             "correct the expression");
       ok = false;
     }
+    if (ok && item.statistics.empty()) ok = constantSummaryIsFinite(item, expressionNode, context);
     if (ok) model_.summary.push_back(std::move(item));
+  }
+
+  // A summary of no statistic is a constant of the run's length at most.
+  bool constantSummaryIsFinite(const SummaryItem& item, const YAML::Node& node,
+                               const std::string& context) {
+    Expression expression(item.compiled);
+    double duration = model_.simulation.stop_h - model_.simulation.start_h;
+    expression.bind("duration", &duration);
+    return evaluatesAtLoad(expression, node, "", context);
   }
 
   // A statistic's argument: a unit output (recorded automatically when not listed) or the name of

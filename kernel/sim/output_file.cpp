@@ -2,6 +2,7 @@
 #include "kernel/sim/output_file.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -10,6 +11,7 @@
 #include <filesystem>
 #include <stdexcept>
 #include <string_view>
+#include <vector>
 
 namespace vornax::sim {
 
@@ -40,14 +42,76 @@ void requireWritable(const std::string& path, const char* what) {
         fmt::format("cannot write the {} '{}': {}", what, path, std::strerror(errno)));
   }
 }
+
+// The folders of `path` that do not exist yet, deepest first.
+std::vector<fs::path> missingFolders(const std::string& path) {
+  std::vector<fs::path> missing;
+  std::error_code ec;
+  for (fs::path folder = fs::path(path).parent_path(); !folder.empty() && !fs::exists(folder, ec);
+       folder = folder.parent_path()) {
+    missing.push_back(folder);
+  }
+  return missing;
+}
+
+// A device or a pipe is written as it is: it cannot be replaced by a rename.
+bool isSpecial(const std::string& path) {
+  std::error_code ec;
+  const fs::file_status status = fs::status(path, ec);
+  return fs::exists(status) && !fs::is_regular_file(status) && !fs::is_directory(status);
+}
+
+// The file a symbolic link names, so that the link stays and its file is replaced.
+std::string replacedPath(const std::string& path) {
+  std::error_code ec;
+  if (!fs::is_symlink(path, ec)) return path;
+  const fs::path target = fs::weakly_canonical(path, ec);
+  return ec ? path : target.string();
+}
 }  // namespace
 
 OutputFile::~OutputFile() {
   close();
 }
 
+void OutputFile::claim(const std::string& path, const char* what) {
+  if (path.empty() || lock_.held()) return;
+  direct_ = isSpecial(path);
+  installPath_ = replacedPath(path);
+  if (direct_) return;
+  // The lock file lives beside the output: its folder is made here (prepare reports a failure).
+  std::error_code ec;
+  const fs::path parent = fs::path(installPath_).parent_path();
+  if (!parent.empty()) fs::create_directories(parent, ec);
+  lock_.acquire(installPath_, what);
+}
+
+void OutputFile::checkLock(const std::string& path, const char* what) {
+  if (path.empty() || isSpecial(path)) return;
+  OutputLock probe;
+  probe.acquire(replacedPath(path), what);
+}
+
+// The folders a run would make are made to see that they can be, and removed again.
+void OutputFile::checkWritable(const std::string& path, const char* what) {
+  if (path.empty()) return;
+  const std::vector<fs::path> made = missingFolders(path);
+  auto removeMade = [&made] {
+    std::error_code ec;
+    for (const fs::path& folder : made) fs::remove(folder, ec);
+  };
+  try {
+    requireWritable(path, what);
+  } catch (...) {
+    removeMade();
+    throw;
+  }
+  removeMade();
+}
+
 void OutputFile::prepare(const std::string& path, const char* what, bool deferred) {
   if (path.empty()) return;
+  claim(path, what);
   requireWritable(path, what);
   path_ = path;
   what_ = what;
@@ -56,12 +120,47 @@ void OutputFile::prepare(const std::string& path, const char* what, bool deferre
 }
 
 bool OutputFile::open() {
-  fd_ = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  written_ = direct_ ? path_ : partialPathOf(installPath_);
+  const int flags = O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC;
+  fd_ = ::open(written_.c_str(), flags, 0666);
+  if (fd_ < 0 && !direct_) {
+    // A folder that takes no new file but holds a writable one: the file is written in place.
+    direct_ = true;
+    written_ = path_;
+    fd_ = ::open(written_.c_str(), flags, 0666);
+  }
   if (fd_ < 0) {
     failure_ = fmt::format("cannot write the {} '{}': {}", what_, path_, std::strerror(errno));
     return false;
   }
+  installed_ = direct_;
+  // The new file keeps the permissions of the one it replaces.
+  struct stat previous {};
+  if (!direct_ && ::stat(installPath_.c_str(), &previous) == 0 &&
+      ::fchmod(fd_, previous.st_mode & 07777) != 0) {
+    errno = 0;
+  }
   return true;
+}
+
+bool OutputFile::install() {
+  if (installed_) return true;
+  if (::rename(written_.c_str(), installPath_.c_str()) != 0) {
+    failure_ =
+        fmt::format("cannot put the {} '{}' in place: {}", what_, path_, std::strerror(errno));
+    dropPartial();
+    return false;
+  }
+  installed_ = true;
+  return true;
+}
+
+// A partial file that never held a whole row goes, so the path keeps the previous file.
+void OutputFile::dropPartial() {
+  if (installed_ || written_.empty()) return;
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = -1;
+  ::unlink(written_.c_str());
 }
 
 // `reached` bytes of the buffer may have reached the file: the whole lines among them are kept, a
@@ -77,6 +176,11 @@ void OutputFile::fail(int error, std::size_t reached) {
   if (::ftruncate(fd_, static_cast<off_t>(bytesWritten_)) != 0) errno = 0;
   buffer_.clear();
   rowsBuffered_ = otherLinesBuffered_ = 0;
+  if (installed_) return;
+  const std::string reason = failure_;
+  if (rowsWritten_ > 0) install();
+  dropPartial();
+  failure_ = reason;
 }
 
 bool OutputFile::write() {
@@ -106,7 +210,7 @@ bool OutputFile::write() {
   rowsBuffered_ = otherLinesBuffered_ = 0;
   buffer_.clear();
   lastWrite_ = std::chrono::steady_clock::now();
-  return true;
+  return install();
 }
 
 bool OutputFile::commit() {
@@ -128,18 +232,20 @@ bool OutputFile::flush() {
 void OutputFile::discard() {
   buffer_.clear();
   rowsBuffered_ = otherLinesBuffered_ = 0;
+  dropPartial();
 }
 
 bool OutputFile::close() {
-  const bool ok = flush();
+  bool ok = flush();
+  dropPartial();
   if (fd_ >= 0) {
     if (::close(fd_) != 0 && ok) {
       failure_ = fmt::format("writing the {} '{}' failed: {}", what_, path_, std::strerror(errno));
-      fd_ = -1;
-      return false;
+      ok = false;
     }
     fd_ = -1;
   }
+  lock_.release();
   return ok;
 }
 

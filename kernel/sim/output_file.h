@@ -2,14 +2,21 @@
 // and handed to the file in one write at most once a second (and when the run ends), and a write
 // that fails is cut back to the last complete row, so the file never ends in a torn line. Every
 // write is checked; after a failure the file takes no more rows and says why and how many rows it
-// holds. A deferred file is neither created nor truncated before its first data row, so a run that
-// stops before that leaves an existing file as it was.
+// holds.
+//
+// One run owns the path (OutputLock), and the path always holds one whole run: a regular file is
+// written first to ".NAME.partial" in the same folder, which replaces the path (a rename, atomic)
+// once its first write is done; until then the path keeps the previous file, also when the run is
+// killed. A deferred file's first write holds its first data row, so a run that stops before that
+// leaves an existing file as it was. A device or a pipe (/dev/stdout) is written directly.
 #pragma once
 
 #include <fmt/format.h>
 
 #include <chrono>
 #include <string>
+
+#include "kernel/sim/output_lock.h"
 
 namespace vornax::sim {
 
@@ -24,6 +31,13 @@ class OutputFile {
   // with the reason otherwise. Without `deferred` the file is created (or emptied) now. "" writes
   // nothing.
   void prepare(const std::string& path, const char* what, bool deferred);
+  // Takes the path's lock before prepare, so that a second run is refused before anything is
+  // written; throws OutputLockedError. prepare takes it when this was not called.
+  void claim(const std::string& path, const char* what);
+  // What claim and prepare would refuse, without making a folder or writing anything; each throws
+  // std::runtime_error (OutputLockedError) with the same message.
+  static void checkLock(const std::string& path, const char* what);
+  static void checkWritable(const std::string& path, const char* what);
   bool isPrepared() const { return !path_.empty(); }
   const std::string& path() const { return path_; }
 
@@ -48,8 +62,16 @@ class OutputFile {
   bool open();
   bool write();
   void fail(int error, std::size_t reached);
+  // The partial file replaces the path once it holds whole rows.
+  bool install();
+  void dropPartial();
 
   std::string path_;
+  std::string installPath_;  // path_, or the file it links to
+  std::string written_;      // the partial file while not installed, else path_
+  bool direct_ = false;      // a device or a pipe: no lock, no partial file
+  bool installed_ = false;
+  OutputLock lock_;
   const char* what_ = "";
   int fd_ = -1;
   fmt::memory_buffer buffer_;

@@ -187,8 +187,12 @@ std::string formatPeriodCsv(const PeriodReport& report) {
   std::string text = "period,start [h],end [h]";
   for (const PeriodColumn& c : report.columns) {
     const std::string& u = c.unit.unit;
-    text += fmt::format(",{0} min [{1}],{0} max [{1}],{0} mean [{1}]", c.name, u);
-    if (c.unit.rate) text += fmt::format(",{} integral [{}]", c.name, c.unit.integralUnit);
+    for (const char* statistic : {"min", "max", "mean"}) {
+      text += "," + csvField(fmt::format("{} {} [{}]", c.name, statistic, u));
+    }
+    if (c.unit.rate) {
+      text += "," + csvField(fmt::format("{} integral [{}]", c.name, c.unit.integralUnit));
+    }
   }
   text += '\n';
   for (const PeriodRow& row : report.rows) {

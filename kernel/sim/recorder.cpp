@@ -1,6 +1,7 @@
 // Columns of the results, their running statistics and the rows of the results file.
 #include "kernel/sim/recorder.h"
 
+#include <cmath>
 #include <iterator>
 
 #include "kernel/sim/record_units.h"
@@ -54,6 +55,7 @@ int Recorder::columnOf(const OutputRef& ref) const {
 }
 
 void Recorder::build(const Network& network, const double* residual) {
+  nonFinite_ = network.nonFinite;
   recordColumn_.assign(model_.records.size(), -1);
   recordBase_.assign(model_.records.size(), "-");
   for (std::size_t r = 0; r < model_.records.size(); ++r) {
@@ -96,7 +98,7 @@ void Recorder::prepareFile(const std::string& path) {
 void Recorder::writeHeader() {
   auto out = std::back_inserter(file_.buffer());
   fmt::format_to(out, "time [h]");
-  for (const Column& c : columns_) fmt::format_to(out, ",{}", c.series.header());
+  for (const Column& c : columns_) fmt::format_to(out, ",{}", csvField(c.series.header()));
   file_.buffer().push_back('\n');
   file_.endRow(false);
 }
@@ -113,11 +115,21 @@ double Recorder::evaluate(Column& c) const {
 }
 
 bool Recorder::record(double time) {
+  // Every value first: an expression that fails (or a value refused under --strict) leaves no
+  // part of a row in the file or the statistics.
+  rowComputed_.clear();
+  for (Column& c : columns_) {
+    const double value = c.expression ? evaluate(c) : *c.value;
+    if (!std::isfinite(value)) [[unlikely]]
+      tellNonFinite(c, value, time);
+    rowComputed_.push_back(value);
+  }
   const bool toFile = file_.isPrepared() && !file_.failed();
   if (toFile) fmt::format_to(std::back_inserter(file_.buffer()), "{}", time);
   if (keepValues_) times_.push_back(time);
-  for (Column& c : columns_) {
-    const double value = c.expression ? evaluate(c) : *c.value;
+  for (std::size_t k = 0; k < columns_.size(); ++k) {
+    Column& c = columns_[k];
+    const double value = rowComputed_[k];
     const double shown = c.shownIn.conversion(value);
     if (periods_ && c.reported) {
       rowValues_.push_back(value);
@@ -137,6 +149,15 @@ bool Recorder::record(double time) {
   file_.buffer().push_back('\n');
   file_.endRow(true);
   return file_.commit();
+}
+
+void Recorder::tellNonFinite(Column& c, double value, double time) {
+  // A unit output that is not finite comes from an input already warned of, or from the unit.
+  if (c.nonFiniteTold || !c.expression || !nonFinite_) return;
+  c.nonFiniteTold = true;
+  const char* what = std::isnan(value) ? "not a number" : value > 0 ? "infinity" : "minus infinity";
+  nonFinite_(fmt::format("recorded value '{}': the expression '{}' gives {} at t = {} h",
+                         c.series.name, c.expression->text(), what, formatNumber(time)));
 }
 
 std::vector<Series> Recorder::takeSeries() {

@@ -27,6 +27,8 @@ class Recorder {
     std::function<std::string(const OutputRef&)> outputCode;  // its unit code, "" when none
     std::function<int(const OutputRef&)> outputCount;         // outputs of the unit of `ref`
     std::function<Expression*(const Record&)> compile;        // a recorded expression
+    // Told once per column of a value that is not finite: "recorded value 'x': ... at t = 3 h".
+    std::function<void(const std::string&)> nonFinite;
   };
 
   Recorder(const Model& model, bool keepValues);
@@ -54,8 +56,9 @@ class Recorder {
     const double* value = nullptr;
     Expression* expression = nullptr;
     OutputRef ref;
-    DisplayUnit shownIn;           // series.unit, and the conversion from the values to it
-    bool reported = true;          // in the period report (the residual is not)
+    DisplayUnit shownIn;   // series.unit, and the conversion from the values to it
+    bool reported = true;  // in the period report (the residual is not)
+    bool nonFiniteTold = false;
     RunningStatistics statistics;  // of the values as computed
     RunningStatistics shown;       // of the values as shown
   };
@@ -65,6 +68,7 @@ class Recorder {
   // A recorded expression's value; ExpressionError names the record.
   double evaluate(Column& c) const;
   void writeHeader();
+  void tellNonFinite(Column& c, double value, double time);
 
   const Model& model_;
   bool keepValues_;
@@ -73,8 +77,10 @@ class Recorder {
   std::vector<std::string> recordBase_;
   std::optional<PeriodAccumulator> periods_;
   std::vector<double> rowValues_, rowShown_;  // of the reported columns, reused row by row
+  std::vector<double> rowComputed_;           // of every column, reused row by row
   std::vector<double> times_;
   OutputFile file_;
+  std::function<void(const std::string&)> nonFinite_;
 };
 
 }  // namespace vornax::sim

@@ -115,6 +115,7 @@ struct RunResult {
   int warnings = 0;
   int errors = 0;
   int nonConvergedSteps = 0;
+  int nonFiniteValues = 0;  // inputs, recorded values and summary values warned of as not finite
   double wallSeconds = 0.0;
   long steamPropertyCalls = 0;  // calls of the property and data services over the run
   long moistAirPropertyCalls = 0;
@@ -146,6 +147,9 @@ std::string formatNumber(double value);
 // Numbers in sentences: as formatNumber when that is short, else to 6 significant digits
 // (0.705882 rather than 0.7058823529411765).
 std::string readableNumber(double value);
+// A field of a CSV file as RFC 4180 has it: as it is, or in double quotes (a quote doubled) when
+// it holds a comma, a quote or a line break.
+std::string csvField(std::string_view text);
 // "1 parameter", "3 parameters".
 std::string counted(long count, std::string_view noun);
 

@@ -37,6 +37,9 @@ struct RunOptions {
   // handler stores SIGINT or SIGTERM there): completed rows, the log and a summary marked
   // interrupted are kept.
   const volatile std::sig_atomic_t* interrupt = nullptr;
+  // An input, recorded value or summary value that is not finite stops the run with an error
+  // instead of one warning per value.
+  bool strict = false;
 };
 
 // A results or log path that would overwrite the model, one of its input files or the other
@@ -66,7 +69,9 @@ struct CheckResult {
 
 // The checks a model needs beyond those of the loader: version signing, first call and start time
 // of every unit (the calls in which components declare themselves and check their parameters), the
-// checks of the declarations, then the last call. No computing call is made.
-CheckResult checkModel(const Model& model);
+// checks of the declarations, then the last call. No computing call is made. The output paths of
+// `outputs` (results file and log) are checked first as run checks them, without writing: throws
+// OutputPathError, OutputLockedError or std::runtime_error with the message run would give.
+CheckResult checkModel(const Model& model, const RunOptions& outputs = {});
 
 }  // namespace vornax::sim

@@ -126,6 +126,10 @@ std::string describeReportKind(const Report& report, const UnitModel* unit) {
   return "report";
 }
 
+const char* nonFiniteName(double value) {
+  return std::isnan(value) ? "not a number" : value > 0 ? "infinity" : "minus infinity";
+}
+
 const char* signalName(int signal) {
   switch (signal) {
     case SIGINT:
@@ -148,12 +152,12 @@ class Simulator {
 
   RunResult run() {
     started_ = Clock::now();
-    refuseOverwritingInputs(model_, options_.resultsFile, options_.logFile,
-                            model_.simulation.startDate && !options_.resultsFile.empty()
-                                ? periodReportPath(options_.resultsFile, model_.simulation.period)
-                                : "");
-    // The log first: a results file that cannot be written is then reported in it, and an existing
-    // results file is replaced only once the run writes its first row.
+    refuseOverwritingInputs(model_, options_.resultsFile, options_.logFile, periodReportFile());
+    // Both paths are this run's before anything is written; then the log: a results file that
+    // cannot be written is reported in it, and an existing results file is replaced only once the
+    // run writes its first row.
+    recorder_.file().claim(options_.resultsFile, "results file");
+    logFile_.claim(options_.logFile, "run log");
     logFile_.prepare(options_.logFile, "run log", false);
     writeLogHeader();
     try {
@@ -198,7 +202,18 @@ class Simulator {
     return finish();
   }
 
+  // What run refuses of the output paths before it writes anything, with the same messages, in
+  // the same order.
+  void checkOutputs() const {
+    refuseOverwritingInputs(model_, options_.resultsFile, options_.logFile, periodReportFile());
+    OutputFile::checkLock(options_.resultsFile, "results file");
+    OutputFile::checkLock(options_.logFile, "run log");
+    OutputFile::checkWritable(options_.logFile, "run log");
+    OutputFile::checkWritable(options_.resultsFile, "results file");
+  }
+
   CheckResult check() {
+    checkOutputs();
     CheckResult check;
     createUnits();
     round(CallKind::VersionSigning);
@@ -217,6 +232,12 @@ class Simulator {
   }
 
  private:
+  std::string periodReportFile() const {
+    return model_.simulation.startDate && !options_.resultsFile.empty()
+               ? periodReportPath(options_.resultsFile, model_.simulation.period)
+               : "";
+  }
+
   // --- units and calls ---
   void createUnits() {
     const SimulationSettings& s = model_.simulation;
@@ -227,7 +248,11 @@ class Simulator {
     kernel_.setSteamPropertyCache(options_.steamPropertyCache);
     kernel_.setSteamPressureMemo(options_.steamPressureMemo);
     kernel_.onReport = [this](const Report& report) { logReport(report); };
-    for (const auto& [lu, path] : model_.dataFiles) kernel_.dataFiles().assign(lu, path);
+    for (const auto& [lu, path] : model_.dataFiles) {
+      const auto parsed = model_.dataTables.find(lu);
+      kernel_.dataFiles().assign(lu, path,
+                                 parsed != model_.dataTables.end() ? parsed->second : nullptr);
+    }
     for (const UnitModel& m : model_.units) {
       Unit& unit = kernel_.addUnit(m.type, m.entry, m.parameters, m.name);
       unit.suppliedInputs = static_cast<int>(m.inputs.size());
@@ -349,6 +374,8 @@ class Simulator {
         *s.cache = evaluateInput(s.expression, s.source);
       } else {
         *s.cache = s.scale * s.reader.at(time_);
+        if (!std::isfinite(*s.cache)) [[unlikely]]
+          warnNonFiniteSeries(s.source, *s.cache);
       }
     }
   }
@@ -384,21 +411,44 @@ class Simulator {
 
   // One warning per input and run: the unit receives the value as it is.
   void warnNonFinite(int expression, std::size_t source, double value) {
-    if (nonFiniteWarned_[source]) return;
-    nonFiniteWarned_[source] = 1;
     const SourceOwner& owner = owners_[source];
     const UnitModel& unit = model_.units[owner.unit];
-    solverMessage(
-        "WARNING",
-        fmt::format("unit {} '{}' {}: the expression '{}' gives {} at t = {} h; the "
-                    "unit receives it as it is (warned once per input)",
-                    owner.unit + 1, unit.name, inputLabel(unit, static_cast<int>(owner.input) + 1),
-                    expressions_[static_cast<std::size_t>(expression)].text(),
-                    std::isnan(value) ? "not a number"
-                    : value > 0       ? "infinity"
-                                      : "minus infinity",
+    reportNonFinite(
+        source,
+        fmt::format("unit {} '{}' {}: the expression '{}' gives {} at t = {} h", owner.unit + 1,
+                    unit.name, inputLabel(unit, static_cast<int>(owner.input) + 1),
+                    expressions_[static_cast<std::size_t>(expression)].text(), nonFiniteName(value),
                     formatNumber(time_)),
-        CallKind::Iteration);
+        "the unit receives it as it is (warned once per input)");
+  }
+
+  void warnNonFiniteSeries(std::size_t source, double value) {
+    const SourceOwner& owner = owners_[source];
+    const UnitModel& unit = model_.units[owner.unit];
+    const InputSource& in = unit.inputs[owner.input];
+    reportNonFinite(
+        source,
+        fmt::format("unit {} '{}' {}: the time series '{}', column '{}', times the scale {} gives "
+                    "{} at t = {} h",
+                    owner.unit + 1, unit.name, inputLabel(unit, static_cast<int>(owner.input) + 1),
+                    in.series->name(),
+                    in.series->columnNames()[static_cast<std::size_t>(in.valueColumn)],
+                    formatNumber(in.scale), nonFiniteName(value), formatNumber(time_)),
+        "the unit receives it as it is (warned once per input)");
+  }
+
+  // A value that is not finite: a warning once per input or recorded value, counted in the
+  // summary; with RunOptions::strict an error that stops the run.
+  void reportNonFinite(std::size_t source, const std::string& what, const char* consequence) {
+    if (nonFiniteWarned_[source]) return;
+    nonFiniteWarned_[source] = 1;
+    noteNonFinite(what, consequence);
+  }
+
+  void noteNonFinite(const std::string& what, const char* consequence) {
+    ++nonFinite_;
+    if (options_.strict) throw ExpressionError(what + " (--strict makes it an error)", -1);
+    solverMessage("WARNING", fmt::format("{}; {}", what, consequence), CallKind::Iteration);
   }
 
   // Resolves the inputs of unit u; true when one moved by more than the tolerance.
@@ -477,6 +527,9 @@ class Simulator {
     network.compile = [this](const Record& record) {
       return &expressions_[static_cast<std::size_t>(compile(record.expression, record.names))];
     };
+    network.nonFinite = [this](const std::string& what) {
+      noteNonFinite(what, "it is recorded as it is (warned once per recorded value)");
+    };
     return network;
   }
 
@@ -516,6 +569,10 @@ class Simulator {
   // One time step; false when the run stops.
   bool step(int k) {
     time_ = kernel_.time = lastTime_ = model_.simulation.timeOfStep(k);
+    // The start time is the initial state: its step covers no time, so a unit that integrates
+    // over the step (a storage tank) shows its initial state in the first row, and the stored
+    // values advance over exactly stop - start.
+    kernel_.timeStep = k == 0 ? 0.0 : model_.simulation.step_h;
     if (interrupted()) return false;
     updateStepSources();
     for (LoopInput& loop : loopInputs_) loop.secant.known = false;
@@ -702,6 +759,23 @@ class Simulator {
     }
   }
 
+  // A summary value that is not finite: a warning naming its expression, with --strict an error.
+  void checkSummaryValues(const std::vector<SummaryValue>& values) {
+    for (std::size_t i = 0; i < values.size(); ++i) {
+      if (std::isfinite(values[i].value)) continue;
+      const std::string what =
+          fmt::format("summary '{}': the expression '{}' gives {}", values[i].name,
+                      model_.summary[i].expression, nonFiniteName(values[i].value));
+      ++nonFinite_;
+      if (options_.strict) {
+        solverMessage("Fatal", what + " (--strict makes it an error)", CallKind::LastCall);
+        stop("at the summary");
+      } else {
+        solverMessage("WARNING", what, CallKind::LastCall);
+      }
+    }
+  }
+
   RunResult finish() {
     clearProgress();
     RunResult result;
@@ -711,9 +785,11 @@ class Simulator {
     result.completedSteps = completedSteps_;
     result.residual = residual_;
     result.nonConvergedSteps = nonConverged_;
-    if (completedSteps_ > 0)
+    if (completedSteps_ > 0) {
       result.summary =
           computeSummary(model_, recorder_.recordStatistics(), recorder_.recordBases());
+      checkSummaryValues(result.summary);
+    }
     result.series = recorder_.takeSeries();
     result.wallSeconds = std::chrono::duration<double>(Clock::now() - started_).count();
     result.steamPropertyCalls = kernel_.serviceCalls(Service::Steam);
@@ -721,6 +797,7 @@ class Simulator {
     result.interpolationCalls = kernel_.serviceCalls(Service::Interpolation);
     result.warnings = warnings_;
     result.errors = errors_;
+    result.nonFiniteValues = nonFinite_;
     if (!recorder_.file().close()) stopOnWriteFailure(recorder_.file());
     result.rowsWritten = recorder_.file().rowsWritten();
     result.periods = recorder_.takePeriods();
@@ -886,6 +963,7 @@ class Simulator {
   IterationCounts passes_;
   long completedSteps_ = 0;
   int nonConverged_ = 0;
+  int nonFinite_ = 0;  // inputs, recorded and summary values warned of
   double stepResidual_ = 0.0;
   AcceptedResidual residual_;
 
@@ -909,9 +987,8 @@ RunResult run(const Model& model, const RunOptions& options) {
   return Simulator(model, options).run();
 }
 
-CheckResult checkModel(const Model& model) {
-  RunOptions none;
-  return Simulator(model, none).check();
+CheckResult checkModel(const Model& model, const RunOptions& outputs) {
+  return Simulator(model, outputs).check();
 }
 
 }  // namespace vornax::sim

@@ -105,6 +105,10 @@ std::string formatSummary(const RunResult& result, const Model& model) {
   text += formatExergySummary(result.exergy);
   text += fmt::format("warnings: {}, errors: {}, non-converged steps: {}\n", result.warnings,
                       result.errors, result.nonConvergedSteps);
+  if (result.nonFiniteValues > 0) {
+    text += fmt::format("not finite: {} (inputs, recorded or summary values; see the log)\n",
+                        counted(result.nonFiniteValues, "value"));
+  }
   if (!result.completed) text += "stopped: " + result.stopReason + "\n";
   return text;
 }

@@ -213,11 +213,12 @@ py::dict check(const LoadedModel& loaded) {
 }
 
 py::dict run(const LoadedModel& loaded, const std::string& resultsFile, const std::string& logFile,
-             bool keepValues) {
+             bool keepValues, bool strict) {
   sim::RunOptions options;
   options.resultsFile = resultsFile;
   options.logFile = logFile;
   options.keepValues = keepValues;
+  options.strict = strict;
   options.interrupt = &gInterrupt;
   const bool mainThread = inMainThread();
   sim::RunResult result;
@@ -303,7 +304,8 @@ void addModelBindings(py::module_& module) {
            "Version signing, first and start-time calls of every unit and the checks of the "
            "declarations; no computing call.")
       .def("run", &run, py::arg("results_file") = "", py::arg("log_file") = "",
-           py::arg("keep_values") = true, "Runs the model; see vornax.Model.run.")
+           py::arg("keep_values") = true, py::arg("strict") = false,
+           "Runs the model; see vornax.Model.run.")
       .def(
           "diagram",
           [](const LoadedModel& m, const py::object& values, const std::string& title,

@@ -147,6 +147,51 @@ def test_outputs_written_on_request_and_refused_over_the_model(valves, tmp_path)
         model.run(results_file=valves)
 
 
+def test_a_results_file_another_run_writes_is_refused(command, tmp_path):
+    import subprocess
+    import time
+
+    model = small_model(tmp_path, LONG_VALVE)
+    csv = tmp_path / "shared.csv"
+    other = subprocess.Popen(
+        [str(command), "run", str(model), "-o", str(csv), "--log", str(tmp_path / "o.log"), "-q"]
+    )
+    try:
+        lock = tmp_path / ".shared.csv.lock"
+        deadline = time.monotonic() + 60
+        while not lock.exists() and time.monotonic() < deadline:
+            time.sleep(0.01)
+        with pytest.raises(vornax.OutputPathError, match="is being written by another run"):
+            vornax.load(model).run(results_file=csv, log_file=tmp_path / "mine.log")
+        assert not (tmp_path / "mine.log").exists()
+    finally:
+        other.terminate()
+        other.wait()
+
+
+def test_strict_makes_a_value_that_is_not_finite_an_error(tmp_path):
+    model = vornax.load(small_model(tmp_path, INFINITE_LATE))
+    result = model.run()
+    assert result.warning_count == 1 and numpy.isinf(result.frame["r"][3.0])
+    with pytest.raises(vornax.RunError, match="--strict makes it an error"):
+        model.run(strict=True)
+
+
+LONG_VALVE = """
+simulation: {stop: 50000000}
+units:
+  - {name: v, type: 596, inputs: [300, 1000, 1500, 3000, 1300]}
+"""
+
+INFINITE_LATE = """
+simulation: {stop: 4}
+units:
+  - {name: v, type: 596, inputs: [300, 1000, 1500, 3000, 1300]}
+outputs:
+  record: [{name: r, expression: 1/(time - 3)}]
+"""
+
+
 def test_without_kept_values_the_summary_remains(valves):
     result = vornax.load(valves).run(keep_values=False)
     assert result.frame.empty

@@ -155,3 +155,53 @@ def test_a_period_table_beside_the_results_is_included(run_files, tmp_path):
     (tmp_path / "plant-monthly.csv").write_text("period,start [h],end [h]\n2026-01,0,744\n")
     page = Page(open(vornax.report(str(results), tmp_path / "p.html")).read())
     assert "2026-01" in page.cells and "744" in page.cells
+
+
+NASTY_LABELS = """
+simulation: {stop: 3}
+units:
+  - {name: v, type: 596, inputs: [300, 1000, 1500, 3000, 1300]}
+outputs:
+  record:
+    - v.outlet_flow
+    - {name: doubled, expression: v.outlet_flow * 2, unit: "x,y"}
+    - {name: quoted, expression: "1", unit: 'say "hi", twice'}
+    - {name: bracketed, expression: "2", unit: "a] b [c"}
+summary:
+  - {name: "total, all", expression: integral(doubled), unit: "kg, in all"}
+  - {name: mean flow, expression: mean(v.outlet_flow), unit: kg/h}
+"""
+
+
+def test_labels_with_commas_quotes_and_brackets_read_back_as_their_columns(command, tmp_path):
+    import pandas
+
+    model = tmp_path / "labels.yaml"
+    model.write_text(NASTY_LABELS)
+    csv = tmp_path / "labels.csv"
+    ran = run_command(command, "run", str(model), "-o", str(csv), "-q")
+    assert ran.returncode == 0, ran.stderr
+    headers = [
+        "time [h]",
+        "v.outlet_flow [kg/h]",
+        "doubled [x,y]",
+        'quoted [say "hi", twice]',
+        "bracketed [a] b [c]",
+    ]
+    frame = pandas.read_csv(csv)
+    assert list(frame.columns) == headers
+    assert frame.shape == (4, 5) and not frame.isna().any().any()
+    assert list(frame["doubled [x,y]"]) == [2000.0] * 4
+
+    read, units = vornax.reports.read_results(str(csv))
+    assert list(read.columns) == ["v.outlet_flow", "doubled", "quoted", "bracketed"]
+    assert units == {
+        "v.outlet_flow": "kg/h",
+        "doubled": "x,y",
+        "quoted": 'say "hi", twice',
+        "bracketed": "a] b [c",
+    }
+    page = Page(open(vornax.report(str(csv), tmp_path / "labels.html")).read())
+    # The summary section keeps names with blanks and commas: 2000 kg/h over 3 h, doubled.
+    for cell in ("total, all", "6000", "kg, in all", "mean flow", "1000", "kg/h"):
+        assert cell in page.cells

@@ -281,19 +281,22 @@ class Model:
         results_file: str | os.PathLike[str] | None = None,
         log_file: str | os.PathLike[str] | None = None,
         keep_values: bool = True,
+        strict: bool = False,
     ) -> Result:
         """Runs the model in this process and returns its Result.
 
         Writes the results CSV and the run log only when asked to. Raises ModelError when the
         units' declarations do not fit the model, OutputPathError for an output path that names
-        the model or one of its inputs, and RunError (with the partial result) when the run
+        the model or one of its inputs or that another run is writing, and RunError (with the partial result) when the run
         stopped early. With keep_values False the frame is empty; statistics and the summary
-        are still computed.
+        are still computed. With strict an input, recorded or summary value that is not finite
+        stops the run (RunError) instead of being warned of once.
         """
         core = self._core.run(
             os.fspath(results_file) if results_file else "",
             os.fspath(log_file) if log_file else "",
             keep_values,
+            strict,
         )
         result = Result(core, self._path, self._overrides)
         result._model_core = self._core  # for the plant diagram

@@ -29,8 +29,13 @@ from vornax.sweeps import STATUS_COLUMNS
 if TYPE_CHECKING:
     import pandas
 
-_HEADER = re.compile(r"^(?P<name>.*?) \[(?P<unit>[^\]]*)\]$")
+# Recorded names hold no " [", so the unit is all after the first one, brackets and all.
+_HEADER = re.compile(r"^(?P<name>.*?) \[(?P<unit>.*)\]$")
 _SUMMARY_LINE = re.compile(r"^# (?P<name>[A-Za-z_]\w*) = (?P<value>\S+)(?: (?P<unit>.+))?$")
+# Summary names may hold blanks, commas and '=': in the block after the statistics table any
+# "# name = value unit" line is one.
+_ANY_SUMMARY_LINE = re.compile(r"^# (?P<name>.+?) = (?P<value>\S+)(?: (?P<unit>.+))?$")
+_STATISTICS_HEAD = re.compile(r"^# value +min +max +mean +integral")
 _REPORTED = re.compile(r": (WARNING|Warning|Fatal|FATAL), ")
 _SIMULATION_KEYS = {"start", "stop", "step", "tolerance", "max_iterations", "acceleration"}
 
@@ -220,11 +225,21 @@ def read_results(path: str) -> tuple[pandas.DataFrame, dict[str, str]]:
     return frame, units
 
 
-def summary_of_log(lines: list[str]) -> list[tuple[str, float, str]]:
-    """The summary values written at the end of a run log ("# name = value unit")."""
+def summary_of_log(lines: list[str], recorded: int | None = None) -> list[tuple[str, float, str]]:
+    """The summary values written at the end of a run log ("# name = value unit").
+
+    recorded: the number of recorded values (columns of the results but time); the summary then
+    is the block after the statistics table, whatever its names hold.
+    """
+    pattern, block = _SUMMARY_LINE, lines
+    head = next((i for i, line in enumerate(lines) if _STATISTICS_HEAD.match(line)), None)
+    if recorded is not None and head is not None:
+        pattern, block = _ANY_SUMMARY_LINE, lines[head + 1 + recorded :]
     found = []
-    for line in lines:
-        match = _SUMMARY_LINE.match(line)
+    for line in block:
+        if line.startswith("# warnings: "):
+            break
+        match = pattern.match(line)
         if match:
             try:
                 found.append((match["name"], float(match["value"]), match["unit"] or ""))
@@ -277,7 +292,7 @@ def _from_files(path: str, log: str | None, periods: Any) -> RunData:
         title=f"vornax run: {os.path.basename(path)}",
         frame=frame,
         units=units,
-        summary=summary_of_log(log_lines),
+        summary=summary_of_log(log_lines, len(frame.columns)),
         log_lines=log_lines,
         periods=periods,
     )

@@ -99,8 +99,8 @@ TEST_P(ComponentDocs, PageIsIndexedAndItsGeneratedPartIsCurrent) {
       << ", which does not exist";
   const std::string index = readFile(kDocs / "README.md");
   const std::string row = "| " + number + " | " + listed.family + " | " + title + " | [" +
-                          pageName + "](" + pageName + ") | [" + source + "](../../" +
-                          sourcePath + ") |\n";
+                          pageName + "](" + pageName + ") | [" + source + "](../../" + sourcePath +
+                          ") |\n";
   const auto section = index.find(std::string("\n## ") + listed.family + "\n");
   ASSERT_NE(section, std::string::npos)
       << "docs/components/README.md has no section '## " << listed.family << "'";

@@ -18,8 +18,9 @@ saturation states and IAPWS97(P=p, T=T) for the liquid), this computes:
           polynomial of the tank water at the mean temperature of the hour (fixed point); the
           energy stored M (F(T) - F(T_0)), F the integral of the specific heat.
 
-Each row of the results is one hour of the store's heating, the first starting from the initial
-temperature. The plant data come as one JSON object (the first argument); the result is printed as
+The first row of the results is the start time, the initial state: it covers no time, so the store
+shows its initial temperature and the heat rates at it. Each later row is one hour of the store's
+heating, the first starting from the initial temperature. The plant data come as one JSON object (the first argument); the result is printed as
 one JSON object.
 
 Plant data: feedwater {file, column}; boiler {capacity, inlet_pressure, inlet_enthalpy,
@@ -112,6 +113,8 @@ def flash_loss(t_inlet, t_tank, ua, t_ambient):
 
 def store_hour(mass, t_begin, flow, h_steam, ua, t_ambient, dt):
     """End and mean temperature of the hour, and the specific heat they were taken with."""
+    if dt == 0:
+        return t_begin, t_begin, specific_heat(t_begin)
     t = t_begin
     for _ in range(51):
         c = specific_heat(t)
@@ -140,7 +143,7 @@ def main():
     t_store = store["initial"]
 
     hours = []
-    for time, flow in feedwater(plant)[:plant["hours"]]:
+    for row, (time, flow) in enumerate(feedwater(plant)[:plant["hours"]]):
         heat = flow * (boiler["desired_enthalpy"] - boiler["inlet_enthalpy"])
         part_load = heat / boiler["capacity"]
         eta_c, eta_b = bilinear(grid, values, (part_load, boiler["inlet_temperature"]))
@@ -151,7 +154,7 @@ def main():
         steam = fraction * blowdown
         t_begin = t_store
         t_store, t_mean, c = store_hour(mass, t_begin, steam, hg_flash, store["ua"],
-                                        store["ambient"], plant["step"])
+                                        store["ambient"], plant["step"] if row > 0 else 0.0)
         hours.append({
             "time": time,
             "boiler": {"heat": heat, "part_load": part_load, "boiler_efficiency": eta_b,

@@ -170,22 +170,45 @@ TEST_F(HeatRecoveryPlant, BoilerFlashAndStoreAgreeWithAnIndependentCalculation) 
   }
 }
 
+// The store's own account of what it gained up to row `rows`, sum of (Q_in - Q_loss) dt: each row
+// after the first is one step of heating with the step's mean heat rates; the first row, the start
+// time, covers no time.
+double gainedUpTo(const vornax::sim::RunResult& result, std::size_t rows, double step_h) {
+  const auto& fromSteam = result.at("store.heat_from_inlet1").values;
+  const auto& lost = result.at("store.heat_loss").values;
+  double gained_kJ = 0.0;
+  for (std::size_t k = 1; k <= rows; ++k) gained_kJ += (fromSteam[k] - lost[k]) * step_h;
+  return gained_kJ;
+}
+
 TEST_F(HeatRecoveryPlant, StoreHoldsAfterThreeHoursTheHeatItWasGiven) {
   const PlantRun& r = plantRun();
   ASSERT_TRUE(r.result.completed) << r.result.stopReason;
   ASSERT_TRUE(r.referenceError.empty()) << r.referenceError;
-  // Each row is one hour of heating with the hour's mean heat rates: the store's own account of
-  // what it gained, against the reference's M times the integral of c_p from 40 °C to the
-  // temperature it reaches.
-  const auto& fromSteam = r.result.at("store.heat_from_inlet1").values;
-  const auto& lost = r.result.at("store.heat_loss").values;
-  double gained_kJ = 0.0;
-  for (std::size_t k = 0; k < kStoredAfterHours; ++k) gained_kJ += fromSteam[k] - lost[k];
+  // Against the reference's M times the integral of c_p from 40 °C to the temperature it reaches.
+  const double gained_kJ = gainedUpTo(r.result, kStoredAfterHours, 1.0);
   const double stored_kJ =
-      r.reference["hours"][kStoredAfterHours - 1]["store"]["stored_energy"].as<double>();
+      r.reference["hours"][kStoredAfterHours]["store"]["stored_energy"].as<double>();
   EXPECT_GT(stored_kJ, 0.0);
   EXPECT_LT(relativeDifference(gained_kJ, stored_kJ), 1e-5)
       << "gained " << gained_kJ << " kJ, independent " << stored_kJ << " kJ";
+}
+
+// The start time is the initial state: the first row shows the store at its initial temperature,
+// and the day's rows account for the energy stored over exactly stop - start, 24 h.
+TEST_F(HeatRecoveryPlant, StoreStartsAtItsInitialTemperatureAndClosesOverExactlyTheRun) {
+  const PlantRun& r = plantRun();
+  ASSERT_TRUE(r.result.completed) << r.result.stopReason;
+  ASSERT_TRUE(r.referenceError.empty()) << r.referenceError;
+  const YAML::Node store = unitNamed(YAML::LoadFile(kExample), "store");
+  EXPECT_EQ(r.result.at("store.tank_temperature").values.front(),
+            store["parameters"][3].as<double>());
+  const std::size_t steps = r.result.times.size() - 1;
+  ASSERT_EQ(static_cast<double>(steps) * 1.0, r.result.times.back() - r.result.times.front());
+  const double gained_kJ = gainedUpTo(r.result, steps, 1.0);
+  const double stored_kJ = r.reference["hours"][steps]["store"]["stored_energy"].as<double>();
+  EXPECT_LT(relativeDifference(gained_kJ, stored_kJ), 1e-5)
+      << "gained " << gained_kJ << " kJ, independent " << stored_kJ << " kJ over " << steps << " h";
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 // Replays every input that made a fuzz target fail (tests/fuzz/regressions/TARGET/, kept there by
 // scripts/fuzz) and the seeds of fuzz/seeds through the same target functions, under the
 // sanitizers of the test build: each must end in the loader's or parser's own error or in a model,
-// never in a crash.
+// never in a crash; a component run must leave no output that is not a number unreported.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "fuzz/component_driver.h"
 #include "fuzz/targets.h"
 
 namespace {
@@ -33,7 +34,7 @@ std::vector<fs::path> inputsOf(const std::string& target) {
   for (const char* folder : {"/tests/fuzz/regressions/", "/fuzz/seeds/"}) {
     const fs::path dir = std::string(VORNAX_SOURCE_DIR) + folder + target;
     if (!fs::is_directory(dir)) continue;
-    for (const auto& entry : fs::directory_iterator(dir)) {
+    for (const auto& entry : fs::recursive_directory_iterator(dir)) {
       if (entry.is_regular_file() && entry.path().filename().string().front() != '.')
         inputs.push_back(entry.path());
     }
@@ -53,10 +54,19 @@ TEST_P(Replay, EveryKeptInputEndsWithoutACrash) {
   }
 }
 
+// The component target drives the library the tests load, with the performance-data files of this
+// tree.
+int driveComponent(const std::uint8_t* data, std::size_t size) {
+  vornax::fuzz::setComponentLibrary(VORNAX_COMPONENT_LIBRARY);
+  vornax::fuzz::setDataFolder(VORNAX_SOURCE_DIR);
+  return vornax::fuzz::driveComponent(data, size);
+}
+
 INSTANTIATE_TEST_SUITE_P(Fuzz, Replay,
                          ::testing::Values(Target{"model", &vornax::fuzz::loadModel},
                                            Target{"data", &vornax::fuzz::parseDataFile},
-                                           Target{"csv", &vornax::fuzz::readTimeSeries}),
+                                           Target{"csv", &vornax::fuzz::readTimeSeries},
+                                           Target{"components", &driveComponent}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -5,9 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <random>
 #include <vector>
 
 #include "components/common/air_test_support.h"
+#include "kernel/air/psychrometrics.h"
 #include "kernel/testing/scripted_kernel.h"
 
 namespace {
@@ -109,6 +111,74 @@ TEST_F(Type507Test, EndsAtTheWetBulbEvenWhenTheDesiredHumidityIsNotANumber) {
     EXPECT_GT(kernel.output(unit, 1), 17.0);
     EXPECT_LT(kernel.output(unit, 1), 19.0);
   }
+}
+
+// The humidifier as first written: from the inlet dry bulb, one psychrometric state every 0.005 K
+// down the wet-bulb line (t -= 0.005), until the desired humidity, the bound of the steps or one
+// step below the wet bulb. Returns the outputs the device writes while running, for inlet humidity
+// given as a relative humidity (humidity mode 2), or an empty vector when a state is refused.
+std::vector<double> walkedOutputs(const std::vector<double>& in, long* states = nullptr) {
+  double slots[9] = {in[4], in[0], 0.0, in[2] / 100.0};
+  if (vornax::air::evaluate(2, slots) != vornax::air::Status::Ok) return {};
+  const double dryBulb = slots[1], wetBulb = slots[2], enthalpy = slots[6];
+  const double pOut = in[4] - in[5];
+  const double desired = in[7] / 100.0;
+  const int bound = static_cast<int>(std::ceil((dryBulb - wetBulb) / kStep_K)) + 2;
+  double t = dryBulb, wb = wetBulb;
+  double state[9] = {};
+  for (int step = 0;; ++step) {
+    state[0] = pOut, state[1] = t, state[2] = wb;
+    if (vornax::air::evaluate(1, state) != vornax::air::Status::Ok) return {};
+    if (states) ++*states;
+    wb = state[2];
+    if (state[3] >= desired || step >= bound || t < wetBulb - kStep_K) break;
+    t -= kStep_K;
+  }
+  return {state[1],
+          state[5],
+          100.0 * state[3],
+          in[3],
+          pOut,
+          kParasitic_kJh,
+          in[3] * (enthalpy - state[6])};
+}
+
+// The device bisects the steps rather than walking them; it must stop exactly where the walk
+// stops, bit for bit: over random inlets, for hot dry air taken to saturation (the walk's worst,
+// some 27 000 states), and where the walk ends at its bound or below the wet bulb.
+TEST_F(Type507Test, StopsBitForBitWhereTheWalkDownTheWetBulbLineStops) {
+  std::vector<std::vector<double>> cases = {
+      kDry,
+      {190.0, 0.0, 0.2, 5000.0, 1.0, 0.001, 1.0, 100.0},  // hot dry air to saturation
+      {190.0, 0.0, 0.2, 5000.0, 1.0, 0.001, 1.0, std::nan("")},
+      {45.0, 0.0, 5.0, 2000.0, 0.8, 0.02, 1.0, 99.999},
+      {-15.0, 0.0, 40.0, 2000.0, 1.0, 0.0, 1.0, 95.0},  // over ice, through no zero crossing
+      {2.0, 0.0, 10.0, 2000.0, 1.0, 0.0, 1.0, 100.0},   // down through 0 °C
+  };
+  std::mt19937_64 random(507);
+  std::uniform_real_distribution<double> unit(0.0, 1.0);
+  for (int i = 0; i < 300; ++i) {
+    const double rh = 1.0 + 89.0 * unit(random);
+    cases.push_back({-30.0 + 220.0 * unit(random), 0.0, rh, 100.0 + 1e4 * unit(random),
+                     0.5 + 1.5 * unit(random), 0.05 * unit(random), 1.0,
+                     rh + (100.0 - rh) * unit(random)});
+  }
+  long walked = 0;
+  for (const std::vector<double>& inputs : cases) {
+    SCOPED_TRACE(::testing::PrintToString(inputs));
+    const std::vector<double> expected = walkedOutputs(inputs, &walked);
+    const int unit = addHumidifier(inputs);
+    kernel.compute(unit, inputs);
+    if (expected.empty()) {
+      EXPECT_TRUE(kernel.errorFound());
+      kernel.clearErrors();
+      continue;
+    }
+    ASSERT_FALSE(kernel.errorFound()) << kernel.firstText(unit);
+    if (kernel.output(unit, 6) == 0.0) continue;  // humid enough already: the device is off
+    EXPECT_EQ(kernel.outputs(unit), expected);
+  }
+  EXPECT_GT(walked, 100000);  // the walks really were long
 }
 
 TEST_F(Type507Test, ReportsBadParametersAndInputs) {

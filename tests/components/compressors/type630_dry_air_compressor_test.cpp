@@ -89,6 +89,32 @@ TEST_F(Type630Test, AnEfficiencyThatIsNotANumberEndsAtThePassLimit) {
   EXPECT_TRUE(std::isnan(kernel.output(unit, 4)));
 }
 
+// A pressure ratio of 272 from 120 °C would take the air past 3000 K, where the mean specific heat
+// of the correlation falls below the gas constant (0.0089 kJ/(kg K) at the sixth pass, by hand
+// from its antiderivative) and the substitution runs away: a fatal message, and the outputs of the
+// call before stay. Just short of that, at a ratio of 100 from 20 °C, the compressor still answers.
+TEST_F(Type630Test, StopsWhereTheSpecificHeatCorrelationEnds) {
+  const int unit = addMachine();
+  kernel.compute(unit, kRunning);
+  const std::vector<double> before = kernel.outputs(unit);
+  kernel.compute(unit, {120.0, 3.6702220187685968, 957030.0, 1000.0, 0.9179434123342507, 0.5});
+  ASSERT_TRUE(kernel.errorFound());
+  const auto messages = kernel.messages(unit);
+  ASSERT_EQ(messages.size(), 1u) << kernel.firstText(unit);
+  EXPECT_EQ(messages[0].severity, "FATAL");
+  EXPECT_EQ(messages[0].text,
+            "The compressed air leaves the range of the specific-heat correlation of air: its mean "
+            "specific heat falls to the gas constant or below. The pressure ratio is too large for "
+            "the inlet temperature.");
+  EXPECT_EQ(kernel.outputs(unit), before);
+
+  kernel.clearErrors();
+  kernel.compute(unit, {20.0, 100.0, 1000.0, 10000.0, 0.9, 1.0});
+  EXPECT_FALSE(kernel.errorFound()) << kernel.firstText(unit);
+  EXPECT_TRUE(std::isfinite(kernel.output(unit, 1)));
+  EXPECT_GT(kernel.output(unit, 1), 700.0);
+}
+
 TEST_F(Type630Test, ReportsEveryFailedInputCheck) {
   const int unit = addMachine();
   expectBadInputs(kernel, unit, {20.0, -1.0, -1.0, -1.0, 0.0, 1.0},

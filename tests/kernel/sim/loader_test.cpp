@@ -32,7 +32,7 @@ class ModelFolder {
     fs::remove_all(dir_);
     fs::create_directories(dir_);
     write("load.csv", "# hourly load\ntime,flow,pressure\n0,100,500\n12,200,600\n24,300,700\n");
-    write("boiler.dat", "table\n");
+    write("boiler.dat", "variables 1\ndependents 1\nx1: 0 1\n0.8\n0.9\n");
     write("nan.csv", "time,flow\n0,1\n24,nan\n");
     write("twice.csv", "time,flow,flow\n0,1,2\n24,1,2\n");
     fs::create_directories(dir_ / "folder.csv");
