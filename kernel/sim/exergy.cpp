@@ -31,12 +31,24 @@ bool steamEntropy(double p_kPa, double h_kJkg, double& s) {
   return true;
 }
 
+// Water at the dead state, kept for the last dead state asked for: every stream of every step
+// needs it.
 bool deadWater(const DeadState& dead, double& h0, double& s0) {
-  double slots[7] = {dead.temperature_C, dead.pressure_kPa / 1000.0, 0.0, 0.0, 0.0, 0.0, 0.0};
-  if (steam::evaluate(12, slots) != steam::Status::Ok) return false;
-  h0 = slots[2];
-  s0 = slots[3];
-  return true;
+  struct Kept {
+    double temperature_C = std::numeric_limits<double>::quiet_NaN();
+    double pressure_kPa = std::numeric_limits<double>::quiet_NaN();
+    double h0 = 0.0, s0 = 0.0;
+    bool ok = false;
+  };
+  thread_local Kept kept;
+  if (kept.temperature_C != dead.temperature_C || kept.pressure_kPa != dead.pressure_kPa) {
+    double slots[7] = {dead.temperature_C, dead.pressure_kPa / 1000.0, 0.0, 0.0, 0.0, 0.0, 0.0};
+    kept.ok = steam::evaluate(12, slots) == steam::Status::Ok;
+    kept = {dead.temperature_C, dead.pressure_kPa, slots[2], slots[3], kept.ok};
+  }
+  h0 = kept.h0;
+  s0 = kept.s0;
+  return kept.ok;
 }
 
 // T - T0 - T0 ln(T/T0), the thermal exergy of a unit heat capacity.

@@ -231,3 +231,12 @@ def test_vornax_diagram_labels_streams_from_a_run_or_a_results_file(command, tmp
         str(results), "--at", "6.5",
     )
     assert done.returncode == 1 and "no row at t = 6.5 h" in done.stderr
+
+
+def test_vornax_describe_lists_the_streams(command):
+    done = run_command(command, "describe", "591")
+    assert done.returncode == 0, done.stderr
+    streams = done.stdout.split("Streams", 1)[1]
+    assert "in   inlet" in streams and "out  extraction#" in streams
+    assert "enthalpy = input inlet_enthalpy" in streams
+    assert "power = output power" in streams
