@@ -131,6 +131,30 @@ std::string shown(const sim::Model& model, const PlantStream& stream, int k, dou
   return fmt::format("{} {}", brief(choice.unit->conversion(value)), choice.unit->unit);
 }
 
+// Text inside a Graphviz HTML-like label: a unit's name is the model's to choose.
+std::string htmlEscaped(const std::string& text) {
+  std::string out;
+  for (char c : text) {
+    switch (c) {
+      case '&':
+        out += "&amp;";
+        break;
+      case '<':
+        out += "&lt;";
+        break;
+      case '>':
+        out += "&gt;";
+        break;
+      case '"':
+        out += "&quot;";
+        break;
+      default:
+        out += c;
+    }
+  }
+  return out;
+}
+
 std::string nodeLabel(const sim::UnitModel& unit) {
   const std::string family =
       unit.descriptor && unit.descriptor->family ? unit.descriptor->family : "";
@@ -138,8 +162,8 @@ std::string nodeLabel(const sim::UnitModel& unit) {
   for (char& c : readable) {
     if (c == '_') c = ' ';
   }
-  return fmt::format("<<b>{}</b><br/><font point-size=\"9\">type {}{}{}</font>>", unit.name,
-                     unit.type, readable.empty() ? "" : " · ", readable);
+  return fmt::format("<<b>{}</b><br/><font point-size=\"9\">type {}{}{}</font>>",
+                     htmlEscaped(unit.name), unit.type, readable.empty() ? "" : " · ", readable);
 }
 
 // Heat given to or taken from the surroundings belongs to the account, not to the picture.
@@ -207,7 +231,7 @@ std::string plantDot(const sim::Model& model, const std::vector<PlantStream>& st
                      const DiagramContent& content) {
   std::string dot =
       "digraph plant {\n"
-      "  graph [rankdir=LR, nodesep=0.45, ranksep=0.9, splines=true, fontname=\"Helvetica\", "
+      "  graph [rankdir=TB, nodesep=0.45, ranksep=0.7, splines=true, fontname=\"Helvetica\", "
       "fontsize=14, labelloc=t, pad=0.3, bgcolor=\"white\"";
   if (!content.title.empty()) dot += ", label=" + quoted(content.title);
   dot +=

@@ -73,7 +73,8 @@ outputs:
   record: [turbine.power, pump.electrical_power, boiler.fuel_energy_rate]
 summary:
   - {{name: fuel, expression: integral(boiler.fuel_energy_rate) / 3600, unit: kWh}}
-  - {{name: net, expression: (integral(turbine.power) - integral(pump.electrical_power)) / 3600, unit: kWh}}
+  - {{name: net, unit: kWh,
+     expression: (integral(turbine.power) - integral(pump.electrical_power)) / 3600}}
 """
 
 
@@ -227,8 +228,15 @@ def test_vornax_diagram_labels_streams_from_a_run_or_a_results_file(command, tmp
     done = run_command(command, "diagram", str(rankine), "-o", str(tmp_path / "x.jpg"))
     assert done.returncode == 1 and "name it .svg or .png" in done.stderr
     done = run_command(
-        command, "diagram", str(rankine), "-o", str(tmp_path / "x.svg"), "--results",
-        str(results), "--at", "6.5",
+        command,
+        "diagram",
+        str(rankine),
+        "-o",
+        str(tmp_path / "x.svg"),
+        "--results",
+        str(results),
+        "--at",
+        "6.5",
     )
     assert done.returncode == 1 and "no row at t = 6.5 h" in done.stderr
 

@@ -359,7 +359,9 @@ def report(
             )
         else:
             data = _from_files(path, log, table)
-            page = run_page(RunData(**{**data.__dict__, "title": title or data.title, "extra": extra}))
+            page = run_page(
+                RunData(**{**data.__dict__, "title": title or data.title, "extra": extra})
+            )
     with open(output, "w", encoding="utf-8") as f:
         f.write(page)
     return os.fspath(output)

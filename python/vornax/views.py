@@ -18,7 +18,6 @@ kJ/h; the plots show MW, t/h and MPa.
 from __future__ import annotations
 
 import os
-import re
 from typing import TYPE_CHECKING, Any
 
 import numpy
@@ -77,7 +76,11 @@ def exergy_frame(result: Any) -> pandas.DataFrame:
             f"{result.model_path}: the run kept no exergy account; give the model "
             "'simulation: dead_state: {temperature: 15, pressure: 101.325}' (°C, kPa)"
         )
-    columns = {"fuel": account["fuel"], "products": account["products"], "losses": account["losses"]}
+    columns = {
+        "fuel": account["fuel"],
+        "products": account["products"],
+        "losses": account["losses"],
+    }
     destruction = numpy.asarray(account["destruction"], dtype=float).reshape(
         len(account["times"]), len(account["units"])
     )
@@ -152,7 +155,7 @@ def peak_hour(result: Any) -> float:
 
 
 def step_at(result: Any, at: float | None) -> int:
-    """The step of hour `at` (None: the hour of peak load); ValueError naming the hours there are."""
+    """The step of hour `at` (None: the hour of peak load); ValueError naming the hours run."""
     times = _times(result)
     hour = peak_hour(result) if at is None else float(at)
     found = numpy.flatnonzero(numpy.abs(times - hour) < 1e-6)
@@ -266,8 +269,13 @@ def _cycle_plot(result: Any, at: float | None, ax: Any, y: str) -> Figure:
         ax.plot(props.s, props[y], "o", color="#c0392b", markersize=4, label="stream states")
         for label, i in by_label.items():
             if not states[i][0]["inlet"]:
-                ax.annotate(label, (props.s[i], props[y][i]), fontsize=7, xytext=(3, 3),
-                            textcoords="offset points")
+                ax.annotate(
+                    label,
+                    (props.s[i], props[y][i]),
+                    fontsize=7,
+                    xytext=(3, 3),
+                    textcoords="offset points",
+                )
     ax.set_xlabel("specific entropy s [kJ/(kg·K)]")
     ax.set_ylabel("temperature T [°C]" if y == "T" else "specific enthalpy h [kJ/kg]")
     kind = "T-s" if y == "T" else "h-s"
@@ -323,7 +331,9 @@ def energy_flows(result: Any) -> dict[str, float]:
         elif s["product"]:
             flows["heat delivered"] += -energy if s["inlet"] else energy
     flows["electricity"] -= flows.pop("bought power")
-    flows["losses"] = flows["fuel"] - flows["electricity"] - flows["heat delivered"] - flows["cooling"]
+    flows["losses"] = (
+        flows["fuel"] - flows["electricity"] - flows["heat delivered"] - flows["cooling"]
+    )
     return flows
 
 
@@ -345,7 +355,9 @@ def sankey(result: Any, ax: Any = None) -> Figure:
         return figure
     scale = 1.0 / fuel
     diagram = Sankey(ax=ax, scale=scale, unit=" MWh", format="%.4g", gap=0.4, shoulder=0.05)
-    orientations = [0] + [0 if n == "electricity" else (1 if i % 2 else -1) for i, (n, _) in enumerate(outs)]
+    orientations = [0] + [
+        0 if n == "electricity" else (1 if i % 2 else -1) for i, (n, _) in enumerate(outs)
+    ]
     diagram.add(
         flows=[fuel] + [-value for _, value in outs],
         labels=["fuel"] + [name for name, _ in outs],
@@ -356,17 +368,6 @@ def sankey(result: Any, ax: Any = None) -> Figure:
     diagram.finish()
     ax.set_title("energy flows over the run", fontsize="medium")
     return figure
-
-
-def fit_width(svg: str) -> str:
-    """Graphviz's SVG from its <svg> element on, scaled to the width of the page it is put in."""
-    svg = svg[svg.index("<svg") :]
-    return re.sub(
-        r'<svg width="[^"]*" height="[^"]*"',
-        '<svg width="100%" style="max-width: 100%; height: auto"',
-        svg,
-        count=1,
-    )
 
 
 def report_sections(result: Any, at: float | None = None) -> list[str]:
@@ -380,15 +381,20 @@ def report_sections(result: Any, at: float | None = None) -> list[str]:
     step = step_at(result, at)
     hour = float(_times(result)[step])
     chosen = "the hour of peak load" if at is None else "the hour chosen"
-    plant = fit_width(diagram(result, at=hour))
+    plant = diagram(result, at=hour)
+    plant = plant[plant.index("<svg") :]
     sections = [
         f"<h2>The plant at t = {hour:g} h</h2><p>Stream values at {chosen}.</p>"
-        + f'<div class="plant" data-name="plant diagram" style="width: 100%">{plant}</div>'
+        # At its own size, which keeps the labels of a large plant readable; wide ones scroll.
+        + f'<div class="plant" data-name="plant diagram" style="overflow-x: auto">{plant}</div>'
     ]
     figures = []
     if any(s["kind"] == _WATER for s in _streams(result)):
-        figures.append(_figure("T-s diagram", f"T-s diagram at t = {hour:g} h",
-                               _svg(ts_diagram(result, at=hour))))
+        figures.append(
+            _figure(
+                "T-s diagram", f"T-s diagram at t = {hour:g} h", _svg(ts_diagram(result, at=hour))
+            )
+        )
     figures.append(_figure("energy flows", "energy flows over the run", _svg(sankey(result))))
     sections.append("<h2>Cycle and energy flows</h2>" + "".join(figures))
     if result._core["exergy"] is None:
