@@ -126,3 +126,15 @@ def test_the_sweep_report_shows_the_plant_of_its_model(rankine, tmp_path):
     check_page(page)
     assert 'data-name="plant diagram"' in page and '<div class="exergy">' in page
     assert_shown(path, tmp_path)
+
+
+def test_a_results_file_report_shows_the_plant_of_the_model_named(command, rankine, tmp_path):
+    from conftest import run_command
+
+    results = tmp_path / "rankine.csv"
+    assert run_command(command, "run", str(rankine), "-o", str(results), "-q").returncode == 0
+    path = tmp_path / "report.html"
+    vornax.report(results, path, model=rankine, at=6)
+    page = path.read_text()
+    check_page(page)
+    assert "The plant at t = 6 h" in page and '<div class="exergy">' in page

@@ -305,12 +305,24 @@ def _integral(times: numpy.ndarray, rates: numpy.ndarray) -> float:
     return float(numpy.trapz(rates, times))
 
 
+INPUTS = ("fuel", "heat taken in", "electricity bought")
+OUTPUTS = ("electricity", "heat delivered", "cooling", "losses")
+
+
 def energy_flows(result: Any) -> dict[str, float]:
-    """The run's energy flows [MWh]: fuel in, electricity (net power out), heat delivered, cooling
-    (heat taken away by cooling streams and condensers) and losses (the rest: stack, surroundings,
-    what the units do not account for)."""
+    """The run's energy flows [MWh], relative to the dead state.
+
+    In: fuel; heat taken in (what streams from outside the plant give up in a unit: a hot exhaust
+    from a time series, the chilled water of a cooling load); electricity bought (power the plant
+    draws beyond what it makes). Out: electricity (net power leaving the plant); heat delivered to
+    loads; cooling (what streams and condensers carry away from a unit); losses (the rest: stack,
+    surroundings, what the units do not account for; below zero where the model's boundary
+    streams do not close its energy balance).
+    """
     times, values = _times(result), _values(result)
-    flows = dict.fromkeys(("fuel", "bought power", "electricity", "heat delivered", "cooling"), 0.0)
+    flows = dict.fromkeys(INPUTS + OUTPUTS, 0.0)
+    power = 0.0
+    materials: dict[str, float] = {}  # what the boundary streams bring in, net
     for i, s in enumerate(_streams(result)):
         if not s["boundary"]:
             continue
@@ -318,7 +330,7 @@ def energy_flows(result: Any) -> dict[str, float]:
         if s["kind"] == "fuel":
             flows["fuel"] += energy
         elif s["kind"] == "power":
-            flows["bought power" if s["inlet"] else "electricity"] += energy
+            power += -energy if s["inlet"] else energy
         elif s["kind"] == "heat":
             if s["inlet"]:
                 flows["fuel"] += energy
@@ -326,47 +338,55 @@ def energy_flows(result: Any) -> dict[str, float]:
                 flows["heat delivered"] += energy
             elif s["slots"][1][1]:  # rejected at a temperature: a condenser's heat
                 flows["cooling"] += energy
-        elif s["kind"] == "liquid" and not s["product"]:
-            flows["cooling"] += -energy if s["inlet"] else energy
-        elif s["product"]:
-            flows["heat delivered"] += -energy if s["inlet"] else energy
-    flows["electricity"] -= flows.pop("bought power")
-    flows["losses"] = (
-        flows["fuel"] - flows["electricity"] - flows["heat delivered"] - flows["cooling"]
-    )
+        else:
+            # A liquid enters and leaves the same unit (cooling water, a heat source); water,
+            # steam and air may pass through the plant: those are netted over the whole plant.
+            key = s["unit"] if s["kind"] == "liquid" else s["kind"]
+            materials[key] = materials.get(key, 0.0) + (energy if s["inlet"] else -energy)
+    flows["electricity" if power >= 0 else "electricity bought"] = abs(power)
+    for net in materials.values():
+        flows["heat taken in" if net > 0 else "cooling"] += abs(net)
+    flows["losses"] = sum(flows[n] for n in INPUTS) - sum(flows[n] for n in OUTPUTS[:-1])
     return flows
 
 
 def sankey(result: Any, ax: Any = None) -> Figure:
-    """The run's energy flows (energy_flows) as a Sankey diagram: fuel in on the left, electricity,
-    heat delivered, cooling and losses out."""
+    """The run's energy flows (energy_flows) as a Sankey diagram: what enters on the left,
+    electricity out to the right, heat delivered and cooling up, losses down."""
     from matplotlib.figure import Figure
     from matplotlib.sankey import Sankey
 
     flows = energy_flows(result)
     figure = ax.figure if ax is not None else Figure(figsize=(7.0, 4.2), layout="constrained")
     ax = ax if ax is not None else figure.subplots()
-    fuel = flows["fuel"]
-    outs = [(name, flows[name]) for name in ("electricity", "heat delivered", "cooling", "losses")]
-    outs = [(name, value) for name, value in outs if abs(value) > 1e-9 * max(abs(fuel), 1.0)]
     ax.axis("off")
-    if fuel <= 0:
-        ax.text(0.5, 0.5, "no fuel entered the plant", ha="center", transform=ax.transAxes)
+    total = sum(flows[n] for n in INPUTS)
+    # Losses below zero: the model's boundary streams do not close its energy balance (a flow
+    # fed from a time series instead of a connection, a store); said, not drawn.
+    shown = [n for n in INPUTS + OUTPUTS if flows[n] > 1e-9 * max(total, 1.0)]
+    if flows["losses"] < -1e-9 * max(total, 1.0):
+        ax.text(
+            0.0,
+            0.0,
+            f"energy balance open by {-flows['losses']:.4g} MWh",
+            fontsize=8,
+            transform=ax.transAxes,
+        )
+    if total <= 0:
+        ax.text(0.5, 0.5, "no energy entered the plant", ha="center", transform=ax.transAxes)
         return figure
-    scale = 1.0 / fuel
-    diagram = Sankey(ax=ax, scale=scale, unit=" MWh", format="%.4g", gap=0.4, shoulder=0.05)
-    orientations = [0] + [
-        0 if n == "electricity" else (1 if i % 2 else -1) for i, (n, _) in enumerate(outs)
-    ]
+    sides = {"electricity": 0, "heat delivered": 1, "cooling": 1, "losses": -1}
+    inputs = [n for n in shown if n in INPUTS]
+    diagram = Sankey(ax=ax, scale=1.0 / total, unit=" MWh", format="%.4g", gap=0.5)
     diagram.add(
-        flows=[fuel] + [-value for _, value in outs],
-        labels=["fuel"] + [name for name, _ in outs],
-        orientations=orientations,
+        flows=[flows[n] if n in INPUTS else -flows[n] for n in shown],
+        labels=shown,
+        orientations=[0 if n == inputs[0] else (-1 if n in INPUTS else sides[n]) for n in shown],
         facecolor="#f4b183",
         edgecolor="#a0522d",
     )
     diagram.finish()
-    ax.set_title("energy flows over the run", fontsize="medium")
+    ax.set_title("energy flows over the run", fontsize="medium", pad=24)
     return figure
 
 
