@@ -14,6 +14,7 @@
 #include "cli/property_commands.h"
 #include "cli/suggestions.h"
 #include "cli/sweep_command.h"
+#include "cli/weather_command.h"
 
 namespace {
 constexpr const char* kExamples = R"(
@@ -26,6 +27,7 @@ Examples:
   vornax steam -p 1000 -h 2800
   vornax air --tdb 30 --rh 50
   vornax sweep examples/rankine/rankine.yaml cases.csv -j 4 -o sweep.csv
+  vornax weather examples/weather/synthetic_temperate.epw -o weather.csv
   vornax diagram examples/chp/chp.yaml -o chp.svg --at 12
 )";
 }  // namespace
@@ -43,6 +45,7 @@ int main(int argc, char** argv) {
   vornax::cli::addModelCommands(app, library);
   vornax::cli::addPropertyCommands(app);
   vornax::cli::addSweepCommand(app, library);
+  vornax::cli::addWeatherCommand(app);
   vornax::cli::addDiagramCommand(app, library);
   try {
     app.parse(argc, argv);

@@ -9,6 +9,10 @@
 #include "kernel/data/performance_data.h"
 #include "kernel/sim/model.h"
 #include "kernel/sim/time_series.h"
+#include "kernel/sim/weather_source.h"
+#include "kernel/weather/design_day.h"
+#include "kernel/weather/epw_file.h"
+#include "kernel/weather/weather_table.h"
 
 namespace vornax::fuzz {
 
@@ -91,6 +95,29 @@ int readTimeSeries(const std::uint8_t* data, std::size_t size) {
                              series.values(static_cast<int>(series.columnNames().size() - 1)));
     for (double t : {-1e300, 0.0, 1.5, 1e300}) reader.at(t);
   } catch (const sim::TimeSeriesError&) {
+  }
+  return 0;
+}
+
+// The reader, the derived columns, every design day of the header and the laying over a short run
+// with and without a start date.
+int readWeather(const std::uint8_t* data, std::size_t size) {
+  try {
+    const weather::EpwFile file = weather::parseEpw(text(data, size), "fuzz.epw");
+    const weather::WeatherTable table = weather::deriveTable(file);
+    for (const std::string& choice : weather::designDayChoices()) {
+      try {
+        weather::designDayTable(weather::designDayFromFile(file, choice));
+      } catch (const weather::WeatherError&) {
+      }
+    }
+    sim::SimulationSettings settings;
+    settings.stop_h = 50.0;
+    std::vector<std::string> notices;
+    sim::placeWeather(table, settings, false, notices);
+    settings.startDate = sim::parseDate("2028-02-28");
+    sim::placeWeather(table, settings, false, notices);
+  } catch (const weather::WeatherError&) {
   }
   return 0;
 }

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cstdlib>
 #include <string>
 
 namespace vornax::sim {
@@ -262,7 +263,12 @@ std::size_t numberLength(std::string_view text) {
   std::size_t i = 0;
   while (i < text.size() && (std::isdigit(static_cast<unsigned char>(text[i])) || text[i] == '.'))
     ++i;
-  if (i == 0 || text.substr(0, i) == ".") return 0;
+  // A run of points ("..", "1.2.3") is no number the parser would take.
+  const std::string_view run = text.substr(0, i);
+  if (run.find_first_of("0123456789") == std::string_view::npos ||
+      std::count(run.begin(), run.end(), '.') > 1) {
+    return 0;
+  }
   if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
     std::size_t j = i + 1;
     if (j < text.size() && (text[j] == '+' || text[j] == '-')) ++j;
@@ -275,7 +281,8 @@ std::size_t numberLength(std::string_view text) {
 
 std::string howToWrite(const std::string& number, const std::string& unit, const UnitInText& found,
                        const std::string& written) {
-  const double value = std::stod(number);
+  // strtod, not stod: "1e999" reads as infinity rather than throwing out of the loader.
+  const double value = std::strtod(number.c_str(), nullptr);
   const double converted = found.toModel(value);
   if (unit == "K") {
     return fmt::format(

@@ -63,7 +63,10 @@ struct OutputRef {
 // A name used in an expression and what it stands for.
 struct ExpressionName {
   std::string name;
-  OutputRef output;  // unit -1 for `time`
+  OutputRef output;  // unit -1 for `time` and the weather
+  // A column of the weather (`weather.dry_bulb`): its column and time column in Model::weather.
+  int weatherColumn = -1;
+  int weatherTimeColumn = 0;
 };
 
 struct InputSource {
@@ -167,6 +170,8 @@ struct SimulationSettings {
   double timeOfStep(int k) const { return start_h + k * step_h; }
 };
 
+struct WeatherSeries;
+
 struct Model {
   std::string path;       // the model file as given
   std::string directory;  // relative paths in the model start here
@@ -182,6 +187,11 @@ struct Model {
   bool recordResidual = false;  // outputs: residual: a column with each step's accepted residual
   // The overrides applied after loading, "key=value" in the order given (overrides.h).
   std::vector<std::string> overrides;
+  // The weather section (weather_source.h), or nullptr; its warnings (values filled in) and
+  // notices (the file repeating), which a run logs at its start.
+  std::shared_ptr<const WeatherSeries> weather;
+  std::vector<Problem> warnings;
+  std::vector<Problem> notices;
 
   // Index from 0, or -1.
   int unitIndex(const std::string& name) const;

@@ -23,6 +23,7 @@
 #include "kernel/sim/model.h"
 #include "kernel/sim/results.h"
 #include "kernel/sim/simulation_checks.h"
+#include "kernel/sim/weather_source.h"
 
 namespace vornax::sim {
 
@@ -227,12 +228,15 @@ class Loader {
       throw ModelError(problems_);
     }
     checkKeys(root,
-              {"title", "description", "simulation", "data_files", "units", "outputs", "summary"},
+              {"title", "description", "simulation", "data_files", "weather", "units", "outputs",
+               "summary"},
               "", "the model");
     readSimulation(root["simulation"], root);
     readDataFiles(root["data_files"]);
+    readWeather(root["weather"]);
     readUnits(root["units"], root);
     readOutputs(root["outputs"]);
+    recordWeather();
     readSummary(root["summary"]);
     if (!problems_.empty()) throw ModelError(problems_);
     return std::move(model_);
@@ -516,6 +520,10 @@ class Loader {
                   "the name '{}' is taken by an earlier unit (line {})", unit.name,
                   model_.units[static_cast<std::size_t>(model_.unitIndex(unit.name))].where.line),
               "give every unit a name of its own");
+      } else if (weatherGiven_ && unit.name == "weather") {
+        error(nameNode, unit.name,
+              "the name 'weather' is taken by the weather section: weather.NAME reads it",
+              "rename the unit, e.g. 'weather_station'");
       }
     }
     checkKeys(item, {"name", "type", "parameters", "inputs"}, unit.name, "a unit");
@@ -698,6 +706,10 @@ class Loader {
     }
     std::string source, output;
     if (splitReference(text, source, output)) {
+      if (isWeatherReference(source)) {
+        weatherInput(output, node, unit.name, label, input);
+        return;
+      }
       input.kind = InputSource::Kind::Connection;
       resolveOutput(source, output, node, unit.name, label, input.from);
       return;
@@ -749,7 +761,11 @@ class Loader {
               "write the unit's name, a dot and the output's name or number");
         return;
       }
-      resolveOutput(source, output, from, unit.name, label, input.from);
+      if (isWeatherReference(source)) {
+        weatherInput(output, from, unit.name, label, input);
+      } else {
+        resolveOutput(source, output, from, unit.name, label, input.from);
+      }
     } else if (node["value"]) {
       input.kind = InputSource::Kind::Constant;
       number(node["value"], unit.name, label, input.constant);
@@ -868,6 +884,80 @@ class Loader {
     }
   }
 
+  // --- the weather ---
+  void readWeather(const YAML::Node& node) {
+    if (!node.IsDefined() || node.IsNull()) return;
+    model_.weather = readWeatherSection(node, path_, model_.directory, model_.simulation, problems_,
+                                        model_.warnings, model_.notices);
+    weatherGiven_ = true;
+  }
+
+  // `weather.NAME` reads the weather unless a unit is called weather (then refused once the
+  // model has a weather section).
+  bool isWeatherReference(const std::string& source) const {
+    return source == "weather" && (weatherGiven_ || model_.unitIndex("weather") < 0);
+  }
+
+  bool weatherName(const std::string& name, const YAML::Node& where, const std::string& unit,
+                   const std::string& context, ExpressionName& resolved) {
+    if (!weatherGiven_) {
+      error(where, unit,
+            fmt::format("{}: 'weather.{}': the model has no weather section", context, name),
+            "add 'weather: {file: site.epw}' (docs/weather.md), or name a unit of the model");
+      return false;
+    }
+    if (!model_.weather) return false;  // the section's own problem is reported
+    const int column = model_.weather->valueColumn(name);
+    if (column < 0) {
+      error(where, unit, fmt::format("{}: '{}' is not a weather column", context, name),
+            fmt::format("use one of {}", WeatherSeries::names()));
+      return false;
+    }
+    resolved.weatherColumn = column;
+    resolved.weatherTimeColumn = model_.weather->timeColumnFor(column);
+    return true;
+  }
+
+  // A model with weather records the outdoor air (dry bulb, humidity ratio, pressure) unless it
+  // does already, so that its results and report show the state its units met.
+  void recordWeather() {
+    if (!model_.weather) return;
+    for (const char* name : {"dry_bulb", "humidity_ratio", "pressure"}) {
+      const std::string recorded = fmt::format("weather.{}", name);
+      if (std::any_of(model_.records.begin(), model_.records.end(),
+                      [&](const Record& r) { return r.name == recorded; })) {
+        continue;
+      }
+      Record record;
+      record.name = recorded;
+      record.isExpression = true;
+      record.expression = recorded;
+      record.unitLabel = weatherUnitLabel(name);
+      record.where = model_.weather->where;
+      record.unitWhere = record.where;
+      ExpressionName column{recorded, {}};
+      column.weatherColumn = model_.weather->valueColumn(name);
+      column.weatherTimeColumn = model_.weather->timeColumnFor(column.weatherColumn);
+      record.names.push_back(column);
+      model_.records.push_back(std::move(record));
+    }
+  }
+
+  static std::string weatherUnitLabel(const std::string& name) {
+    const int column = weather::columnIndex(name);
+    return column < 0 ? "-" : weather::columnUnit(column);
+  }
+
+  void weatherInput(const std::string& name, const YAML::Node& where, const std::string& unit,
+                    const std::string& label, InputSource& input) {
+    input.kind = InputSource::Kind::Series;
+    ExpressionName resolved;
+    if (!weatherName(name, where, unit, label, resolved)) return;
+    input.series = model_.weather->series;
+    input.valueColumn = resolved.weatherColumn;
+    input.timeColumn = resolved.weatherTimeColumn;
+  }
+
   // --- references and expressions ---
   bool resolveOutput(const std::string& unitName, const std::string& output,
                      const YAML::Node& where, const std::string& forUnit,
@@ -939,6 +1029,12 @@ class Loader {
         std::string source, output;
         if (name == "time") {
           names.push_back(resolved);
+        } else if (splitReference(name, source, output) && isWeatherReference(source)) {
+          if (weatherName(output, node, unit, context, resolved)) {
+            names.push_back(resolved);
+          } else {
+            ok = false;
+          }
         } else if (splitReference(name, source, output)) {
           if (resolveOutput(source, output, node, unit,
                             fmt::format("{}, expression '{}'", context, text), resolved.output)) {
@@ -1054,6 +1150,12 @@ class Loader {
         }
         record.name = text;
         record.output = {unit, 0};  // every output, known after the first call
+      } else if (splitReference(text, source, output) && isWeatherReference(source)) {
+        record.name = text;
+        record.isExpression = true;
+        record.expression = text;
+        if (!compileExpression(text, item, "", "record", record.names)) return;
+        record.unitLabel = model_.weather ? weatherUnitLabel(output) : "-";
       } else if (splitReference(text, source, output)) {
         if (!resolveOutput(source, output, item, "", "record", record.output)) return;
         record.name = model_.outputName(record.output);
@@ -1290,6 +1392,7 @@ class Loader {
   Model model_;
   std::vector<Problem> problems_;
   std::map<std::string, std::shared_ptr<const TimeSeries>> series_;
+  bool weatherGiven_ = false;
 };
 
 }  // namespace

@@ -54,6 +54,38 @@ std::vector<fs::path> missingFolders(const std::string& path) {
   return missing;
 }
 
+// The first `bytes` bytes of `from` appended to `to`: copied within the kernel where the file
+// system can, else read and written here.
+bool copyPrefix(int from, int to, long long bytes) {
+  loff_t done = 0;
+  while (done < bytes) {
+    const ssize_t n =
+        ::copy_file_range(from, &done, to, nullptr, static_cast<std::size_t>(bytes - done), 0);
+    if (n > 0) continue;
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && (errno == EXDEV || errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP))
+      break;
+    return false;
+  }
+  std::vector<char> block(1 << 16);
+  while (done < bytes) {
+    const ssize_t n = ::pread(from, block.data(),
+                              static_cast<std::size_t>(std::min<long long>(
+                                  bytes - done, static_cast<long long>(block.size()))),
+                              done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    for (ssize_t put = 0; put < n;) {
+      const ssize_t m = ::write(to, block.data() + put, static_cast<std::size_t>(n - put));
+      if (m < 0 && errno == EINTR) continue;
+      if (m <= 0) return false;
+      put += m;
+    }
+    done += n;
+  }
+  return true;
+}
+
 // A device or a pipe is written as it is: it cannot be replaced by a rename.
 bool isSpecial(const std::string& path) {
   std::error_code ec;
@@ -121,13 +153,15 @@ void OutputFile::prepare(const std::string& path, const char* what, bool deferre
 
 bool OutputFile::open() {
   written_ = direct_ ? path_ : partialPathOf(installPath_);
-  const int flags = O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC;
-  fd_ = ::open(written_.c_str(), flags, 0666);
+  // The partial file is read as well as written: the copies put in place are read back from it.
+  // What is written in place (a device, a pipe) is only written.
+  const int flags = O_CREAT | O_TRUNC | O_CLOEXEC;
+  fd_ = ::open(written_.c_str(), flags | (direct_ ? O_WRONLY : O_RDWR), 0666);
   if (fd_ < 0 && !direct_) {
     // A folder that takes no new file but holds a writable one: the file is written in place.
     direct_ = true;
     written_ = path_;
-    fd_ = ::open(written_.c_str(), flags, 0666);
+    fd_ = ::open(written_.c_str(), flags | O_WRONLY, 0666);
   }
   if (fd_ < 0) {
     failure_ = fmt::format("cannot write the {} '{}': {}", what_, path_, std::strerror(errno));
@@ -210,7 +244,28 @@ bool OutputFile::write() {
   rowsBuffered_ = otherLinesBuffered_ = 0;
   buffer_.clear();
   lastWrite_ = std::chrono::steady_clock::now();
-  return install();
+  return publish();
+}
+
+bool OutputFile::publish() {
+  if (installed_ || bytesWritten_ == 0 || bytesWritten_ < 2 * published_) return true;
+  const std::string snapshot = snapshotPathOf(installPath_);
+  const int copy = ::open(snapshot.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  bool copied = copy >= 0;
+  struct stat mode {};
+  if (copied && ::fstat(fd_, &mode) == 0 && ::fchmod(copy, mode.st_mode & 07777) != 0) errno = 0;
+  copied = copied && copyPrefix(fd_, copy, bytesWritten_);
+  const int error = errno;
+  if (copy >= 0 && ::close(copy) != 0) copied = false;
+  if (!copied || ::rename(snapshot.c_str(), installPath_.c_str()) != 0) {
+    failure_ = fmt::format("cannot put the {} '{}' in place: {}", what_, path_,
+                           std::strerror(copied ? errno : error));
+    ::unlink(snapshot.c_str());
+    // The rows written so far are not lost: the partial file takes the path when the run ends.
+    return false;
+  }
+  published_ = bytesWritten_;
+  return true;
 }
 
 bool OutputFile::commit() {
@@ -237,6 +292,7 @@ void OutputFile::discard() {
 
 bool OutputFile::close() {
   bool ok = flush();
+  if (!installed_ && bytesWritten_ > 0 && !install()) ok = false;
   dropPartial();
   if (fd_ >= 0) {
     if (::close(fd_) != 0 && ok) {

@@ -4,11 +4,16 @@
 // write is checked; after a failure the file takes no more rows and says why and how many rows it
 // holds.
 //
-// One run owns the path (OutputLock), and the path always holds one whole run: a regular file is
-// written first to ".NAME.partial" in the same folder, which replaces the path (a rename, atomic)
-// once its first write is done; until then the path keeps the previous file, also when the run is
-// killed. A deferred file's first write holds its first data row, so a run that stops before that
-// leaves an existing file as it was. A device or a pipe (/dev/stdout) is written directly.
+// One run owns the path (OutputLock), and the path always holds one whole run, also when the run is
+// killed at any moment: a regular file is written to ".NAME.partial" in the same folder, which the
+// path never shows while it grows (a write that a kill stops halfway leaves a torn line, and a
+// file in place would show it). Instead, after a write is done, a copy of the whole rows so far
+// (".NAME.snapshot", copied in the kernel) replaces the path by a rename, which is atomic: at the
+// first write, then each time the file has doubled, so the copies cost at most the file's size
+// once more. When the run ends, fails or is interrupted, the partial file itself replaces the path
+// with every row. Until the first write the path keeps the previous file. A deferred file's first
+// write holds its first data row, so a run that stops before that leaves an existing file as it
+// was. A device or a pipe (/dev/stdout) is written directly.
 #pragma once
 
 #include <fmt/format.h>
@@ -62,7 +67,10 @@ class OutputFile {
   bool open();
   bool write();
   void fail(int error, std::size_t reached);
-  // The partial file replaces the path once it holds whole rows.
+  // A copy of the whole rows written so far replaces the path, when the file has doubled since
+  // the last copy.
+  bool publish();
+  // The partial file replaces the path, with every row it holds.
   bool install();
   void dropPartial();
 
@@ -71,6 +79,7 @@ class OutputFile {
   std::string written_;      // the partial file while not installed, else path_
   bool direct_ = false;      // a device or a pipe: no lock, no partial file
   bool installed_ = false;
+  long long published_ = 0;  // bytes of the last copy put in place
   OutputLock lock_;
   const char* what_ = "";
   int fd_ = -1;

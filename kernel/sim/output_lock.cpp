@@ -50,6 +50,10 @@ std::string partialPathOf(const std::string& path) {
   return besideAs(path, ".partial");
 }
 
+std::string snapshotPathOf(const std::string& path) {
+  return besideAs(path, ".snapshot");
+}
+
 void OutputLock::acquire(const std::string& path, const char* what) {
   release();
   const std::string lockPath = lockPathOf(path);

@@ -38,5 +38,6 @@ class OutputLock {
 // The lock file of an output path, and the file a run writes before it replaces the output.
 std::string lockPathOf(const std::string& path);
 std::string partialPathOf(const std::string& path);
+std::string snapshotPathOf(const std::string& path);
 
 }  // namespace vornax::sim

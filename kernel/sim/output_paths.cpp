@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "kernel/sim/simulation.h"
+#include "kernel/sim/weather_source.h"
 
 namespace vornax::sim {
 
@@ -41,6 +42,9 @@ std::vector<NamedFile> filesRead(const Model& model) {
         files.push_back({in.series->name(), fmt::format("a time series of unit '{}'", unit.name)});
       }
     }
+  }
+  if (model.weather && !model.weather->file.empty()) {
+    files.push_back({model.weather->file, "the weather file"});
   }
   return files;
 }

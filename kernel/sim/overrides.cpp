@@ -13,6 +13,7 @@
 #include "kernel/sim/declaration_checks.h"
 #include "kernel/sim/results.h"
 #include "kernel/sim/simulation_checks.h"
+#include "kernel/sim/weather_source.h"
 
 namespace vornax::sim {
 
@@ -150,7 +151,17 @@ class Override {
            "use one of start, stop, step, tolerance, max_iterations, acceleration, start_date, "
            "period");
     }
+    if (key == "start" || key == "stop" || key == "start_date") layWeather(s);
     model_.simulation = s;
+  }
+
+  // The weather follows the run's new times; a file too short for them is refused here.
+  void layWeather(const SimulationSettings& s) {
+    try {
+      relayWeather(model_, s);
+    } catch (const weather::WeatherError& e) {
+      fail("", e.what(), "keep the run within the weather file, or leave out start_date");
+    }
   }
 
   void check(const std::optional<SettingProblem>& problem) const {
@@ -162,6 +173,7 @@ class Override {
     for (const UnitModel& unit : model_.units) {
       for (const InputSource& input : unit.inputs) {
         if (input.kind != InputSource::Kind::Series || !input.series) continue;
+        if (model_.weather && input.series == model_.weather->series) continue;  // laid anew
         if (const auto problem = checkSeriesCoverage(*input.series, input.timeColumn, s)) {
           fail(unit.name,
                fmt::format("{} (read at {}:{})", problem->message, input.where.file,

@@ -17,6 +17,7 @@
 #include <cstdio>
 #include <cstring>
 #include <deque>
+#include <memory>
 #include <stdexcept>
 
 #include "kernel/sim/convergence.h"
@@ -28,6 +29,7 @@
 #include "kernel/sim/simulation.h"
 #include "kernel/sim/stream_tap.h"
 #include "kernel/sim/summary.h"
+#include "kernel/sim/weather_source.h"
 
 namespace vornax::sim {
 
@@ -186,6 +188,11 @@ class Simulator {
         throw ModelError(errors);
       }
       for (const Problem& w : warnings) solverMessage("WARNING", w.format(), CallKind::FirstCall);
+      for (const Problem& w : model_.warnings) {
+        solverMessage("WARNING", w.format(), CallKind::FirstCall);
+      }
+      for (const Problem& n : model_.notices)
+        solverMessage("NOTICE", n.format(), CallKind::FirstCall);
       try {
         simulate();
       } catch (const ExpressionError& e) {
@@ -218,6 +225,7 @@ class Simulator {
     createUnits();
     round(CallKind::VersionSigning);
     round(CallKind::FirstCall);
+    check.warnings = model_.warnings;
     if (!kernel_.errorFound()) {
       checkDeclarations(model_, units_, check.errors, check.warnings);
       if (check.errors.empty()) {
@@ -274,7 +282,7 @@ class Simulator {
   int compile(const std::string& text, const std::vector<ExpressionName>& names) {
     Expression expression(text);
     for (const ExpressionName& name : names) {
-      expression.bind(name.name, name.output.unit < 0 ? &time_ : outputOf(name.output));
+      expression.bind(name.name, bindingOf(name));
     }
     try {
       expression.evaluate();  // finishes the compilation now, not in the first step
@@ -284,6 +292,24 @@ class Simulator {
     expressions_.push_back(std::move(expression));
     expressionNames_.push_back(names);
     return static_cast<int>(expressions_.size()) - 1;
+  }
+
+  // Where an expression name's value is: the time, a weather column, or a unit output.
+  const double* bindingOf(const ExpressionName& name) {
+    if (name.weatherColumn >= 0) return weatherValue(name);
+    return name.output.unit < 0 ? &time_ : outputOf(name.output);
+  }
+
+  // One slot per weather column an expression reads, updated with the step sources.
+  const double* weatherValue(const ExpressionName& name) {
+    for (const auto& slot : weatherSlots_) {
+      if (slot->column == name.weatherColumn) return &slot->value;
+    }
+    const TimeSeries& series = *model_.weather->series;
+    weatherSlots_.push_back(std::make_unique<WeatherSlot>(WeatherSlot{
+        name.weatherColumn, 0.0,
+        SeriesReader(series.values(name.weatherTimeColumn), series.values(name.weatherColumn))}));
+    return &weatherSlots_.back()->value;
   }
 
   static bool readsOutputs(const std::vector<ExpressionName>& names) {
@@ -369,6 +395,7 @@ class Simulator {
   }
 
   void updateStepSources() {
+    for (auto& slot : weatherSlots_) slot->value = slot->reader.at(time_);
     for (StepSource& s : stepSources_) {
       if (s.expression >= 0) {
         *s.cache = evaluateInput(s.expression, s.source);
@@ -951,6 +978,12 @@ class Simulator {
   std::vector<InitialInput> initialInputs_;
   std::vector<LoopInput> loopInputs_;
   std::vector<StepSource> stepSources_;
+  struct WeatherSlot {
+    int column;
+    double value;
+    SeriesReader reader;
+  };
+  std::vector<std::unique_ptr<WeatherSlot>> weatherSlots_;
   std::vector<Connection> connections_;
   std::deque<Expression> expressions_;  // a deque: the recorder keeps pointers into it
   std::vector<std::vector<ExpressionName>> expressionNames_;  // of each expression

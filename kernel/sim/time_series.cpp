@@ -114,6 +114,15 @@ TimeSeries TimeSeries::parse(const std::string& text, const std::string& nameFor
   return series;
 }
 
+TimeSeries TimeSeries::fromColumns(std::string name, std::vector<std::string> names,
+                                   std::vector<std::vector<double>> columns) {
+  TimeSeries series;
+  series.name_ = std::move(name);
+  series.names_ = std::move(names);
+  series.columns_ = std::move(columns);
+  return series;
+}
+
 int TimeSeries::column(const std::string& name) const {
   const auto found = std::find(names_.begin(), names_.end(), name);
   return found == names_.end() ? -1 : static_cast<int>(found - names_.begin());

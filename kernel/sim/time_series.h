@@ -20,6 +20,9 @@ class TimeSeries {
   // Throws TimeSeriesError naming the file, the line and what is wrong.
   static TimeSeries load(const std::string& path);
   static TimeSeries parse(const std::string& text, const std::string& nameForMessages);
+  // A series built in memory (the weather of a model): one name per column, columns of equal size.
+  static TimeSeries fromColumns(std::string name, std::vector<std::string> names,
+                                std::vector<std::vector<double>> columns);
 
   const std::string& name() const { return name_; }
   const std::vector<std::string>& columnNames() const { return names_; }

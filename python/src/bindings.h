@@ -26,5 +26,7 @@ pybind11::bytes diagramOf(const sim::Model& model, const pybind11::object& value
 pybind11::list plantStreamsOf(const sim::Model& model);
 // steam_states and air_states over numpy arrays.
 void addPropertyBindings(pybind11::module_& module);
+// read_weather: an EPW file with its derived columns.
+void addWeatherBindings(pybind11::module_& module);
 
 }  // namespace vornax::python

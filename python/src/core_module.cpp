@@ -35,4 +35,5 @@ PYBIND11_MODULE(_core, module) {
   vornax::python::addExceptions(module);
   vornax::python::addModelBindings(module);
   vornax::python::addPropertyBindings(module);
+  vornax::python::addWeatherBindings(module);
 }

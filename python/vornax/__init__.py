@@ -32,9 +32,11 @@ __all__ = [
     "air",
     "duration_curve",
     "load",
+    "psychrometric_chart",
     "report",
     "steam",
     "sweep",
+    "weather",
 ]
 
 _LAZY = {
@@ -49,10 +51,22 @@ _LAZY = {
     "sweep": "vornax.sweeps",
     "duration_curve": "vornax.plotting",
     "report": "vornax.reports",
+    "weather": "vornax.weather_files",
+    "psychrometric_chart": "vornax.psychro_chart",
 }
 
 
-_SUBMODULES = {"models", "overrides", "plotting", "properties", "reports", "sweeps", "views"}
+_SUBMODULES = {
+    "models",
+    "overrides",
+    "plotting",
+    "properties",
+    "psychro_chart",
+    "reports",
+    "sweeps",
+    "views",
+    "weather_files",
+}
 
 
 def __getattr__(name: str) -> Any:

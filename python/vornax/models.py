@@ -152,6 +152,12 @@ class Result:
 
         return plot_series(self, names, ax=ax)
 
+    def psychrometric_chart(self, *streams: Any, ax: Any = None, title: str | None = None) -> Any:
+        """Hourly air states on a psychrometric chart (vornax.psychro_chart.result_chart)."""
+        from vornax.psychro_chart import result_chart
+
+        return result_chart(self, *streams, ax=ax, title=title)
+
     def duration_curve(self, names: str | Iterable[str] | None = None, ax: Any = None) -> Any:
         """Plots the duration curve of recorded values; see vornax.plotting."""
         from vornax.plotting import duration_curve

@@ -151,6 +151,9 @@ def run_page(data: RunData) -> str:
     warnings = [line for line in data.log_lines if _REPORTED.search(line)]
     body = "".join(f"<div>{_escape(line)}</div>" for line in warnings) or "<p>None.</p>"
     sections.append(f'<h2>Warnings and errors of the log</h2><div class="log">{body}</div>')
+    from vornax.psychro_chart import report_section
+
+    sections.append(report_section(frame, _svg))
     sections += data.extra
     groups: dict[str, list[str]] = {}
     for name in frame.columns:

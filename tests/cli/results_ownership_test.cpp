@@ -214,6 +214,33 @@ TEST_F(ResultsOwnership, AKillAtAnyMomentLeavesThePreviousFileOrWholeRowsOfTheNe
   EXPECT_EQ(read("plant.csv"), previous);
 }
 
+// A kill that lands in the middle of a write (kill_mid_write.cpp, preloaded, puts down half of
+// the N-th large write and kills the run) leaves the previous file or whole rows of the new run:
+// the file in place is a copy made between writes, never the one a write was stopped in.
+TEST_F(ResultsOwnership, AKillInTheMiddleOfAWriteLeavesNoTornRow) {
+  const std::string csv = path("torn.csv"), log = path("torn.log");
+  const std::string previous = "time [h],earlier [-]\n0,1\n";
+  const std::string model = write("long.yaml", valveModel(50'000'000));
+  for (const int write : {1, 2, 3, 6, 13}) {
+    SCOPED_TRACE(::testing::Message() << "killed in large write " << write);
+    this->write("torn.csv", previous);
+    const Outcome out =
+        vornax::testing::shell("LD_PRELOAD=" + std::string(VORNAX_KILL_MID_WRITE) +
+                               " VORNAX_TEST_KILL_AT_WRITE=" + std::to_string(write) +
+                               " ASAN_OPTIONS=verify_asan_link_order=0 exec " + VORNAX_CLI +
+                               " run " + model + " -o " + csv + " --log " + log + " --quiet");
+    EXPECT_EQ(out.status, 128 + SIGKILL) << out.output;
+    const std::string now = read("torn.csv");
+    if (write == 1) {
+      EXPECT_EQ(now, previous) << "the first write was stopped halfway";
+    }
+    if (now == previous) continue;
+    const OneRun run = oneRun(now);
+    EXPECT_GT(run.rows, 0) << now.size() << " bytes ending '"
+                           << now.substr(now.size() > 60 ? now.size() - 60 : 0) << "'";
+  }
+}
+
 // A write that fails before the first whole row (here a file-size limit below the header) leaves
 // the previous results as they were, not an emptied file.
 TEST_F(ResultsOwnership, AWriteFailingBeforeTheFirstRowKeepsThePreviousFile) {

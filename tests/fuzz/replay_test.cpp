@@ -66,6 +66,7 @@ INSTANTIATE_TEST_SUITE_P(Fuzz, Replay,
                          ::testing::Values(Target{"model", &vornax::fuzz::loadModel},
                                            Target{"data", &vornax::fuzz::parseDataFile},
                                            Target{"csv", &vornax::fuzz::readTimeSeries},
+                                           Target{"weather", &vornax::fuzz::readWeather},
                                            Target{"components", &driveComponent}),
                          [](const auto& info) { return std::string(info.param.name); });
 
