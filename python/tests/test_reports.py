@@ -107,7 +107,7 @@ def test_report_of_a_result_and_of_a_sweep(rankine, tmp_path):
     result = vornax.load(rankine).set("simulation.stop", 6).run()
     page = Page(open(vornax.report(result, tmp_path / "r.html")).read())
     # A plot of each recorded value, and the plant's views (vornax.views).
-    views = ["T-s diagram", "energy flows"]
+    views = ["T-s diagram", "energy flows", "exergy account"]
     assert sorted(page.figures) == sorted([*result.frame.columns, *views])
     assert f"{result.summary['net_efficiency']:.6g}" in page.cells
     table = vornax.sweep(

@@ -130,6 +130,12 @@ def test_the_account_closes_and_its_efficiency_is_net_power_over_fuel(textbook):
     assert numpy.allclose(exergy["products"], net, rtol=1e-12)
     assert numpy.allclose(exergy["fuel"], frame["boiler.fuel_energy_rate"], rtol=1e-12)
     assert "exergy efficiency" in textbook.summary_text()
+    # The chart's bars are the shares of the fuel exergy: they add up to 1.
+    bars = textbook.exergy.attrs["totals"]
+    chart = vornax.views.exergy_chart(textbook)
+    shares = [patch.get_width() for patch in chart.axes[0].patches]
+    assert sum(shares) == pytest.approx(1.0, rel=1e-9)
+    assert len(shares) == len(bars) - 1  # every item but the fuel
 
 
 def test_a_run_without_dead_state_says_how_to_have_an_account(valves):

@@ -390,6 +390,29 @@ def sankey(result: Any, ax: Any = None) -> Figure:
     return figure
 
 
+def exergy_chart(result: Any, ax: Any = None) -> Figure:
+    """The exergy account over the run as bars, each a share of the fuel exergy: the products,
+    the losses and what each unit destroyed, largest first."""
+    from matplotlib.figure import Figure
+
+    totals = exergy_frame(result).attrs["totals"]
+    fuel = totals.pop("fuel")
+    items = sorted(totals.items(), key=lambda item: item[1])
+    figure = ax.figure if ax is not None else Figure(figsize=(7.0, 3.6), layout="constrained")
+    ax = ax if ax is not None else figure.subplots()
+    names = [name.replace("destroyed.", "destroyed in ") for name, _ in items]
+    shares = [value / fuel if fuel else numpy.nan for _, value in items]
+    colours = [
+        "#2e8b57" if n == "products" else "#888888" if n == "losses" else "#c0392b"
+        for n, _ in items
+    ]
+    ax.barh(names, shares, color=colours)
+    ax.set_xlabel("share of the fuel exergy")
+    ax.set_title(f"exergy over the run: fuel {fuel / 1000:.4g} MWh", fontsize="medium")
+    ax.grid(True, axis="x", alpha=0.3)
+    return figure
+
+
 def report_sections(result: Any, at: float | None = None) -> list[str]:
     """The report's sections on the plant (vornax.reports): the plant diagram with the streams'
     values at hour `at` (None: the hour of peak load), the T-s diagram, the Sankey of the run's
@@ -441,5 +464,6 @@ def report_sections(result: Any, at: float | None = None) -> list[str]:
         + note
         + _table(["item", "kWh", "share of fuel"], rows)
         + "</div>"
+        + _figure("exergy account", "exergy over the run", _svg(exergy_chart(result)))
     )
     return sections
