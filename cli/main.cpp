@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/design_command.h"
 #include "cli/diagram_command.h"
 #include "cli/model_commands.h"
 #include "cli/property_commands.h"
@@ -28,6 +29,7 @@ Examples:
   vornax air --tdb 30 --rh 50
   vornax sweep examples/rankine/rankine.yaml cases.csv -j 4 -o sweep.csv
   vornax weather examples/weather/synthetic_temperate.epw -o weather.csv
+  vornax design examples/rankine/rankine-design.yaml -o rankine-sized.yaml
   vornax diagram examples/chp/chp.yaml -o chp.svg --at 12
 )";
 }  // namespace
@@ -46,6 +48,7 @@ int main(int argc, char** argv) {
   vornax::cli::addPropertyCommands(app);
   vornax::cli::addSweepCommand(app, library);
   vornax::cli::addWeatherCommand(app);
+  vornax::cli::addDesignCommand(app, library);
   vornax::cli::addDiagramCommand(app, library);
   try {
     app.parse(argc, argv);

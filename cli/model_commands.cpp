@@ -12,6 +12,7 @@
 #include <span>
 #include <vector>
 
+#include "cli/design_command.h"
 #include "kernel/platform.h"
 #include "kernel/sim/component_source.h"
 #include "kernel/sim/display_units.h"
@@ -69,7 +70,42 @@ struct RunSettings {
   std::string stop;                    // --stop, applied after them
   bool quiet = false;
   bool strict = false;
+  bool design = false;  // --design: size the plant at its design point first
 };
+
+}  // namespace
+
+std::unique_ptr<ComponentLibrary> openLibrary(const std::string& path) {
+  const std::string chosen = path.empty() ? ComponentLibrary::defaultPath() : path;
+  try {
+    return std::make_unique<ComponentLibrary>(chosen);
+  } catch (const LibraryError& e) {
+    throw CommandFailed(e.what());
+  }
+}
+
+sim::Model load(const std::string& path, const ComponentLibrary& library) {
+  try {
+    return sim::loadModel(path, library);
+  } catch (const sim::ModelError& e) {
+    for (const sim::Problem& p : e.problems()) std::fprintf(stderr, "%s\n", p.format().c_str());
+    throw CommandFailed(
+        fmt::format("{}: {} found; nothing was run", path,
+                    sim::counted(static_cast<long>(e.problems().size()), "problem")));
+  }
+}
+
+void applyOverrides(sim::Model& model, const std::vector<std::string>& overrides) {
+  try {
+    for (const std::string& assignment : overrides) sim::applyOverride(model, assignment);
+  } catch (const sim::ModelError& e) {
+    for (const sim::Problem& p : e.problems()) std::fprintf(stderr, "%s\n", p.format().c_str());
+    throw CommandFailed(
+        fmt::format("{}: {}; nothing was run", model.path, e.problems().front().where.file));
+  }
+}
+
+namespace {
 
 // -o, else the model's outputs.file, else MODEL-STEM.csv in the current folder; the log beside the
 // results unless --log or the model's outputs.log says otherwise.
@@ -99,6 +135,7 @@ void runModel(const RunSettings& settings, const std::string& libraryPath) {
   std::vector<std::string> overrides = settings.overrides;
   if (!settings.stop.empty()) overrides.push_back("simulation.stop=" + settings.stop);
   applyOverrides(model, overrides);
+  if (settings.design) model = designedModel(model, settings.quiet);
   sim::RunOptions options = optionsFor(settings, model);
   int echoed = 0;
   if (!settings.quiet) {
@@ -305,36 +342,6 @@ void listTypes(const std::string& libraryPath) {
 
 }  // namespace
 
-std::unique_ptr<ComponentLibrary> openLibrary(const std::string& path) {
-  const std::string chosen = path.empty() ? ComponentLibrary::defaultPath() : path;
-  try {
-    return std::make_unique<ComponentLibrary>(chosen);
-  } catch (const LibraryError& e) {
-    throw CommandFailed(e.what());
-  }
-}
-
-sim::Model load(const std::string& path, const ComponentLibrary& library) {
-  try {
-    return sim::loadModel(path, library);
-  } catch (const sim::ModelError& e) {
-    for (const sim::Problem& p : e.problems()) std::fprintf(stderr, "%s\n", p.format().c_str());
-    throw CommandFailed(
-        fmt::format("{}: {} found; nothing was run", path,
-                    sim::counted(static_cast<long>(e.problems().size()), "problem")));
-  }
-}
-
-void applyOverrides(sim::Model& model, const std::vector<std::string>& overrides) {
-  try {
-    for (const std::string& assignment : overrides) sim::applyOverride(model, assignment);
-  } catch (const sim::ModelError& e) {
-    for (const sim::Problem& p : e.problems()) std::fprintf(stderr, "%s\n", p.format().c_str());
-    throw CommandFailed(
-        fmt::format("{}: {}; nothing was run", model.path, e.problems().front().where.file));
-  }
-}
-
 void addModelCommands(CLI::App& app, const std::string& libraryPath) {
   auto settings = std::make_shared<RunSettings>();
   CLI::App* run = app.add_subcommand("run", "run a model and write its results, log and summary");
@@ -359,6 +366,8 @@ void addModelCommands(CLI::App& app, const std::string& libraryPath) {
   run->add_flag("--strict", settings->strict,
                 "stop with an error at an input, recorded or summary value that is not finite "
                 "(infinity, not a number) instead of warning once per value");
+  run->add_flag("--design", settings->design,
+                "solve the model's design section first, then run with the sized values");
   run->footer(
       "\nExamples:\n  vornax run examples/valves/valves.yaml\n"
       "  vornax run plant.yaml -o results/plant.csv --log results/plant.log --quiet\n"

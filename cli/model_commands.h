@@ -22,11 +22,10 @@ struct Interrupted {
   int status;
 };
 
-// The component library at `path` ("" for the default); CommandFailed when it cannot be loaded.
+// The component library at `path` ("" for the default), the model loaded from `path` and the
+// --set assignments applied to it; each prints the problems and throws CommandFailed.
 std::unique_ptr<ComponentLibrary> openLibrary(const std::string& path);
-// The model at `path`, its problems printed on standard error and CommandFailed when it has any.
 sim::Model load(const std::string& path, const ComponentLibrary& library);
-// The --set overrides, in order; CommandFailed naming the first problem.
 void applyOverrides(sim::Model& model, const std::vector<std::string>& overrides);
 
 // `libraryPath` is the value of --library, read when the subcommand runs ("" for the default).

@@ -171,6 +171,7 @@ struct SimulationSettings {
 };
 
 struct WeatherSeries;
+struct DesignSpec;
 
 struct Model {
   std::string path;       // the model file as given
@@ -192,6 +193,8 @@ struct Model {
   std::shared_ptr<const WeatherSeries> weather;
   std::vector<Problem> warnings;
   std::vector<Problem> notices;
+  // The `design:` section (design_section.h), or null when the file has none.
+  std::shared_ptr<const DesignSpec> design;
 
   // Index from 0, or -1.
   int unitIndex(const std::string& name) const;

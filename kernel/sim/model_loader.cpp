@@ -18,6 +18,7 @@
 #include "kernel/data/performance_data.h"
 #include "kernel/kernel.h"
 #include "kernel/platform.h"
+#include "kernel/sim/design_section.h"
 #include "kernel/sim/display_units.h"
 #include "kernel/sim/expression.h"
 #include "kernel/sim/model.h"
@@ -229,7 +230,7 @@ class Loader {
     }
     checkKeys(root,
               {"title", "description", "simulation", "data_files", "weather", "units", "outputs",
-               "summary"},
+               "summary", "design"},
               "", "the model");
     readSimulation(root["simulation"], root);
     readDataFiles(root["data_files"]);
@@ -238,6 +239,7 @@ class Loader {
     readOutputs(root["outputs"]);
     recordWeather();
     readSummary(root["summary"]);
+    if (problems_.empty()) readDesignSection(root["design"], model_, problems_);
     if (!problems_.empty()) throw ModelError(problems_);
     return std::move(model_);
   }

@@ -8,6 +8,11 @@
 
 #include "kernel/sim/results.h"
 
+namespace vornax::sim {
+struct Model;
+struct DesignResult;
+}  // namespace vornax::sim
+
 namespace vornax::python {
 
 // ModelError (a model that does not load or whose declarations do not fit it) and
@@ -24,6 +29,9 @@ pybind11::object exergyToPython(const sim::ExergyResult& exergy);
 pybind11::bytes diagramOf(const sim::Model& model, const pybind11::object& values,
                           const std::string& title, const std::string& format);
 pybind11::list plantStreamsOf(const sim::Model& model);
+
+// What a design calculation found, with the sized model's text (design_binding.cpp).
+pybind11::dict designToPython(const sim::Model& model, const sim::DesignResult& result);
 // steam_states and air_states over numpy arrays.
 void addPropertyBindings(pybind11::module_& module);
 // read_weather: an EPW file with its derived columns.

@@ -17,6 +17,7 @@
 #include <mutex>
 
 #include "kernel/platform.h"
+#include "kernel/sim/design_solver.h"
 #include "kernel/sim/overrides.h"
 #include "kernel/sim/simulation.h"
 #include "python/src/bindings.h"
@@ -239,6 +240,16 @@ py::dict run(const LoadedModel& loaded, const std::string& resultsFile, const st
   return d;
 }
 
+py::dict design(const LoadedModel& loaded) {
+  sim::DesignResult result;
+  {
+    py::gil_scoped_release release;
+    std::lock_guard lock(gComponentsLock);
+    result = sim::solveDesign(loaded.model);
+  }
+  return designToPython(loaded.model, result);
+}
+
 py::list unitsOf(const sim::Model& model) {
   py::list units;
   for (const sim::UnitModel& unit : model.units) {
@@ -299,6 +310,23 @@ void addModelBindings(py::module_& module) {
           py::arg("key"), py::arg("value"),
           "Applies key = value as `vornax run --set` does; raises ModelError and leaves the model "
           "as it was for a key or value the command refuses.")
+      .def("design", &design, "Solves the design section; see vornax.Model.design.")
+      .def(
+          "set_design",
+          [](LoadedModel& m, const std::string& text, const std::string& where) {
+            sim::setDesignSection(m.model, text, where);
+          },
+          py::arg("text"), py::arg("where"),
+          "Replaces the design section by `text` (YAML); raises ModelError when it is refused.")
+      .def(
+          "set_design_target",
+          [](LoadedModel& m, const std::string& value, double equals) {
+            sim::setDesignTarget(m.model, value, equals);
+          },
+          py::arg("value"), py::arg("equals"),
+          "Sets what the design target written `value` equals.")
+      .def_property_readonly("has_design",
+                             [](const LoadedModel& m) { return static_cast<bool>(m.model.design); })
       .def_property_readonly("overrides", [](const LoadedModel& m) { return m.model.overrides; })
       .def("check", &check,
            "Version signing, first and start-time calls of every unit and the checks of the "

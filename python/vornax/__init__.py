@@ -23,6 +23,7 @@ from vornax._core import ModelError, OutputPathError
 
 __all__ = [
     "CheckResult",
+    "DesignResult",
     "LogEntry",
     "Model",
     "ModelError",
@@ -30,6 +31,7 @@ __all__ = [
     "Result",
     "RunError",
     "air",
+    "design",
     "duration_curve",
     "load",
     "psychrometric_chart",
@@ -41,6 +43,8 @@ __all__ = [
 
 _LAZY = {
     "CheckResult": "vornax.models",
+    "DesignResult": "vornax.models",
+    "design": "vornax.models",
     "LogEntry": "vornax.models",
     "Model": "vornax.models",
     "Result": "vornax.models",

@@ -1,7 +1,8 @@
 """One case of a sweep, run in a process of its own (`python -m vornax._case`).
 
 Reads a JSON object from standard input (model path, library, overrides as text), loads the model
-with the overrides, runs it without keeping its values, and writes the answer as one line of JSON
+with the overrides, sizes it first when the case sets design targets ("design:TARGET" keys),
+runs it without keeping its values, and writes the answer as one line of JSON
 after the marker of vornax.sweeps. A refused model or a run that stopped is an answer with its
 error; only a crash of the process leaves no answer, which the sweep then reports from the exit.
 """
@@ -33,18 +34,46 @@ def answer(
     }
 
 
+# A case key "design:TARGET" sets what the design target TARGET equals: the case is sized at its
+# design point first, and its row holds the sized values as "sized:NAME".
+DESIGN_PREFIX = "design:"
+SIZED_PREFIX = "sized:"
+
+
+def size(model, targets: dict[str, str]) -> dict[str, float]:
+    """Sets the design targets of a loaded core model, solves its design and sets the sized
+    values on it; returns them by "sized:NAME". Raises RuntimeError when the design fails."""
+    for key, value in targets.items():
+        model.set_design_target(key[len(DESIGN_PREFIX) :], float(value))
+    found = model.design()
+    if not found["met"]:
+        raise RuntimeError(f"the design is not met: {found['failure']}")
+    sized = {}
+    for name, value in zip(found["names"], found["values"]):
+        model.apply_override(name, repr(float(value)))
+        sized[SIZED_PREFIX + name] = float(value)
+    return sized
+
+
 def run_case(case: dict) -> dict:
     """Loads and runs one case; returns its answer."""
     from vornax.models import RunError
     from vornax.overrides import apply_overrides
 
     started = time.monotonic()
+    overrides = case.get("overrides", {})
+    targets = {k: v for k, v in overrides.items() if k.startswith(DESIGN_PREFIX)}
+    sized: dict[str, float] = {}
     try:
-        model = apply_overrides(case["model"], case.get("library", ""), case.get("overrides", {}))
+        plain = {k: v for k, v in overrides.items() if k not in targets}
+        model = apply_overrides(case["model"], case.get("library", ""), plain)
+        if targets:
+            sized = size(model, targets)
         core = model.run("", "", False)
     except (ModelError, OutputPathError, RunError, RuntimeError, OSError, ValueError) as e:
         return answer({}, False, 0, 0, time.monotonic() - started, str(e) or type(e).__name__)
     summary = {name: value for name, _, value in core["summary"]}
+    summary.update(sized)
     if not core["completed"]:
         nan = {name: math.nan for name in summary}
         return answer(

@@ -1,4 +1,5 @@
-"""Plant models and their runs: `load`, `Model` and `Result`.
+"""Plant models and their runs: `load`, `Model`, `Result`, and the design calculation (`design`,
+`Model.design`, `DesignResult`).
 
 A `Model` is a model file read and checked by the kernel's loader, with the overrides set on it
 (`model.set`). `Model.run` runs it in this process and returns a `Result`: the recorded values as
@@ -310,9 +311,113 @@ class Model:
             raise RunError(result.stop_reason, result)
         return result
 
+    def design(
+        self,
+        vary: Iterable[dict[str, Any]] | None = None,
+        meet: Iterable[dict[str, Any]] | None = None,
+        at: float | None = None,
+        tolerance: float | None = None,
+        least_squares: bool | None = None,
+        max_evaluations: int | None = None,
+    ) -> DesignResult:
+        """Solves the model's design section and returns a DesignResult with a sized Model.
+
+        `vary` and `meet` (lists of dicts as in the file: {"name", "initial", "min", "max"} and
+        {"value", "equals", "tolerance"}) replace the file's section, checked as the loader
+        checks it (ModelError when refused); the other keywords are the section's keys. A design
+        that does not meet its targets is returned with `met` False, its failure and best point.
+        """
+        if vary is not None or meet is not None:
+            options = {
+                "at": at,
+                "tolerance": tolerance,
+                "least_squares": least_squares,
+                "max_evaluations": max_evaluations,
+            }
+            self._core.set_design(_design_section(vary, meet, options), "design given in Python")
+        elif not self._core.has_design:
+            raise ModelError(
+                f"{self._path}: the model has no design section; add design: with vary and meet "
+                "to the file, or give vary and meet (docs/design.md)"
+            )
+        core = self._core.design()
+        sized = Model(self._path, self._library)
+        for key, value in self._overrides.items():
+            sized.set(key, value)
+        for name, value in zip(core["names"], core["values"]):
+            sized.set(name, float(value))
+        return DesignResult(core, sized)
+
     def __repr__(self) -> str:
         extra = f", overrides {self._overrides}" if self._overrides else ""
         return f"<vornax.Model {self._path}: {len(self.units)} units{extra}>"
+
+
+class DesignResult:
+    """What a design calculation found (see docs/design.md).
+
+    `met`: every target met, within its tolerance or within the step of a target that moves in
+    steps; `failure`: why not ("" when met); `values`: each varied value by name, at the best
+    point found; `targets`: one dict per target (value, equals, reached, residual, tolerance,
+    status, step); `residuals`: the relative residual of each target by its text; `model`: the
+    sized Model, the loaded model with the design values set on it; `evaluations` and `seconds`.
+    """
+
+    def __init__(self, core: dict[str, Any], model: Model | None) -> None:
+        self.met: bool = core["met"]
+        self.failure: str = core["failure"]
+        self.method: str = core["method"]
+        self.at: float = core["at"]
+        self.values: dict[str, float] = dict(zip(core["names"], core["values"]))
+        self.targets: list[dict[str, Any]] = list(core["targets"])
+        self.residuals: dict[str, float] = {t["value"]: t["residual"] for t in self.targets}
+        self.evaluations: int = core["evaluations"]
+        self.seconds: float = core["seconds"]
+        self.model = model
+        self._table: str = core["table"]
+        self._sized_text: str = core["sized_text"]
+        self._sized_error: str = core["sized_text_error"]
+
+    def table(self) -> str:
+        """The table `vornax design` prints."""
+        return self._table
+
+    def write(self, path: str | os.PathLike[str]) -> None:
+        """Writes the sized model file: the original text with the design values in place and a
+        comment block stating the design. Raises ValueError when the design was not met or a
+        varied value is not written in the file as a plain number."""
+        if not self._sized_text:
+            raise ValueError(self._sized_error)
+        with open(path, "w", encoding="utf-8") as out:
+            out.write(self._sized_text)
+
+    def __repr__(self) -> str:
+        state = "met" if self.met else "not met"
+        return f"<vornax.DesignResult {state}, {self.evaluations} evaluations: {self.values}>"
+
+
+def _design_section(
+    vary: Iterable[dict[str, Any]] | None,
+    meet: Iterable[dict[str, Any]] | None,
+    options: dict[str, Any],
+) -> str:
+    """A design section given as arguments, as the JSON text the kernel reads as YAML."""
+    import json
+
+    section: dict[str, Any] = {"vary": list(vary or []), "meet": list(meet or [])}
+    section.update({k: v for k, v in options.items() if v is not None})
+    return json.dumps(section)
+
+
+def design(
+    model_or_path: Any,
+    vary: Iterable[dict[str, Any]] | None = None,
+    meet: Iterable[dict[str, Any]] | None = None,
+    **options: Any,
+) -> DesignResult:
+    """Sizes a model (a vornax.Model or a model file) at its design point: see Model.design."""
+    model = model_or_path if isinstance(model_or_path, Model) else Model(model_or_path)
+    return model.design(vary=vary, meet=meet, **options)
 
 
 def load(path: str | os.PathLike[str], library: str | None = None) -> Model:

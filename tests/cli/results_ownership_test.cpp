@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
+#include <stdlib.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -34,12 +35,16 @@ std::string valveModel(long stop, const std::string& outputs = "") {
 
 class ResultsOwnership : public ::testing::Test {
  protected:
+  // A folder of this test's own (another run of the same test, by another user too, has
+  // another).
   ResultsOwnership() {
-    dir = fs::path(::testing::TempDir()) /
-          (std::string("vornax_owner_") +
-           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir);
-    fs::create_directories(dir);
+    std::string pattern =
+        (fs::path(::testing::TempDir()) /
+         (std::string("vornax_owner_") +
+          ::testing::UnitTest::GetInstance()->current_test_info()->name() + "_XXXXXX"))
+            .string();
+    if (!mkdtemp(pattern.data())) ADD_FAILURE() << "cannot make a folder " << pattern;
+    dir = pattern;
   }
   ~ResultsOwnership() override { fs::remove_all(dir); }
   std::string write(const std::string& name, const std::string& text) const {
