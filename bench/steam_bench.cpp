@@ -3,7 +3,8 @@
 // steam from extraction to boiler pressure, states just off the saturation line, and region-3
 // states below the critical pressure (liquid, wet steam and vapour at 16.6–22 MPa). Each
 // benchmark cycles through 1,200 or more states and reports the time of one call; the `mix` runs
-// blend the classes as a turbine–heater plant calls them, the others isolate one class.
+// blend the classes as a turbine–heater plant calls them, the others isolate one class. Goal for
+// region 5: a (p, h) or (p, s) request in at most 0.5 µs.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -24,7 +25,15 @@ struct Request {
   double slots[7];
 };
 
-enum StateClass { kMix = 0, kLiquid, kWet, kSuperheated, kNearSaturation, kRegion3Subcritical };
+enum StateClass {
+  kMix = 0,
+  kLiquid,
+  kWet,
+  kSuperheated,
+  kNearSaturation,
+  kRegion3Subcritical,
+  kRegion5
+};
 
 constexpr int kStatesPerClass = 1200;
 
@@ -83,6 +92,12 @@ std::vector<Request> states(StateClass kind, unsigned seed) {
           const double Tb23 = vornax::steam::detail::b23Temperature(p) - 273.15;
           out.push_back(stateAt(uniform(Ts + 0.05, Tb23 - 0.05), p));
         }
+        break;
+      }
+      case kRegion5: {
+        // Gas-turbine and combustion temperatures: 800–2000 °C from 0.01 to 50 MPa.
+        const double p = std::exp(uniform(std::log(0.01), std::log(50.0)));
+        out.push_back(stateAt(uniform(800.5, 1999.5), p));
         break;
       }
       case kNearSaturation:
@@ -198,9 +213,9 @@ void BM_EnthalpyQuality35(benchmark::State& state) {
 
 void stateClasses(benchmark::internal::Benchmark* b) {
   // 0 mix, 1 liquid, 2 wet, 3 superheated, 4 near saturation, 5 region 3 below the critical
-  // pressure
+  // pressure, 6 region 5 (goal for flags 23 and 24: at most 0.5 µs)
   b->ArgName("class");
-  for (int kind = kMix; kind <= kRegion3Subcritical; ++kind) b->Arg(kind);
+  for (int kind = kMix; kind <= kRegion5; ++kind) b->Arg(kind);
 }
 
 BENCHMARK(BM_TemperaturePressure12)->Apply(stateClasses)->Repetitions(5);

@@ -28,6 +28,7 @@ Examples:
   vornax steam -p 1000 -h 2800
   vornax air --tdb 30 --rh 50
   vornax sweep examples/rankine/rankine.yaml cases.csv -j 4 -o sweep.csv
+  vornax optimize plant.yaml --vary turbine.isentropic_efficiency=0.8:0.9 --maximize net_efficiency
   vornax weather examples/weather/synthetic_temperate.epw -o weather.csv
   vornax design examples/rankine/rankine-design.yaml -o rankine-sized.yaml
   vornax diagram examples/chp/chp.yaml -o chp.svg --at 12
@@ -47,6 +48,7 @@ int main(int argc, char** argv) {
   vornax::cli::addModelCommands(app, library);
   vornax::cli::addPropertyCommands(app);
   vornax::cli::addSweepCommand(app, library);
+  vornax::cli::addOptimizeCommand(app, library);
   vornax::cli::addWeatherCommand(app);
   vornax::cli::addDesignCommand(app, library);
   vornax::cli::addDiagramCommand(app, library);

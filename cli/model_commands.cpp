@@ -71,6 +71,7 @@ struct RunSettings {
   bool quiet = false;
   bool strict = false;
   bool design = false;  // --design: size the plant at its design point first
+  bool noPropertyCache = false;  // --no-property-cache
 };
 
 }  // namespace
@@ -122,6 +123,7 @@ sim::RunOptions optionsFor(const RunSettings& settings, const sim::Model& model)
     options.logFile = fs::path(options.resultsFile).replace_extension(".log").string();
   }
   options.progress = !settings.quiet && isatty(STDERR_FILENO);
+  options.steamPropertyCache = !settings.noPropertyCache;
   // The command prints statistics and the summary; the rows are in the results file.
   options.keepValues = false;
   options.interrupt = &gInterrupt;
@@ -368,6 +370,9 @@ void addModelCommands(CLI::App& app, const std::string& libraryPath) {
                 "(infinity, not a number) instead of warning once per value");
   run->add_flag("--design", settings->design,
                 "solve the model's design section first, then run with the sized values");
+  run->add_flag("--no-property-cache", settings->noPropertyCache,
+                "evaluate every steam property request afresh (the results are the same, bit for "
+                "bit; only slower)");
   run->footer(
       "\nExamples:\n  vornax run examples/valves/valves.yaml\n"
       "  vornax run plant.yaml -o results/plant.csv --log results/plant.log --quiet\n"

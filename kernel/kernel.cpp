@@ -129,6 +129,12 @@ bool Kernel::takeInjectedFailure(Service service) {
 steam::Status Kernel::evaluateSteam(int flag, double slots[7]) noexcept {
   const bool ownEvaluator = steamEvaluator == &steam::evaluate;
   const bool cached = steamCacheOn_ && ownEvaluator;
+  if (ownEvaluator && time != steamStepTime_) {
+    // A new step: the cache and the memo grow if the step before did not fit them.
+    steamStepTime_ = time;
+    steamCache_.startStep();
+    steamMemo_.startStep();
+  }
   if (cached && steamCache_.find(flag, slots)) return steam::Status::Ok;
   const steam::Status status =
       ownEvaluator && steamMemoOn_ ? steamMemo_.evaluate(flag, slots) : steamEvaluator(flag, slots);

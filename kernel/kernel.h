@@ -136,7 +136,8 @@ class Kernel {
   // answers are cached (a replaced evaluator need not fill the vector from the given slots alone).
   // The IF97 evaluator also keeps what it formed from the pressures of recent flag-23 and flag-24
   // requests for the next ones at those pressures (steam::PressureMemo). Both are on by default; a
-  // run with either off gives bit for bit the same results.
+  // run with either off gives bit for bit the same results. Both grow with what one time
+  // step asks of them (a new value of `time` starts a step).
   steam::Status evaluateSteam(int flag, double slots[7]) noexcept;
   void setSteamPropertyCache(bool on) { steamCacheOn_ = on; }
   bool steamPropertyCacheOn() const { return steamCacheOn_; }
@@ -174,6 +175,7 @@ class Kernel {
   std::array<long, 3> serviceCalls_{};
   steam::PropertyCache steamCache_;
   bool steamCacheOn_ = true;
+  double steamStepTime_ = 0.0;  // the step whose requests the cache and the memo now count
   steam::PressureMemo steamMemo_;
   bool steamMemoOn_ = true;
 };

@@ -7,10 +7,13 @@ VORNAX_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 VORNAX_JOBS="${VORNAX_JOBS:-$(nproc)}"
 
 VORNAX_BUILD_PACKAGES=(g++ cmake ninja-build pkg-config binutils libyaml-cpp-dev libcli11-dev
-  libfmt-dev libmuparser-dev libgsl-dev pybind11-dev python3-dev libgraphviz-dev graphviz)
-# What the Python package vornax needs when it runs (sweeps on a Dask cluster included).
-VORNAX_PYTHON_PACKAGES=(python3-numpy python3-pandas python3-matplotlib python3-distributed)
-VORNAX_TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev python3 python3-iapws
+  libfmt-dev libmuparser-dev libgsl-dev pybind11-dev python3-dev
+  libgraphviz-dev graphviz)
+# What the Python package vornax needs when it runs (sweeps on a Dask cluster and the optimisation
+# on SciPy included).
+VORNAX_PYTHON_PACKAGES=(python3-numpy python3-pandas python3-matplotlib python3-distributed
+  python3-scipy)
+VORNAX_TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev python3 python3-iapws iproute2
   python3-pytest chromium)
 # The Debian interpreter, for which those packages are installed (another python3 may come first
 # on PATH).

@@ -13,6 +13,7 @@
 #include <set>
 #include <sstream>
 #include <string_view>
+#include <unordered_map>
 
 #include "kernel/data/number_text.h"
 #include "kernel/data/performance_data.h"
@@ -22,6 +23,7 @@
 #include "kernel/sim/display_units.h"
 #include "kernel/sim/expression.h"
 #include "kernel/sim/model.h"
+#include "kernel/sim/model_size.h"
 #include "kernel/sim/results.h"
 #include "kernel/sim/simulation_checks.h"
 #include "kernel/sim/weather_source.h"
@@ -210,6 +212,7 @@ class Loader {
   }
 
   Model load(const std::string& text) {
+    checkModelSize(text, path_);
     YAML::Node root;
     try {
       root = YAML::Load(text);
@@ -325,9 +328,8 @@ class Loader {
                int& value) {
     double x = 0.0;
     if (!number(node, unit, what, x)) return false;
-    if (x != std::floor(x) || std::fabs(x) > 1e9) {
-      error(node, unit, fmt::format("{} must be a whole number, not {}", what, node.Scalar()),
-            "write a whole number");
+    if (const auto problem = checkWholeNumber(what, x, node.Scalar())) {
+      error(node, unit, problem->message, problem->fix);
       return false;
     }
     value = static_cast<int>(x);
@@ -516,16 +518,17 @@ class Loader {
         error(nameNode, unit.name,
               "a unit name starts with a letter and holds only letters, digits and '_'",
               "rename the unit, e.g. 'hp_valve'");
-      } else if (model_.unitIndex(unit.name) >= 0) {
+      } else if (const int earlier = unitIndex(unit.name); earlier >= 0) {
         error(nameNode, unit.name,
-              fmt::format(
-                  "the name '{}' is taken by an earlier unit (line {})", unit.name,
-                  model_.units[static_cast<std::size_t>(model_.unitIndex(unit.name))].where.line),
+              fmt::format("the name '{}' is taken by an earlier unit (line {})", unit.name,
+                          model_.units[static_cast<std::size_t>(earlier)].where.line),
               "give every unit a name of its own");
       } else if (weatherGiven_ && unit.name == "weather") {
         error(nameNode, unit.name,
               "the name 'weather' is taken by the weather section: weather.NAME reads it",
               "rename the unit, e.g. 'weather_station'");
+      } else {
+        unitIndex_.emplace(unit.name, static_cast<int>(model_.units.size()));
       }
     }
     checkKeys(item, {"name", "type", "parameters", "inputs"}, unit.name, "a unit");
@@ -560,6 +563,12 @@ class Loader {
     if (node && !node.IsNull()) {
       if (!node.IsSequence()) {
         error(node, unit.name, "parameters are a list of numbers", "write 'parameters: [1, 2.5]'");
+      } else if (node.size() > static_cast<std::size_t>(kMaxDeclaredCount)) {
+        error(node, unit.name,
+              fmt::format("the unit is given {} parameters; a unit takes at most {}", node.size(),
+                          kMaxDeclaredCount),
+              fmt::format("give the parameters of type {} (see 'vornax describe {}')", unit.type,
+                          unit.type));
       } else {
         for (const YAML::Node& p : node) {
           double value = 0.0;
@@ -897,7 +906,7 @@ class Loader {
   // `weather.NAME` reads the weather unless a unit is called weather (then refused once the
   // model has a weather section).
   bool isWeatherReference(const std::string& source) const {
-    return source == "weather" && (weatherGiven_ || model_.unitIndex("weather") < 0);
+    return source == "weather" && (weatherGiven_ || unitIndex("weather") < 0);
   }
 
   bool weatherName(const std::string& name, const YAML::Node& where, const std::string& unit,
@@ -961,10 +970,16 @@ class Loader {
   }
 
   // --- references and expressions ---
+  // The first unit of the name, as Model::unitIndex gives it, without a search of the list.
+  int unitIndex(const std::string& name) const {
+    const auto found = unitIndex_.find(name);
+    return found == unitIndex_.end() ? -1 : found->second;
+  }
+
   bool resolveOutput(const std::string& unitName, const std::string& output,
                      const YAML::Node& where, const std::string& forUnit,
                      const std::string& context, OutputRef& ref) {
-    const int index = model_.unitIndex(unitName);
+    const int index = unitIndex(unitName);
     if (index < 0) {
       error(where, forUnit,
             fmt::format("{}: there is no unit '{}' in the model", context, unitName),
@@ -1143,7 +1158,7 @@ class Loader {
       const std::string text = item.Scalar();
       std::string source, output;
       if (text.size() > 2 && text.ends_with(".*") && isUnitName(text.substr(0, text.size() - 2))) {
-        const int unit = model_.unitIndex(text.substr(0, text.size() - 2));
+        const int unit = unitIndex(text.substr(0, text.size() - 2));
         if (unit < 0) {
           error(item, "",
                 fmt::format("record: there is no unit '{}'", text.substr(0, text.size() - 2)),
@@ -1392,6 +1407,7 @@ class Loader {
   std::string path_;
   const ComponentSource& components_;
   Model model_;
+  std::unordered_map<std::string, int> unitIndex_;  // unit names to their place in model_.units
   std::vector<Problem> problems_;
   std::map<std::string, std::shared_ptr<const TimeSeries>> series_;
   bool weatherGiven_ = false;

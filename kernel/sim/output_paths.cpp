@@ -85,3 +85,13 @@ void refuseOverwritingInputs(const Model& model, const std::string& resultsFile,
 }
 
 }  // namespace vornax::sim
+
+namespace vornax::sim {
+
+std::vector<std::string> filesReadBy(const Model& model) {
+  std::vector<std::string> paths;
+  for (const NamedFile& file : filesRead(model)) paths.push_back(file.path);
+  return paths;
+}
+
+}  // namespace vornax::sim

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "kernel/sim/model.h"
 
@@ -13,5 +14,9 @@ namespace vornax::sim {
 // `reportFile` is the period report's CSV.
 void refuseOverwritingInputs(const Model& model, const std::string& resultsFile,
                              const std::string& logFile, const std::string& reportFile = "");
+
+// The files a run of the model reads: the model file first, then its data files and time series.
+// A sweep on a cluster ships them with its cases.
+std::vector<std::string> filesReadBy(const Model& model);
 
 }  // namespace vornax::sim

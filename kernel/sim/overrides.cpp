@@ -126,9 +126,8 @@ class Override {
       check(checkTolerance(s.tolerance));
     } else if (key == "max_iterations") {
       const double x = number("", "max_iterations");
-      if (x != std::floor(x) || std::fabs(x) > 1e9) {
-        fail("", fmt::format("max_iterations must be a whole number, not {}", value_),
-             "write a whole number");
+      if (const auto problem = checkWholeNumber("max_iterations", x, value_)) {
+        fail("", problem->message, problem->fix);
       }
       s.maxIterations = static_cast<int>(x);
       check(checkMaxIterations(s.maxIterations));

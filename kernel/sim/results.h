@@ -117,7 +117,9 @@ struct RunResult {
   int nonConvergedSteps = 0;
   int nonFiniteValues = 0;  // inputs, recorded values and summary values warned of as not finite
   double wallSeconds = 0.0;
-  long steamPropertyCalls = 0;  // calls of the property and data services over the run
+  long steamPropertyCalls = 0;         // calls of the property and data services over the run
+  long steamPropertyCacheLookups = 0;  // of the steam calls, those looked up in the cache
+  long steamPropertyCacheHits = 0;     // and those answered from it
   long moistAirPropertyCalls = 0;
   long interpolationCalls = 0;
   // By day, week or month when the model gives a start date; the CSV of it, "" when none was

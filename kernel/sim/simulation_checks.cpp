@@ -21,13 +21,39 @@ std::optional<SettingProblem> checkRunTimes(const SimulationSettings& s) {
   }
   const double steps = (s.stop_h - s.start_h) / s.step_h;
   const double whole = std::round(steps);
-  if (std::fabs(steps - whole) > 1e-9 * std::max(1.0, steps) || whole > 1e8) {
+  if (whole > kMaxSteps) {
+    return SettingProblem{
+        "step",
+        fmt::format("the time step {} h makes {:.0f} steps of the run from {} to {} h; a run "
+                    "takes at most {:.0f} steps",
+                    s.step_h, steps, s.start_h, s.stop_h, kMaxSteps),
+        fmt::format("use a step of at least {:.9g} h, or a shorter run",
+                    (s.stop_h - s.start_h) / kMaxSteps)};
+  }
+  if (std::fabs(steps - whole) > 1e-9 * std::max(1.0, steps)) {
     const double suggestion = (s.stop_h - s.start_h) / std::max(1.0, std::round(steps));
     return SettingProblem{
         "step",
         fmt::format("the time step {} h does not divide the run from {} to {} h ({:.4g} steps)",
                     s.step_h, s.start_h, s.stop_h, steps),
         fmt::format("use a step that divides the run, such as {:.6g} h", suggestion)};
+  }
+  return std::nullopt;
+}
+
+std::optional<SettingProblem> checkWholeNumber(const std::string& what, double x,
+                                               const std::string& text) {
+  if (x != std::floor(x)) {
+    return SettingProblem{"", fmt::format("{} must be a whole number, not {}", what, text),
+                          "write a whole number"};
+  }
+  if (std::fabs(x) > kLargestWholeNumber) {
+    return SettingProblem{
+        "",
+        fmt::format("{} is {}, beyond the largest whole number a model takes "
+                    "({:.0f})",
+                    what, text, kLargestWholeNumber),
+        fmt::format("write a whole number of at most {:.0f}", kLargestWholeNumber)};
   }
   return std::nullopt;
 }

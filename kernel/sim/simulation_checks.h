@@ -18,9 +18,18 @@ struct SettingProblem {
   std::string fix;
 };
 
+// The most steps of a run, and the largest magnitude of a whole number in a model (types, logical
+// units, max_iterations), which keeps every one of them within an int.
+inline constexpr double kMaxSteps = 1e8;
+inline constexpr double kLargestWholeNumber = 1e9;
+
 // Step above 0, stop at or after the start (all finite), a step that divides the run into at most
-// 1e8 steps.
+// kMaxSteps steps.
 std::optional<SettingProblem> checkRunTimes(const SimulationSettings& s);
+// `x`, written `text` in the model, as a whole number `what` ("max_iterations"): the problem of a
+// fraction or of a magnitude beyond kLargestWholeNumber (the key is left empty).
+std::optional<SettingProblem> checkWholeNumber(const std::string& what, double x,
+                                               const std::string& text);
 std::optional<SettingProblem> checkTolerance(double tolerance);
 std::optional<SettingProblem> checkMaxIterations(int maxIterations);
 

@@ -820,6 +820,8 @@ class Simulator {
     result.series = recorder_.takeSeries();
     result.wallSeconds = std::chrono::duration<double>(Clock::now() - started_).count();
     result.steamPropertyCalls = kernel_.serviceCalls(Service::Steam);
+    result.steamPropertyCacheLookups = kernel_.steamPropertyCache().lookups();
+    result.steamPropertyCacheHits = kernel_.steamPropertyCache().hits();
     result.moistAirPropertyCalls = kernel_.serviceCalls(Service::MoistAir);
     result.interpolationCalls = kernel_.serviceCalls(Service::Interpolation);
     result.warnings = warnings_;

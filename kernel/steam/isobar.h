@@ -38,6 +38,8 @@ class Isobar {
     Region1EntropyAt623K,   // s_1(623.15 K, p)
     Region2EnthalpyOnB23,   // h_2(T_B23(p), p), on the region 2/3 boundary
     Region2EntropyOnB23,    // s_2(T_B23(p), p)
+    Region2EnthalpyAtTmax,  // h_2(1073.15 K, p), on the region 2/5 boundary
+    Region2EntropyAtTmax,   // s_2(1073.15 K, p)
     kCount
   };
 

@@ -1,8 +1,10 @@
-// The direct-mapped cache of steam property answers (see property_cache.h).
+// The set-associative cache of steam property answers (see property_cache.h).
 #include "kernel/steam/property_cache.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
+#include <new>
 
 #include "kernel/steam/steam.h"
 
@@ -13,18 +15,26 @@ std::uint64_t bitsOf(double value) noexcept {
   return std::bit_cast<std::uint64_t>(value);
 }
 
-}  // namespace
-
-PropertyCache::PropertyCache() : entries_(new Entry[kEntries]) {
-  clear();
+std::uint64_t mixBits(std::uint64_t x) noexcept {
+  x = (x ^ (x >> 33)) * 0xFF51AFD7ED558CCDu;
+  x = (x ^ (x >> 33)) * 0xC4CEB9FE1A85EC53u;
+  return x ^ (x >> 33);
 }
 
-std::size_t PropertyCache::placeOf(int flag, std::uint64_t first, std::uint64_t second) noexcept {
-  // Fibonacci hashing of the two keys and the flag: neighbouring states of a plant differ in the
-  // low bits of their mantissas, and the multiplication carries those into the top bits.
+}  // namespace
+
+PropertyCache::PropertyCache() {
+  resize(kInitialEntries / kWays);
+}
+
+std::size_t PropertyCache::setOf(int flag, std::uint64_t first,
+                                 std::uint64_t second) const noexcept {
+  // The states of a plant differ in the low bits of their mantissas: each key goes through the
+  // finalizer of MurmurHash3, whose every output bit depends on every input bit, before the two
+  // are combined.
   const std::uint64_t mixed =
-      (first ^ std::rotl(second, 29) ^ static_cast<std::uint64_t>(flag)) * 0x9E3779B97F4A7C15u;
-  return static_cast<std::size_t>(mixed >> (64 - kIndexBits));
+      mixBits(first ^ static_cast<std::uint64_t>(flag)) + mixBits(second) * 0x9E3779B97F4A7C15u;
+  return static_cast<std::size_t>(mixed >> setShift_);
 }
 
 bool PropertyCache::find(int flag, double slots[7]) noexcept {
@@ -34,28 +44,68 @@ bool PropertyCache::find(int flag, double slots[7]) noexcept {
   ++lookups_;
   const std::uint64_t first = bitsOf(slots[a]);
   const std::uint64_t second = bitsOf(slots[b]);
-  const Entry& entry = entries_[placeOf(flag, first, second)];
-  if (entry.flag != flag || bitsOf(entry.slots[a]) != first || bitsOf(entry.slots[b]) != second) {
-    return false;
+  const Entry* set = &entries_[setOf(flag, first, second) * kWays];
+  for (int way = 0; way < kWays; ++way) {
+    const Entry& entry = set[way];
+    if (entry.flag == flag && bitsOf(entry.slots[a]) == first && bitsOf(entry.slots[b]) == second) {
+      ++hits_;
+      std::memcpy(slots, entry.slots, sizeof entry.slots);
+      return true;
+    }
   }
-  ++hits_;
-  std::memcpy(slots, entry.slots, sizeof entry.slots);
-  return true;
+  return false;
 }
 
 void PropertyCache::keep(int flag, const double slots[7]) noexcept {
   int a = 0;
   int b = 0;
   if (!givenSlots(flag, a, b)) return;
-  Entry& entry = entries_[placeOf(flag, bitsOf(slots[a]), bitsOf(slots[b]))];
-  entry.flag = flag;
-  std::memcpy(entry.slots, slots, sizeof entry.slots);
+  ++keptThisStep_;
+  place(flag, slots, a, b);
+}
+
+// The newest answer goes first in its set, the others move one place down and the oldest leaves.
+void PropertyCache::place(int flag, const double slots[7], int a, int b) noexcept {
+  Entry* set = &entries_[setOf(flag, bitsOf(slots[a]), bitsOf(slots[b])) * kWays];
+  std::memmove(&set[1], &set[0], sizeof(Entry) * (kWays - 1));
+  set[0].flag = flag;
+  std::memcpy(set[0].slots, slots, sizeof set[0].slots);
+}
+
+void PropertyCache::startStep() noexcept {
+  const std::size_t wanted = std::bit_ceil(8 * static_cast<std::size_t>(keptThisStep_));
+  keptThisStep_ = 0;
+  if (wanted <= entries() || entries() >= kMaxEntries) return;
+  try {
+    resize(std::min(wanted, kMaxEntries) / kWays);
+  } catch (const std::bad_alloc&) {
+    // The table in use stays; the cache only saves time.
+  }
+}
+
+void PropertyCache::resize(std::size_t sets) {
+  std::unique_ptr<Entry[]> old = std::move(entries_);
+  const std::size_t oldSets = sets_;
+  entries_.reset(new Entry[sets * kWays]);
+  sets_ = sets;
+  setShift_ = 64 - std::countr_zero(sets);
+  for (std::size_t k = 0; k < sets * kWays; ++k) entries_[k] = Entry{};
+  // The oldest answers first, so that each set keeps its newest.
+  for (int way = kWays - 1; way >= 0; --way) {
+    for (std::size_t s = 0; s < oldSets; ++s) {
+      const Entry& entry = old[s * kWays + static_cast<std::size_t>(way)];
+      int a = 0;
+      int b = 0;
+      if (entry.flag != 0 && givenSlots(entry.flag, a, b)) place(entry.flag, entry.slots, a, b);
+    }
+  }
 }
 
 void PropertyCache::clear() noexcept {
-  for (std::size_t k = 0; k < kEntries; ++k) entries_[k] = Entry{};
+  for (std::size_t k = 0; k < entries(); ++k) entries_[k] = Entry{};
   lookups_ = 0;
   hits_ = 0;
+  keptThisStep_ = 0;
 }
 
 }  // namespace vornax::steam

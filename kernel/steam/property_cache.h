@@ -1,4 +1,4 @@
-// A small cache of steam property answers, one per kernel. Within a time step most property calls
+// A cache of steam property answers, one per kernel. Within a time step most property calls
 // repeat, bit for bit, a call already made in that step: the solver passes the same inlet states
 // to a unit at every pass once they have converged, and a turbine's flow search expands the same
 // sections again. The service's answer is a function of the flag and the two given slots alone
@@ -6,11 +6,17 @@
 // answered from the last answer with the same flag and the same bits in the given slots, and the
 // result is bit for bit what the evaluation would give.
 //
-// The cache is direct-mapped: each request has one place, which a later request may take over.
-// Only successful answers are kept, so every error is evaluated, and reported, again. It is not
-// shared between kernels and needs no lock; nothing is allocated after construction.
+// The cache is four-way set-associative: each request has one set of four places, and a new
+// answer takes the set's oldest place. It grows with the plant: at the start of each time step
+// (startStep) it takes at least eight places for every answer kept in the step before, so that a
+// step's answers fill the sets to an eighth on average and hardly a set overflows before the
+// next pass asks for them again, up to kMaxEntries (16 MB); a plant of a few units keeps the
+// small table that stays in the processor's caches. Only successful answers are
+// kept, so every error is evaluated, and reported, again. It is not shared between kernels and
+// needs no lock; it allocates only when it grows.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 
@@ -18,8 +24,9 @@ namespace vornax::steam {
 
 class PropertyCache {
  public:
-  static constexpr int kIndexBits = 12;
-  static constexpr std::size_t kEntries = std::size_t{1} << kIndexBits;
+  static constexpr int kWays = 4;
+  static constexpr std::size_t kInitialEntries = 4096;
+  static constexpr std::size_t kMaxEntries = std::size_t{1} << 18;
 
   PropertyCache();
 
@@ -27,8 +34,13 @@ class PropertyCache {
   bool find(int flag, double slots[7]) noexcept;
   // Keeps the answer of a successful evaluation, `slots` as the evaluation left them.
   void keep(int flag, const double slots[7]) noexcept;
+  // A new time step begins: grows the table when the step before kept more answers than an
+  // eighth of its places (the kept answers move over).
+  void startStep() noexcept;
+  // Forgets every answer and the counts; the size stays.
   void clear() noexcept;
 
+  std::size_t entries() const { return sets_ * kWays; }
   long lookups() const { return lookups_; }
   long hits() const { return hits_; }
 
@@ -40,11 +52,16 @@ class PropertyCache {
     double slots[7];
   };
 
-  static std::size_t placeOf(int flag, std::uint64_t first, std::uint64_t second) noexcept;
+  std::size_t setOf(int flag, std::uint64_t first, std::uint64_t second) const noexcept;
+  void place(int flag, const double slots[7], int a, int b) noexcept;
+  void resize(std::size_t sets);
 
   std::unique_ptr<Entry[]> entries_;
+  std::size_t sets_ = 0;
+  int setShift_ = 64;
   long lookups_ = 0;
   long hits_ = 0;
+  long keptThisStep_ = 0;
 };
 
 }  // namespace vornax::steam

@@ -29,28 +29,49 @@ using NoPowers = PowerTable<0, 0>;
 using PiPowers = PowersI<kRegion5Residual>;
 using TauPowers = PowersJ<kRegion5Residual>;
 
+// The outputs asked for, from π, ln π (formed only when the entropy is asked for) and T.
+template <unsigned Outputs, class LogPi>
+IsobaricState evaluate(double pi, LogPi logOfPi, double T_K) noexcept {
+  const double tau = kTemperatureScale_K / T_K;
+  const double logPi = (Outputs & kEntropy) != 0 ? logOfPi() : 0.0;
+  constexpr unsigned kSums = sumsFor(Outputs);
+  const TermSums ideal = termSums<kRegion5Ideal, kSums&(kSum | kSumJ | kSumJJ)>(
+      NoPowers(1.0), IdealTauPowers(tau, T_K / kTemperatureScale_K));
+  const TermSums residual = termSums<kRegion5Residual, kSums>(PiPowers(pi), TauPowers(tau));
+  const double tauGammaTau = ideal.sumJ + residual.sumJ;
+  const double piGammaPi = 1.0 + residual.sumI;
+  const double RT = kR * T_K;
+  IsobaricState state;
+  if constexpr ((Outputs & kEnthalpy) != 0) state.h = RT * tauGammaTau;
+  if constexpr ((Outputs & kEntropy) != 0) {
+    state.s = kR * (tauGammaTau - (logPi + ideal.sum + residual.sum));
+  }
+  if constexpr ((Outputs & kVolume) != 0) state.v = RT * piGammaPi / (1000.0 * pi);
+  if constexpr ((Outputs & kHeatCapacity) != 0) state.cp = -kR * (ideal.sumJJ + residual.sumJJ);
+  if constexpr ((Outputs & kExpansion) != 0) {
+    state.dvdT = kR * (piGammaPi - residual.sumIJ) / (1000.0 * pi);
+  }
+  return state;
+}
+
 }  // namespace
 
 IsobaricState region5(double T_K, double p_MPa) noexcept {
-  const double pi = p_MPa;
-  const double tau = kTemperatureScale_K / T_K;
-  const TermSums ideal = termSums<kRegion5Ideal, kSum | kSumJ | kSumJJ>(
-      NoPowers(1.0), IdealTauPowers(tau, T_K / kTemperatureScale_K));
-  const TermSums residual = termSums<kRegion5Residual, kSum | kSumI | kSumJ | kSumJJ | kSumIJ>(
-      PiPowers(pi), TauPowers(tau));
-  const double gamma = std::log(pi) + ideal.sum + residual.sum;
-  const double tauGammaTau = ideal.sumJ + residual.sumJ;
-  const double tau2GammaTauTau = ideal.sumJJ + residual.sumJJ;
-  const double piGammaPi = 1.0 + residual.sumI;
-  const double piTauGammaPiTau = residual.sumIJ;
-  const double RT = kR * T_K;
-  IsobaricState state;
-  state.h = RT * tauGammaTau;
-  state.s = kR * (tauGammaTau - gamma);
-  state.v = RT * piGammaPi / (1000.0 * p_MPa);
-  state.cp = -kR * tau2GammaTauTau;
-  state.dvdT = kR * (piGammaPi - piTauGammaPiTau) / (1000.0 * p_MPa);
-  return state;
+  return evaluate<kAllOutputs>(
+      p_MPa, [p_MPa] { return std::log(p_MPa); }, T_K);
 }
+
+Region5AtPressure::Region5AtPressure(double p_MPa) noexcept
+    : p_MPa_(p_MPa), logPi_(std::log(p_MPa)) {}
+
+template <unsigned Outputs>
+IsobaricState Region5AtPressure::at(double T_K) const noexcept {
+  return evaluate<Outputs>(
+      p_MPa_, [this] { return logPi_; }, T_K);
+}
+
+template IsobaricState Region5AtPressure::at<kEnthalpy | kHeatCapacity>(double) const noexcept;
+template IsobaricState Region5AtPressure::at<kEntropy | kHeatCapacity>(double) const noexcept;
+template IsobaricState Region5AtPressure::at<kAllOutputs>(double) const noexcept;
 
 }  // namespace vornax::steam::detail

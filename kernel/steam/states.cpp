@@ -20,6 +20,7 @@
 #include "kernel/steam/region3_saturation_table.h"
 #include "kernel/steam/region4.h"
 #include "kernel/steam/region5.h"
+#include "kernel/steam/region5_start.h"
 
 namespace vornax::steam::detail {
 namespace {
@@ -42,8 +43,8 @@ IsobaricState evaluateGibbs(GibbsRegion region, double T_K, double p_MPa) noexce
   return region5(T_K, p_MPa);
 }
 
-// Where the Newton iteration on T starts. Region 5 has no backward equation; it starts at its
-// lower end, from where h(T) and s(T) are smooth and nearly linear.
+// Where the Newton iteration on T starts: from the backward equations in regions 1 and 2, from
+// fits of the region-5 equation in region 5, which has no backward equations.
 double startFromEnthalpy(GibbsRegion region, double p_MPa, double h) noexcept {
   switch (region) {
     case GibbsRegion::One:
@@ -53,7 +54,7 @@ double startFromEnthalpy(GibbsRegion region, double p_MPa, double h) noexcept {
     case GibbsRegion::Five:
       break;
   }
-  return kTmax_K;
+  return region5StartFromEnthalpy(p_MPa, h);
 }
 
 double startFromEntropy(GibbsRegion region, double p_MPa, double s) noexcept {
@@ -65,7 +66,7 @@ double startFromEntropy(GibbsRegion region, double p_MPa, double s) noexcept {
     case GibbsRegion::Five:
       break;
   }
-  return kTmax_K;
+  return region5StartFromEntropy(p_MPa, s);
 }
 
 bool converged(double step, double value) noexcept {
@@ -266,16 +267,6 @@ Status region3StateFrom(double p_MPa, double y, Region3Guess guess, Pick pick,
   return Status::NoConvergence;
 }
 
-// Region 5 has no factors worth sharing: its residual part has six terms.
-struct Region5AtPressure {
-  double p_MPa;
-
-  template <unsigned Outputs>
-  IsobaricState at(double T_K) const noexcept {
-    return region5(T_K, p_MPa);
-  }
-};
-
 // The first Newton step needs only the property and c_p: from the backward equations T is some
 // millikelvin off, so that step never ends the iteration. The later ones evaluate everything,
 // since any of them may be the last. Every step is at the same pressure, so the region's factors
@@ -325,7 +316,7 @@ Status withRegionAtPressure(GibbsRegion region, Isobar& isobar, Solve solve) noe
     case GibbsRegion::Five:
       break;
   }
-  return solve(Region5AtPressure{isobar.pressure()});
+  return solve(Region5AtPressure(isobar.pressure()));
 }
 
 }  // namespace

@@ -222,6 +222,10 @@ double formBound(Bound which, double p_MPa) noexcept {
       return detail::region2<kEnthalpy>(detail::b23Temperature(p_MPa), p_MPa).h;
     case Bound::Region2EntropyOnB23:
       return detail::region2<kProperties>(detail::b23Temperature(p_MPa), p_MPa).s;
+    case Bound::Region2EnthalpyAtTmax:
+      return detail::region2<kEnthalpy>(detail::kTmax_K, p_MPa).h;
+    case Bound::Region2EntropyAtTmax:
+      return detail::region2<kProperties>(detail::kTmax_K, p_MPa).s;
     case Bound::kCount:
       break;
   }
@@ -279,6 +283,38 @@ Status region2Or5(Isobar& isobar, double y, Solve solve, PhaseState& state) noex
   return solve(GibbsRegion::Five, isobar, y, state);
 }
 
+// Up to 50 MPa h_2 and s_2 at 1073.15 K never fall below 3925.96 kJ/kg and 6.52264 kJ/(kg·K)
+// (their values at 50 MPa), so below these no state is in region 5. Above them the bound at the
+// pressure decides: a state clearly beyond it (by far more than the slack of region2Or5 and the
+// rounding of the bound) goes to region 5 at once, without the region-2 iteration that would only
+// find it beyond 1073.15 K; one at the bound is left to region2Or5.
+constexpr double kEnthalpyAlwaysBelowRegion5 = 3925.0;
+constexpr double kEntropyAlwaysBelowRegion5 = 6.52;
+constexpr double kEnthalpyBeyondRegion2 = 1e-6;  // kJ/kg, some 3e-7 K at 1073.15 K
+constexpr double kEntropyBeyondRegion2 = 1e-9;   // kJ/(kg·K), some 4e-7 K
+
+bool clearlyInRegion5(Isobar& isobar, double y, double alwaysBelow, Bound atTmax,
+                      double beyond) noexcept {
+  return isobar.pressure() <= detail::kPmaxRegion5_MPa && y > alwaysBelow &&
+         y > bound(isobar, atTmax) + beyond;
+}
+
+Status steamFromEnthalpy(Isobar& isobar, double h, PhaseState& state) noexcept {
+  if (clearlyInRegion5(isobar, h, kEnthalpyAlwaysBelowRegion5, Bound::Region2EnthalpyAtTmax,
+                       kEnthalpyBeyondRegion2)) {
+    return detail::gibbsStateFromEnthalpy(GibbsRegion::Five, isobar, h, state);
+  }
+  return region2Or5(isobar, h, detail::gibbsStateFromEnthalpy, state);
+}
+
+Status steamFromEntropy(Isobar& isobar, double s, PhaseState& state) noexcept {
+  if (clearlyInRegion5(isobar, s, kEntropyAlwaysBelowRegion5, Bound::Region2EntropyAtTmax,
+                       kEntropyBeyondRegion2)) {
+    return detail::gibbsStateFromEntropy(GibbsRegion::Five, isobar, s, state);
+  }
+  return region2Or5(isobar, s, detail::gibbsStateFromEntropy, state);
+}
+
 // Cheap screens before the boundaries of region 3 are evaluated: above p_s(623.15 K), h_1 and s_1
 // at 623.15 K never exceed 1670.8583 kJ/kg and 3.778282 kJ/(kg·K) (their values at that pressure),
 // and on the B23 line h_2 never falls below 2563.592 kJ/kg, s_2 below 5.0480968 kJ/(kg·K) (nor
@@ -308,7 +344,7 @@ Status fluidFromEnthalpy(Isobar& isobar, double h, PhaseState& state) noexcept {
       (h < kEnthalpyAlwaysBelowB23 || h < bound(isobar, Bound::Region2EnthalpyOnB23))) {
     return detail::region3StateFromEnthalpy(isobar.pressure(), h, state);
   }
-  return region2Or5(isobar, h, detail::gibbsStateFromEnthalpy, state);
+  return steamFromEnthalpy(isobar, h, state);
 }
 
 Status liquidFromEntropy(Isobar& isobar, double s, PhaseState& state) noexcept {
@@ -325,7 +361,7 @@ Status fluidFromEntropy(Isobar& isobar, double s, PhaseState& state) noexcept {
       (s < entropyAlwaysBelowB23(p_MPa) || s < bound(isobar, Bound::Region2EntropyOnB23))) {
     return detail::region3StateFromEntropy(p_MPa, s, state);
   }
-  return region2Or5(isobar, s, detail::gibbsStateFromEntropy, state);
+  return steamFromEntropy(isobar, s, state);
 }
 
 Status pressureEnthalpy(Isobar& isobar, double h, Answer& answer) noexcept {

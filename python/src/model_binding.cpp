@@ -18,6 +18,7 @@
 
 #include "kernel/platform.h"
 #include "kernel/sim/design_solver.h"
+#include "kernel/sim/output_paths.h"
 #include "kernel/sim/overrides.h"
 #include "kernel/sim/simulation.h"
 #include "python/src/bindings.h"
@@ -214,12 +215,13 @@ py::dict check(const LoadedModel& loaded) {
 }
 
 py::dict run(const LoadedModel& loaded, const std::string& resultsFile, const std::string& logFile,
-             bool keepValues, bool strict) {
+             bool keepValues, bool strict, bool propertyCache) {
   sim::RunOptions options;
   options.resultsFile = resultsFile;
   options.logFile = logFile;
   options.keepValues = keepValues;
   options.strict = strict;
+  options.steamPropertyCache = propertyCache;
   options.interrupt = &gInterrupt;
   const bool mainThread = inMainThread();
   sim::RunResult result;
@@ -327,13 +329,23 @@ void addModelBindings(py::module_& module) {
           "Sets what the design target written `value` equals.")
       .def_property_readonly("has_design",
                              [](const LoadedModel& m) { return static_cast<bool>(m.model.design); })
+      .def_property_readonly(
+          "design_varied",
+          [](const LoadedModel& m) {
+            std::vector<std::string> names;
+            if (m.model.design) {
+              for (const auto& v : m.model.design->vary) names.push_back(v.name);
+            }
+            return names;
+          },
+          "The names the design section varies, in its order (empty without one).")
       .def_property_readonly("overrides", [](const LoadedModel& m) { return m.model.overrides; })
       .def("check", &check,
            "Version signing, first and start-time calls of every unit and the checks of the "
            "declarations; no computing call.")
       .def("run", &run, py::arg("results_file") = "", py::arg("log_file") = "",
            py::arg("keep_values") = true, py::arg("strict") = false,
-           "Runs the model; see vornax.Model.run.")
+           py::arg("property_cache") = true, "Runs the model; see vornax.Model.run.")
       .def(
           "diagram",
           [](const LoadedModel& m, const py::object& values, const std::string& title,
@@ -348,6 +360,9 @@ void addModelBindings(py::module_& module) {
       .def_property_readonly("results_file",
                              [](const LoadedModel& m) { return m.model.resultsFile; })
       .def_property_readonly("log_file", [](const LoadedModel& m) { return m.model.logFile; })
+      .def_property_readonly(
+          "files_read", [](const LoadedModel& m) { return sim::filesReadBy(m.model); },
+          "The files a run reads: the model file, its data files and time series.")
       .def_property_readonly("units", [](const LoadedModel& m) { return unitsOf(m.model); })
       .def_property_readonly("simulation",
                              [](const LoadedModel& m) { return simulationOf(m.model); })

@@ -93,3 +93,19 @@ def test_a_sweep_of_design_targets_sizes_each_case_then_runs_it():
     for flow, pinch in zip(rows["design:hrsg.steam_flow"], rows["sized:hrsg.parameter1"]):
         assert pinch == pytest.approx(hand_pinch(flow), rel=1e-6)
     assert rows["steam_raised"].notna().all()
+
+
+def test_an_optimisation_can_vary_a_design_target():
+    """Each evaluation sizes the HRSG for the steam flow tried, then runs it: the smallest pinch
+    within the bounds is the one sized for the largest flow, by the hand sizing."""
+    found = vornax.optimize(
+        HRSG,
+        vary={"design:hrsg.steam_flow": (33000.0, 35000.0)},
+        objective="sized:hrsg.parameter1",
+        maximize=False,
+        method="powell",
+        budget=30,
+        seed=1,
+    )
+    assert found.best["design:hrsg.steam_flow"] == pytest.approx(35000.0, rel=1e-3)
+    assert found.objective == pytest.approx(hand_pinch(found.best["design:hrsg.steam_flow"]), rel=1e-6)

@@ -4,6 +4,7 @@ numbers, the same messages, and the errors as Python exceptions."""
 from __future__ import annotations
 
 import numpy
+import pandas
 import pytest
 
 import vornax
@@ -196,6 +197,15 @@ def test_without_kept_values_the_summary_remains(valves):
     result = vornax.load(valves).run(keep_values=False)
     assert result.frame.empty
     assert result.summary["delivered"] == pytest.approx(4 * 10000)
+
+
+def test_without_the_property_cache_the_results_are_the_same_bits(rankine):
+    model = vornax.load(rankine).set("simulation.stop", 12)
+    cached = model.run()
+    uncached = model.run(property_cache=False)
+    assert len(uncached.frame) == 13
+    pandas.testing.assert_frame_equal(uncached.frame, cached.frame, check_exact=True)
+    assert uncached.summary == cached.summary
 
 
 def test_non_converged_steps_are_warnings_not_errors(rankine):

@@ -113,3 +113,21 @@ def test_the_command_line_sweep_writes_every_case(rankine, command, tmp_path):
     )
     refused = run_command(command, "sweep", str(rankine), str(cases), "-o", str(rankine))
     assert refused.returncode != 0 and "would overwrite the model" in refused.stderr
+
+
+def test_warm_case_processes_give_the_rows_of_fresh_ones_bit_for_bit(rankine):
+    # One warm process runs every case in turn, a failed one among them: no case may see what
+    # the one before it left in the components.
+    cases = pandas.DataFrame(
+        {
+            "turbine.isentropic_efficiency": [0.85, 1.5, 0.85, 0.9, 0.8, 0.85],
+            "condenser.cooling_flow": [6.0e6, 6.0e6, 6.0e6, 4.0e6, 5.0e6, 4.0e6],
+            "simulation.stop": [24, 24, 24, 12, 18, 24],
+        }
+    )
+    warm = vornax.sweep(rankine, cases, workers=1, progress=False)
+    fresh = vornax.sweep(rankine, cases, workers=3, progress=False, warm=False)
+    assert warm["error"][1] and not any(warm["error"][i] for i in (0, 2, 3, 4, 5))
+    compared = [c for c in warm.columns if c != "wall_seconds"]
+    assert warm[compared].equals(fresh[compared])
+    assert warm["net_efficiency"][2] == warm["net_efficiency"][0]  # the same case after a failure

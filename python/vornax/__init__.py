@@ -8,6 +8,8 @@
     result.summary["net_efficiency"]
     vornax.steam(p=1000, h=2800).T         # °C
     vornax.sweep(model, {"turbine.isentropic_efficiency": [0.8, 0.85, 0.9]})
+    vornax.optimize(model, vary={"turbine.isentropic_efficiency": (0.8, 0.9)},
+                    objective="net_efficiency")
 
 Units are the kernel's: °C, kPa, kJ/kg, kJ/(kg·K), m³/kg, kg/h, kJ/h, hours; moist-air
 pressure in atmospheres. The heavier modules (pandas, matplotlib, distributed) are imported on
@@ -27,6 +29,7 @@ __all__ = [
     "LogEntry",
     "Model",
     "ModelError",
+    "OptimizationResult",
     "OutputPathError",
     "Result",
     "RunError",
@@ -34,6 +37,7 @@ __all__ = [
     "design",
     "duration_curve",
     "load",
+    "optimize",
     "psychrometric_chart",
     "report",
     "steam",
@@ -53,6 +57,8 @@ _LAZY = {
     "air": "vornax.properties",
     "steam": "vornax.properties",
     "sweep": "vornax.sweeps",
+    "optimize": "vornax.optimization",
+    "OptimizationResult": "vornax.optimization",
     "duration_curve": "vornax.plotting",
     "report": "vornax.reports",
     "weather": "vornax.weather_files",
@@ -71,6 +77,7 @@ _SUBMODULES = {
     "views",
     "weather_files",
 }
+_SUBMODULES |= {"cluster", "optimization", "optimization_plots"}
 
 
 def __getattr__(name: str) -> Any:

@@ -250,6 +250,11 @@ class Model:
         return self._core.simulation
 
     @property
+    def files_read(self) -> list[str]:
+        """The files a run reads: the model file, then its data files and time series."""
+        return list(self._core.files_read)
+
+    @property
     def records(self) -> list[str]:
         return self._core.records
 
@@ -289,6 +294,7 @@ class Model:
         log_file: str | os.PathLike[str] | None = None,
         keep_values: bool = True,
         strict: bool = False,
+        property_cache: bool = True,
     ) -> Result:
         """Runs the model in this process and returns its Result.
 
@@ -297,13 +303,16 @@ class Model:
         the model or one of its inputs or that another run is writing, and RunError (with the partial result) when the run
         stopped early. With keep_values False the frame is empty; statistics and the summary
         are still computed. With strict an input, recorded or summary value that is not finite
-        stops the run (RunError) instead of being warned of once.
+        stops the run (RunError) instead of being warned of once. With property_cache False every
+        steam property request is evaluated afresh, as `vornax run --no-property-cache` does: the
+        results are the same, bit for bit.
         """
         core = self._core.run(
             os.fspath(results_file) if results_file else "",
             os.fspath(log_file) if log_file else "",
             keep_values,
             strict,
+            property_cache,
         )
         result = Result(core, self._path, self._overrides)
         result._model_core = self._core  # for the plant diagram

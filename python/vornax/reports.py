@@ -23,6 +23,7 @@ import re
 from dataclasses import dataclass, field
 from typing import TYPE_CHECKING, Any
 
+from vornax.optimization_plots import is_optimization_table, optimization_sections
 from vornax.plotting import plot_sweep, unit_label
 from vornax.sweeps import STATUS_COLUMNS
 
@@ -200,6 +201,10 @@ def sweep_page(
     sections = [
         f"<h2>Cases ({len(frame)})</h2>" + _table([str(c) for c in frame.columns], rows, classes)
     ]
+    if is_optimization_table(frame):  # evaluations: their own plots in place of the grid's
+        return _page(
+            title, sections + optimization_sections(frame, lambda n, c, f: _figure(n, c, _svg(f)))
+        )
     varying = [c for c in swept if frame[c].nunique(dropna=True) > 1] or swept
     plots = ["<h2>Summary values against the swept variables</h2>"]
     for value in values if varying else []:

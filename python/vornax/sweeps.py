@@ -1,95 +1,74 @@
-"""Parametric sweeps: one run of a model per case of overrides, each in a process of its own.
+"""Parametric sweeps: one run of a model per case of overrides, in case processes.
 
     vornax.sweep("plant.yaml", {"turbine.isentropic_efficiency": [0.8, 0.85, 0.9],
                                 "condenser.cooling_flow": [4e6, 6e6]})      # a 3 x 2 grid
     vornax.sweep(model, cases_frame, client=dask_client)                    # one case a row
+    vornax.sweep(model, cases, output="results.csv", resume=True)           # go on after a stop
 
-The components keep state per process, so every case runs in a fresh Python process
-(`python -m vornax._case`), which loads the model, applies the case's overrides, runs it and
-answers with one line of JSON. Locally, as many cases run at once as there are cores (or
-`workers`); with a Dask `client` each case is a task on the cluster, and the worker that takes it
-starts the case's process on its own host. A case that fails (a refused override, a fatal report,
-a crash of its process) is a row with its error; the sweep goes on.
+The components keep state per process, so the cases run in case processes, never in this one
+(vornax.case_process). By default these are warm: each runs case after case, every case with a
+kernel of its own loaded from the model file and the units' start-time calls, so that no case sees
+another's state while the interpreter starts once per process, not once per case (`warm=False`
+starts a fresh process per case). Locally, as many cases run at once as there are cores (or
+`workers`); with a Dask `client` each case is a task on the cluster (vornax.cluster). A case that
+fails (a refused override, a fatal report, a crash of its process, its time limit) is a row with
+its error; the sweep goes on.
+
+Every case has a time limit: `timeout` seconds, else a default the case's process derives from its
+model (vornax._case.default_limit). With `output`, each row is written to that CSV as its case
+finishes (vornax.sweep_files), and a sweep that is stopped (`stop` set, Ctrl-C, a signal the
+caller turns into `stop`) ends its case processes at once and keeps every finished case.
 """
 
 from __future__ import annotations
 
 import itertools
-import json
 import math
 import os
-import subprocess
+import queue
 import sys
-import time
-from concurrent.futures import ThreadPoolExecutor, as_completed
+import threading
 from typing import TYPE_CHECKING, Any, Callable, Iterable, Mapping
 
-from vornax._case import RESULT_MARKER, answer
+from vornax.case_process import (
+    CaseProcess,
+    Stopped,
+    case_environment,
+    failed,
+    run_case_in_process,
+)
+from vornax._case import DESIGN_PREFIX, SIZED_PREFIX
 from vornax.overrides import override_text
+from vornax.sweep_files import ResultsFile, row_value
 
 if TYPE_CHECKING:
     import pandas
 
+__all__ = ["CasePool", "case_environment", "run_case_in_process", "sweep", "grid", "check_timeout"]
+
 # Columns of every row besides the case's overrides and the summary values.
 STATUS_COLUMNS = ("converged", "non_converged_steps", "warnings", "wall_seconds", "error")
+# How long a stopped sweep waits for its case threads once their processes are ended.
+STOP_JOIN_SECONDS = 1.0
 
 Progress = Callable[[int, int, dict], None]
 
 
-def _package_parent() -> str:
-    return os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-
-
-def case_environment() -> dict[str, str]:
-    """The environment of a case process: this one, with the vornax package importable."""
-    env = dict(os.environ)
-    parent = _package_parent()
-    paths = [parent] + [p for p in env.get("PYTHONPATH", "").split(os.pathsep) if p and p != parent]
-    env["PYTHONPATH"] = os.pathsep.join(paths)
-    return env
-
-
-def _failed(error: str, wall_seconds: float = 0.0) -> dict[str, Any]:
-    return answer({}, False, 0, 0, wall_seconds, error)
-
-
-def _reason_of_exit(completed: subprocess.CompletedProcess) -> str:
-    if completed.returncode < 0:
-        how = f"was ended by signal {-completed.returncode}"
-    else:
-        how = f"exited with status {completed.returncode}"
-    lines = [line for line in completed.stderr.splitlines() if line.strip()]
-    return f"the case's process {how}" + (f": {lines[-1].strip()}" if lines else "")
-
-
-def run_case_in_process(case: dict[str, Any], timeout: float | None = None) -> dict[str, Any]:
-    """Runs one case in a new Python process and returns its answer.
-
-    `case` holds the model path, the library ("" for the default) and the overrides as text.
-    Also the task a Dask worker runs: it takes and returns plain values only.
-    """
-    started = time.monotonic()
+def check_timeout(timeout: Any) -> float | None:
+    """The time limit of a case in seconds: None for the default, else a finite number above 0
+    (ValueError naming the value otherwise)."""
+    if timeout is None:
+        return None
     try:
-        completed = subprocess.run(
-            [sys.executable, "-m", "vornax._case"],
-            input=json.dumps(case),
-            capture_output=True,
-            text=True,
-            env=case_environment(),
-            timeout=timeout,
-            check=False,
+        seconds = float(timeout)
+    except (TypeError, ValueError):
+        seconds = math.nan
+    if not math.isfinite(seconds) or seconds <= 0:
+        raise ValueError(
+            f"the time limit of a case must be a number of seconds above 0, not '{timeout}' "
+            "(leave it out for the default limit, derived from the model's steps)"
         )
-    except subprocess.TimeoutExpired:
-        return _failed(f"the case took longer than {timeout:g} s and was stopped", timeout or 0.0)
-    except OSError as e:
-        return _failed(f"the case's process could not be started: {e}")
-    for line in reversed(completed.stdout.splitlines()):
-        if line.startswith(RESULT_MARKER):
-            try:
-                return json.loads(line[len(RESULT_MARKER) :])
-            except ValueError as e:
-                return _failed(f"the case's answer could not be read: {e}")
-    return _failed(_reason_of_exit(completed), time.monotonic() - started)
+    return seconds
 
 
 def grid(axes: Mapping[str, Iterable[Any]]) -> list[dict[str, Any]]:
@@ -143,15 +122,16 @@ def units_of(model: Any, keys: Iterable[str]) -> dict[str, str]:
     return units
 
 
-def _model_units(model_or_path: Any, keys: Iterable[str]) -> dict[str, str]:
+def _loaded(model_or_path: Any) -> Any:
+    """The sweep's model as loaded here (for its summary names and units), or None when it does
+    not load: each case then reports why."""
     from vornax._core import ModelError
     from vornax.models import Model
 
     try:
-        model = model_or_path if isinstance(model_or_path, Model) else Model(model_or_path)
+        return model_or_path if isinstance(model_or_path, Model) else Model(model_or_path)
     except (ModelError, OSError):
-        return {}  # the cases report why the model does not load
-    return units_of(model, keys)
+        return None
 
 
 def _is_missing(value: Any) -> bool:
@@ -184,35 +164,150 @@ class ProgressPrinter:
         sys.stderr.flush()
 
 
-def _run_local(
-    tasks: list[dict], workers: int | None, timeout: float | None, report: Callable
-) -> None:
-    count = workers or os.cpu_count() or 1
-    with ThreadPoolExecutor(max_workers=max(1, count)) as pool:
-        futures = {
-            pool.submit(run_case_in_process, task, timeout): i for i, task in enumerate(tasks)
-        }
-        for future in as_completed(futures):
-            try:
-                answer = future.result()
-            except Exception as e:  # a fault here, not in the case: still only this case's row
-                answer = _failed(f"the case could not be run: {type(e).__name__}: {e}")
-            report(futures[future], answer)
+class _Runs:
+    """What the threads of a local sweep share: the cases to take, the answers given, the flag
+    that stops them and their case processes (so that a stop ends them all at once)."""
 
+    def __init__(self, indices: list[int]) -> None:
+        self.todo: queue.Queue[int] = queue.Queue()
+        for i in indices:
+            self.todo.put(i)
+        self.answers: queue.Queue[tuple[int, dict]] = queue.Queue()
+        self.stopping = threading.Event()
+        self.processes: set[CaseProcess] = set()
+        self.lock = threading.Lock()
 
-def _run_on_cluster(
-    client: Any, tasks: list[dict], timeout: float | None, report: Callable
-) -> None:
-    from distributed import as_completed as cluster_completed
-
-    futures = client.map(run_case_in_process, tasks, timeout=timeout, pure=False)
-    index = {future.key: i for i, future in enumerate(futures)}
-    for future in cluster_completed(futures):
+    def next_case(self) -> int | None:
+        if self.stopping.is_set():
+            return None
         try:
-            answer = future.result()
-        except Exception as e:  # the task itself failed on the cluster (a lost worker)
-            answer = _failed(f"the cluster could not run the case: {type(e).__name__}: {e}")
-        report(index[future.key], answer)
+            return self.todo.get_nowait()
+        except queue.Empty:
+            return None
+
+    def track(self, process: CaseProcess | None, keep: bool) -> None:
+        if process is None:
+            return
+        with self.lock:
+            (self.processes.add if keep else self.processes.discard)(process)
+
+    def end_all(self) -> None:
+        self.stopping.set()
+        with self.lock:
+            processes = list(self.processes)
+        for process in processes:
+            process.end()
+
+
+class CasePool:
+    """Warm case processes kept between sweeps on this machine (an optimisation's batches), so
+    that each batch does not start its processes anew. Use it in a `with` block, which ends
+    them."""
+
+    def __init__(self) -> None:
+        self._idle: list[CaseProcess] = []
+        self._lock = threading.Lock()
+
+    def take(self) -> CaseProcess | None:
+        with self._lock:
+            while self._idle:
+                process = self._idle.pop()
+                if process.alive:
+                    return process
+                process.end()
+        return None
+
+    def give_back(self, process: CaseProcess) -> None:
+        with self._lock:
+            self._idle.append(process)
+
+    def close(self) -> None:
+        with self._lock:
+            idle, self._idle = self._idle, []
+        for process in idle:
+            process.end()
+
+    def __enter__(self) -> CasePool:
+        return self
+
+    def __exit__(self, *exc: object) -> None:
+        self.close()
+
+
+def _new_process(runs: _Runs, warm: bool, pool: CasePool | None) -> CaseProcess:
+    process = (pool.take() if pool and warm else None) or CaseProcess(warm)
+    runs.track(process, True)
+    if runs.stopping.is_set():  # stopped while it started: end_all may have missed it
+        process.end()
+    return process
+
+
+def _case_thread(
+    runs: _Runs, tasks: list[dict], timeout: float | None, warm: bool, pool: CasePool | None
+) -> None:
+    process: CaseProcess | None = None
+    try:
+        while (i := runs.next_case()) is not None:
+            try:
+                if process is None or not process.alive or not warm:
+                    runs.track(process, False)
+                    if process is not None:
+                        process.end()
+                    process = _new_process(runs, warm, pool)
+                answer = process.run(tasks[i], timeout, runs.stopping.is_set)
+            except Stopped:
+                return
+            except Exception as e:  # a fault here, not in the case: still only this case's row
+                answer = failed(f"the case could not be run: {type(e).__name__}: {e}")
+            runs.answers.put((i, answer))
+    finally:
+        if process is not None:
+            runs.track(process, False)
+            if pool and warm and process.alive and not runs.stopping.is_set():
+                pool.give_back(process)
+            else:
+                process.end()
+
+
+def _run_local(
+    tasks: list[dict],
+    indices: list[int],
+    workers: int | None,
+    timeout: float | None,
+    warm: bool,
+    report: Callable,
+    stop: threading.Event,
+    pool: CasePool | None = None,
+) -> None:
+    runs = _Runs(indices)
+    count = max(1, min(workers or os.cpu_count() or 1, len(indices)))
+    threads = [
+        threading.Thread(
+            target=_case_thread,
+            args=(runs, tasks, timeout, warm, pool),
+            name=f"vornax-case-{n}",
+            daemon=True,
+        )
+        for n in range(count)
+    ]
+    for thread in threads:
+        thread.start()
+    received = 0
+    try:
+        while received < len(indices) and not stop.is_set():
+            try:
+                i, answer = runs.answers.get(timeout=0.1)
+            except queue.Empty:
+                if not any(thread.is_alive() for thread in threads) and runs.answers.empty():
+                    break
+                continue
+            received += 1
+            report(i, answer)
+    finally:
+        if received < len(indices):  # stopped: end every case now
+            runs.end_all()
+        for thread in threads:
+            thread.join(STOP_JOIN_SECONDS)
 
 
 def sweep(
@@ -223,6 +318,11 @@ def sweep(
     progress: bool | Progress = True,
     timeout: float | None = None,
     library: str | None = None,
+    output: str | os.PathLike[str] | None = None,
+    resume: bool = False,
+    warm: bool = True,
+    stop: threading.Event | None = None,
+    pool: CasePool | None = None,
 ) -> pandas.DataFrame:
     """Runs the model once per case and returns one row per case.
 
@@ -232,7 +332,14 @@ def sweep(
     client: a dask.distributed Client; without one the cases run on this machine, `workers` at
         a time (default: one per core).
     progress: True prints progress on standard error; a callable gets (done, total, row).
-    timeout: seconds after which a case is stopped and reported failed.
+    timeout: seconds after which a case is stopped and reported failed; by default a limit
+        derived from the case's steps and units (vornax._case.default_limit).
+    output: a CSV that gets each row as its case finishes; resume: keep the rows already in it
+        and run only the cases it lacks.
+    warm: run the cases in long-lived case processes (False: a fresh process per case).
+    stop: an event that, once set, ends the sweep: its case processes are ended and the table
+        holds the finished cases only (`attrs["unfinished"]` counts the others).
+    pool: a CasePool whose warm processes this sweep uses and leaves for the next.
 
     The rows hold the case's overrides, every summary value, `converged`,
     `non_converged_steps`, `warnings` (the count of the run's warnings), `wall_seconds` of the
@@ -241,27 +348,58 @@ def sweep(
     """
     import pandas
 
+    timeout = check_timeout(timeout)
+    if resume and output is None:
+        raise ValueError("resuming a sweep needs its results file (output)")
     path, chosen_library, base = _specification(model_or_path, library)
     case_list = cases_of(cases)
     tasks = [_case_task(path, chosen_library, base, case) for case in case_list]
-    answers: list[dict | None] = [None] * len(tasks)
+    model = _loaded(model_or_path)
+    columns = _columns(case_list, _summary_names(model, case_list))
+    keys = _keys(case_list)
+    answers: dict[int, dict] = {}
+    file = ResultsFile(os.fspath(output), columns, keys, resume) if output is not None else None
+    rows = _resumed_rows(file, case_list, columns, keys) if file else {}
     notify = ProgressPrinter() if progress is True else (progress or None)
+    stop = stop or threading.Event()
 
     def report(i: int, answer: dict) -> None:
         answers[i] = answer
+        rows[i] = _row(case_list[i], answer)
+        if file:
+            file.add(i, rows[i])
         if notify:
-            notify(sum(a is not None for a in answers), len(tasks), _row(case_list[i], answer))
+            notify(len(rows), len(case_list), rows[i])
 
-    if client is None:
-        _run_local(tasks, workers, timeout, report)
-    else:
-        _run_on_cluster(client, tasks, timeout, report)
-    rows = [_row(case, answer) for case, answer in zip(case_list, answers)]
-    columns = _columns(case_list, answers)
-    table = pandas.DataFrame(rows, columns=columns)
-    table.attrs["units"] = _model_units(model_or_path, columns)
+    pending = [i for i in range(len(case_list)) if i not in rows]
+    try:
+        if client is None:
+            _run_local(tasks, pending, workers, timeout, warm, report, stop, pool)
+        elif pending:
+            from vornax.cluster import run_on_cluster
+
+            files = model.files_read if model else []
+            run_on_cluster(client, tasks, pending, timeout, report, stop, path, files)
+    finally:
+        if file:
+            file.finish()
+    table = pandas.DataFrame([rows[i] for i in sorted(rows)], columns=columns)
+    table.attrs["units"] = units_of(model, columns) if model else {}
+    table.attrs["unfinished"] = len(case_list) - len(rows)
     table.attrs["model"] = path  # the report shows its plant
     return table
+
+
+def _resumed_rows(
+    file: ResultsFile, cases: list[dict], columns: list[str], keys: list[str]
+) -> dict[int, dict]:
+    """The rows of the results file that are cases of this sweep, as the table holds them."""
+    known = set(keys)
+    rows = {}
+    for i, texts in file.match(cases).items():
+        rows[i] = {column: row_value(column, texts[column], known) for column in columns}
+        rows[i].update(cases[i])  # the case's own values, as the other rows hold them
+    return rows
 
 
 def _row(case: dict[str, Any], answer: dict) -> dict[str, Any]:
@@ -271,8 +409,25 @@ def _row(case: dict[str, Any], answer: dict) -> dict[str, Any]:
     return row
 
 
-def _columns(cases: list[dict], answers: list[dict | None]) -> list[str]:
-    columns: list[str] = []
-    for names in [list(c) for c in cases] + [list(a["summary"]) for a in answers if a]:
-        columns += [n for n in names if n not in columns]
+def _keys(cases: list[dict]) -> list[str]:
+    keys: list[str] = []
+    for case in cases:
+        keys += [key for key in case if key not in keys]
+    return keys
+
+
+def _summary_names(model, cases: list[dict]) -> list[str]:
+    """The summary values of a row: the model's, and the sized values of a sweep of design
+    targets."""
+    if model is None:
+        return []
+    names = [name for name, _, _ in model.summary_items]
+    if any(key.startswith(DESIGN_PREFIX) for key in _keys(cases)):
+        names += [SIZED_PREFIX + name for name in model._core.design_varied]
+    return names
+
+
+def _columns(cases: list[dict], summary: list[str]) -> list[str]:
+    columns = _keys(cases)
+    columns += [name for name in summary if name not in columns]
     return columns + [c for c in STATUS_COLUMNS if c not in columns]

@@ -83,6 +83,21 @@ TEST_F(ModelCommands, RunWithOverridesUsesAndReportsThem) {
   EXPECT_NE(last.find(",300,"), std::string::npos) << last;
 }
 
+// The steam property cache changes only the time a run takes: switched off, a steam plant writes
+// byte for byte the same results (numbers in their shortest exact form, so the same bits).
+TEST_F(ModelCommands, RunWithoutThePropertyCacheWritesTheSameResults) {
+  const std::string rankine = std::string(VORNAX_SOURCE_DIR) + "/examples/rankine/rankine.yaml";
+  const fs::path cached = dir / "cached.csv";
+  const fs::path uncached = dir / "uncached.csv";
+  const Outcome with = vornax("run " + rankine + " --stop 12 -q -o " + cached.string());
+  const Outcome without =
+      vornax("run " + rankine + " --stop 12 -q --no-property-cache -o " + uncached.string());
+  ASSERT_EQ(with.status, 0) << with.output;
+  ASSERT_EQ(without.status, 0) << without.output;
+  EXPECT_EQ(countLines(readFile(uncached)), 1 + 13);
+  EXPECT_EQ(readFile(uncached), readFile(cached));
+}
+
 TEST_F(ModelCommands, RunStoppedByAFatalReportKeepsItsRowsAndSaysWhy) {
   write("flow.csv", "time,flow\n0,100\n1,50\n2,-10\n4,100\n");
   const std::string model = write("model.yaml", R"y(

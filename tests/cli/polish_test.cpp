@@ -41,7 +41,7 @@ INSTANTIATE_TEST_SUITE_P(
              "vornax: unknown command 'lst'; did you mean 'list'?"},
         Typo{"Nothing", "frobnicate",
              "vornax: unknown command 'frobnicate'; the commands are run, check, describe, list, "
-             "steam, air, data, sweep, weather, design, diagram"},
+             "steam, air, data, sweep, optimize, weather, design, diagram"},
         Typo{"Option", "describe 596 --markdwn",
              "vornax: unknown option '--markdwn'; did you mean '--markdown'?"},
         Typo{"OptionAfterValues",

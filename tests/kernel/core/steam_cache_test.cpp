@@ -133,7 +133,7 @@ TEST_F(SteamCache, ARequestDifferingInOneBitOfAGivenSlotOrInTheFlagIsEvaluatedAf
 TEST_F(SteamCache, AnswersStayRightWhenPlacesAreTakenOver) {
   std::mt19937 rng(11);
   std::uniform_real_distribution<double> pressure(0.005, 15.0), enthalpy(200.0, 3400.0);
-  std::vector<double> pressures(16), enthalpies(3 * steam::PropertyCache::kEntries / 16);
+  std::vector<double> pressures(16), enthalpies(3 * steam::PropertyCache::kInitialEntries / 16);
   for (double& p : pressures) p = pressure(rng);
   for (double& h : enthalpies) h = enthalpy(rng);
   std::vector<Request> requests;
@@ -215,6 +215,38 @@ TEST_F(SteamCache, ThePressureMemoAnswersNewRequestsAtKeptPressuresAsTheServiceD
   for (const Request& r : passes) expectSameBits(call(other, otherUnit, r), evaluated(r));
   EXPECT_EQ(other.steamPressureMemo().requests(), 0);
   EXPECT_EQ(kernel.steamPressureMemo().requests(), 40) << "another kernel's requests were counted";
+  EXPECT_FALSE(kernel.errorFound());
+}
+
+// A plant of many units as the solver calls it: each time step asks a new state at each of a
+// thousand pressures, and its second pass asks them all again. From the second step on the cache
+// holds (nearly) every answer of the first pass until the second asks for it, and the memo holds
+// most pressures from one step to the next, as they do for a small plant; the answers stay those
+// of the service.
+TEST_F(SteamCache, CacheAndMemoGrowToHoldTheRequestsOfAStep) {
+  constexpr int kPressures = 1000;
+  const auto request = [](int k, int step) {
+    return Request{23, 1.0 + 1e-4 * k, 3000.0 - 0.01 * step - 1e-3 * k};
+  };
+  long hitsOfLastPass = 0;
+  long reusesOfFirstPass = 0;
+  for (int step = 0; step < 3; ++step) {
+    kernel.time = step;
+    const long reusesBefore = kernel.steamPressureMemo().reuses();
+    for (int k = 0; k < kPressures; ++k) call(request(k, step));
+    reusesOfFirstPass = kernel.steamPressureMemo().reuses() - reusesBefore;
+    const long hitsBefore = kernel.steamPropertyCache().hits();
+    for (int k = 0; k < kPressures; ++k) {
+      const std::vector<double> answer = call(request(k, step), 3.0);
+      if (k % 97 == 0) expectSameBits(answer, evaluated(request(k, step)));
+    }
+    hitsOfLastPass = kernel.steamPropertyCache().hits() - hitsBefore;
+  }
+  // A set of four places that more than four of a pass's answers fall into loses one now and then.
+  EXPECT_GE(hitsOfLastPass, kPressures * 99 / 100);
+  EXPECT_GE(reusesOfFirstPass, kPressures * 3 / 4);
+  EXPECT_LE(kernel.steamPropertyCache().entries(), steam::PropertyCache::kMaxEntries);
+  EXPECT_LE(kernel.steamPressureMemo().places(), steam::PressureMemo::kMaxPlaces);
   EXPECT_FALSE(kernel.errorFound());
 }
 

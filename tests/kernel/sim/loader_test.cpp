@@ -98,6 +98,16 @@ units:
   EXPECT_EQ(model.simulation.stepCount(), 24);
 }
 
+// The largest counts the limits allow: a run of 1e8 steps and 1e9 iterations per step.
+TEST(ModelLoader, TakesTheLargestStepAndIterationCounts) {
+  ModelFolder folder;
+  const Model model = folder.parse(
+      "simulation: {stop: 100000000, step: 1, max_iterations: 1000000000}\n"
+      "units: [{name: v, type: 9003, inputs: [1]}]\n");
+  EXPECT_EQ(model.simulation.stepCount(), 100000000);
+  EXPECT_EQ(model.simulation.maxIterations, 1000000000);
+}
+
 TEST(ModelLoader, NamesPortInputsFromTheDescriptorGroups) {
   ModelFolder folder;
   const Model model = folder.parse(std::string(kSimulation) + R"y(
@@ -167,11 +177,11 @@ std::ostream& operator<<(std::ostream& out, const BrokenModel& m) {
 
 class BrokenModels : public ::testing::TestWithParam<BrokenModel> {};
 
-TEST_P(BrokenModels, AreRefusedWithPlaceUnitAndFix) {
-  const BrokenModel& m = GetParam();
+// The model `yaml` is refused with one problem: `m` gives its message, place, unit and fix.
+void expectRefused(const std::string& yaml, const BrokenModel& m) {
   ModelFolder folder;
   try {
-    folder.parse(m.yaml);
+    folder.parse(yaml);
     FAIL() << "the model was accepted";
   } catch (const ModelError& e) {
     ASSERT_EQ(e.problems().size(), 1u) << e.what();
@@ -183,6 +193,51 @@ TEST_P(BrokenModels, AreRefusedWithPlaceUnitAndFix) {
     EXPECT_EQ(p.unit, m.unit) << p.format();
     EXPECT_NE(p.fix.find(m.fix), std::string::npos) << p.format();
   }
+}
+
+TEST_P(BrokenModels, AreRefusedWithPlaceUnitAndFix) {
+  expectRefused(GetParam().yaml, GetParam());
+}
+
+// A list of numbers as long as `count`, in a unit's parameters.
+std::string unitsWithParameters(int units, int count) {
+  std::string parameters(2 * static_cast<std::size_t>(count) - 1, ',');
+  for (std::size_t k = 0; k < parameters.size(); k += 2) parameters[k] = '1';
+  std::string yaml = "simulation: {stop: 1}\nunits:\n";
+  for (int u = 1; u <= units; ++u) {
+    yaml += "  - name: v" + std::to_string(u) + "\n    type: 9001\n    parameters: [" + parameters +
+            "]\n";
+  }
+  return yaml;
+}
+
+// Lists longer than a unit may declare and files of more values than can be held are refused
+// before the YAML tree of the file is built (in the 10 MB list of 5 million parameters, as soon as
+// its 100,001st entry is read); a list of 100,000 parameters is read.
+TEST(ModelLoader, RefusesListsAndFilesBeyondTheLimitsBeforeReadingThem) {
+  {
+    SCOPED_TRACE("one more parameter than a unit takes");
+    expectRefused(unitsWithParameters(1, 100001),
+                  {"", "", "the unit is given 100001 parameters; a unit takes at most 100000", 5,
+                   17, "v1", "vornax describe 9001"});
+  }
+  {
+    SCOPED_TRACE("5 million parameters");
+    expectRefused(unitsWithParameters(1, 5000000),
+                  {"", "", "this list holds more than 100000 entries, more than a unit may declare",
+                   5, 17, "", "shorten the list"});
+  }
+  {
+    // 7 values before the units, 100,007 in each of the first 49 and 7 before the parameters of
+    // the 50th: its 99,644th parameter is the 5,000,001st value.
+    SCOPED_TRACE("51 units of 100,000 parameters");
+    expectRefused(
+        unitsWithParameters(51, 100000),
+        {"", "", "the model holds more than 5000000 values", 152, 18 + 2 * 99643, "", "split"});
+  }
+  ModelFolder folder;
+  const Model model = folder.parse(unitsWithParameters(1, 100000));
+  EXPECT_EQ(model.units[0].parameters.size(), 100000u);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -247,6 +302,18 @@ INSTANTIATE_TEST_SUITE_P(
         BrokenModel{"NoStopTime",
                     "simulation: {step: 1}\nunits: [{name: v, type: 9003, inputs: [1]}]\n",
                     "no stop time", 1, 13, "", "stop:"},
+        BrokenModel{
+            "MoreStepsThanARunTakes",
+            "simulation: {stop: 100000001, step: 1}\nunits: [{name: v, type: 9003, inputs: [1]}]\n",
+            "makes 100000001 steps of the run from 0 to 100000001 h; a run takes at most "
+            "100000000 steps",
+            1, 37, "", "a step of at least 1.00000001 h"},
+        BrokenModel{"MaxIterationsBeyondTheLargestWholeNumber",
+                    "simulation: {stop: 2, max_iterations: 2000000000}\n"
+                    "units: [{name: v, type: 9003, inputs: [1]}]\n",
+                    "max_iterations is 2000000000, beyond the largest whole number a model takes "
+                    "(1000000000)",
+                    1, 39, "", "at most 1000000000"},
         BrokenModel{"OneIterationCannotConverge",
                     "simulation: {stop: 2, max_iterations: 1}\n"
                     "units: [{name: v, type: 9003, inputs: [1]}]\n",

@@ -154,6 +154,11 @@ INSTANTIATE_TEST_SUITE_P(
                         "at least 2"},
         RefusedOverride{"FractionalIterations", "simulation.max_iterations=2.5", "", "whole number",
                         "whole number"},
+        RefusedOverride{
+            "IterationsBeyondTheLargestWholeNumber", "simulation.max_iterations=2000000000", "",
+            "max_iterations is 2000000000, beyond the largest whole number", "at most 1000000000"},
+        RefusedOverride{"MoreStepsThanARunTakes", "simulation.step=1e-7", "",
+                        "a run takes at most 100000000 steps", "a step of at least"},
         RefusedOverride{"UnknownAcceleration", "simulation.acceleration=fast", "",
                         "none or wegstein", "wegstein"},
         RefusedOverride{"UnknownSetting", "simulation.finish=3", "", "not a key of the simulation",

@@ -17,6 +17,7 @@
 #include "kernel/steam/region3_volume.h"
 #include "kernel/steam/region4.h"
 #include "kernel/steam/region5.h"
+#include "kernel/steam/steam.h"
 
 namespace vornax::steam::detail {
 namespace {
@@ -79,6 +80,48 @@ INSTANTIATE_TEST_SUITE_P(
                                 0.772970133e1, 0.272724317e1},
                       GibbsCase{"Table 42", 2000, 30, 0.311385219e-1, 0.657122604e4, 0.563707038e4,
                                 0.853640523e1, 0.288569882e1}));
+
+// Region 5 has no backward equations: the service finds T for (p, h) and (p, s) by Newton steps on
+// the basic equation. From the published h and s of Table 42 it recovers the temperatures to the
+// digits those values carry.
+TEST(Region5Inversion, RecoversTheTemperaturesOfTable42) {
+  struct Case {
+    double T_K, p_MPa, h, s;
+  };
+  for (const Case& c :
+       {Case{1500, 0.5, 0.521976855e4, 0.965408875e1}, Case{1500, 30, 0.516723514e4, 0.772970133e1},
+        Case{2000, 30, 0.657122604e4, 0.853640523e1}}) {
+    double fromEnthalpy[7] = {0, c.p_MPa, c.h, 0, 0, 0, 0};
+    ASSERT_EQ(evaluate(23, fromEnthalpy), Status::Ok);
+    EXPECT_TRUE(matchesDigits(fromEnthalpy[0] + kZeroCelsius_K, c.T_K, 9)) << c.p_MPa;
+    EXPECT_TRUE(matchesDigits(fromEnthalpy[3], c.s, 8)) << c.p_MPa;
+    double fromEntropy[7] = {0, c.p_MPa, 0, c.s, 0, 0, 0};
+    ASSERT_EQ(evaluate(24, fromEntropy), Status::Ok);
+    EXPECT_TRUE(matchesDigits(fromEntropy[0] + kZeroCelsius_K, c.T_K, 9)) << c.p_MPa;
+    EXPECT_TRUE(matchesDigits(fromEntropy[2], c.h, 8)) << c.p_MPa;
+  }
+}
+
+// On either side of 1073.15 K, where region 5 takes over from region 2, and across the region, a
+// (p, h) or (p, s) request gives back the temperature of the (T, p) state it was formed from. (The
+// two equations differ by up to a tenth of a kelvin at the boundary, so a state of
+// region 5 that close to 1073.15 K comes back as the region-2 state of its h or s.)
+TEST(Region5Inversion, GivesBackTheTemperatureOnBothSidesOfRegion2) {
+  for (double p : {0.000611657, 0.01, 1.0, 10.0, 30.0, 50.0}) {
+    for (double T_C : {799.9, 800.0, 801.0, 1200.0, 1999.999, 2000.0}) {
+      double state[7] = {T_C, p, 0, 0, 0, 0, 0};
+      ASSERT_EQ(evaluate(12, state), Status::Ok) << T_C << " °C, " << p << " MPa";
+      double fromEnthalpy[7] = {0, p, state[2], 0, 0, 0, 0};
+      double fromEntropy[7] = {0, p, 0, state[3], 0, 0, 0};
+      ASSERT_EQ(evaluate(23, fromEnthalpy), Status::Ok) << T_C << " °C, " << p << " MPa";
+      ASSERT_EQ(evaluate(24, fromEntropy), Status::Ok) << T_C << " °C, " << p << " MPa";
+      EXPECT_NEAR(fromEnthalpy[0], T_C, 1e-9 * (T_C + kZeroCelsius_K)) << p << " MPa";
+      EXPECT_NEAR(fromEntropy[0], T_C, 1e-9 * (T_C + kZeroCelsius_K)) << p << " MPa";
+      EXPECT_NEAR(fromEnthalpy[3], state[3], 1e-12 * state[3]) << T_C << " °C, " << p << " MPa";
+      EXPECT_NEAR(fromEntropy[2], state[2], 1e-12 * state[2]) << T_C << " °C, " << p << " MPa";
+    }
+  }
+}
 
 // The evaluations that form only some outputs give bit for bit the same values as the full one:
 // the quality is exactly 0 or 1 only if h_f and h_g come out the same in every flag.
