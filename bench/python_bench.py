@@ -88,8 +88,8 @@ def sweep_figures() -> None:
     overhead_ms = (one_worker - direct) / CASES * 1e3
     print(
         f"sweep of {CASES} cases of {MODEL.name} (a run takes {run_ms:.1f} ms in this process): "
-        f"{overhead_ms:.0f} ms of overhead a case, one at a time (a new process, imports, "
-        f"loading the model); {all_workers:.2f} s for all {CASES} on {os.cpu_count()} cores"
+        f"{overhead_ms:.1f} ms of overhead a case, one at a time (starting the case processes, "
+        f"loading the model in them); {all_workers:.2f} s for all {CASES} on {os.cpu_count()} cores"
     )
     try:
         from distributed import Client, LocalCluster

@@ -12,6 +12,8 @@
 // partly bypasses the coil.
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <string>
 
 #include "components/air_treatment/moist_air.h"
 #include "framework/component.h"
@@ -81,6 +83,9 @@ constexpr double kSetPointTolerance = 0.001;
 constexpr int kSearchPassLimit = 100;
 constexpr double kCondensateTolerance_kJh = 10.0;
 constexpr int kCondensateRepeats = 10;
+// A step that ends further than this from its set point (K, or g/kg in mode 2) warns: ten times
+// the search's tolerance, which a settled search can leave.
+constexpr double kSetPointMissed = 0.01;
 // A controlled coil in modes 2 and 3 stays this far below the inlet dew point, so it keeps
 // condensing.
 constexpr double kBelowDewPoint_K = 0.01;
@@ -428,6 +433,8 @@ struct Type508 {
     const double tMean = 0.5 * tFluidIn + 0.5 * tAllFluid;
     if (tMean > t) {
       if (!fluidLimitedBalance(t, tMean)) return false;
+      // The balance can ask the fluid to leave warmer than the air comes in: it cannot.
+      if (tFluidOut > tAirIn && !fluidAtAirTemperature()) return false;
     } else if (tAllFluid > tAirIn) {
       if (!fluidAtAirTemperature()) return false;
     } else {
@@ -437,24 +444,24 @@ struct Type508 {
   }
 
   // All the fluid through the coil cannot take up Q_a at t: the coil temperature that balances
-  // the two, by the inner search. The coil-branch outlet temperature keeps its value.
+  // the two, by the inner search. The coil-branch outlet is the one of that balance (keeping the
+  // outlet of an earlier pass would report more heat than the fluid's temperature rise carries).
   bool fluidLimitedBalance(double t, double tMean) {
     double x1 = t;
     double r1 = fluidHeatForOutlet(tFluidIn + coil.heat / fluidCp / fluidFlow) - coil.heat;
-    double x2 = tFluidIn + 0.5 * (tMean - tFluidIn);
-    const double tOut = tFluidOut;
+    // The start lies within the search's limits, as every step does: for a small fluid flow the
+    // mean of the all-fluid outlet would lie far above the air, beyond the property range.
+    const double high = controlMode == kAirTemperature ? setPoint : tAirIn;
+    double x2 = limited(tFluidIn + 0.5 * (tMean - tFluidIn), tFluidIn, high);
     for (int n = 0;; ++n) {
       double r2 = 0.0;
       if (!balanceTrial(x2, r2)) return false;
       if (settled(r2, r1, kHeatTolerance_kJh) || n > kSearchPassLimit) break;
-      const double next = controlMode == kAirTemperature
-                              ? secantStep(x2, x1, r2, r1, tFluidIn, setPoint, x2)
-                              : secantStep(x2, x1, r2, r1, tAirIn, tFluidIn, x2);
+      const double next = secantStep(x2, x1, r2, r1, tFluidIn, high, x2);
       x1 = x2;
       r1 = r2;
       x2 = next;
     }
-    tFluidOut = tOut;
     return true;
   }
 
@@ -481,19 +488,55 @@ struct Type508 {
     }
   }
 
-  // The share of the fluid that passes the coil to take up Q_f with its branch outlet at T_fo;
-  // kept between 0 and 1 (an outlet no warmer than the inlet gives all or nothing).
+  // The share of the fluid that passes the coil to take up Q_f with its branch outlet at T_fo.
+  // Where no share between 0 and 1 does, the fluid balance decides: a heat taken up leaves with
+  // all the fluid through the coil, warmed by Q_f / (m_f c_f); none leaves it all bypassed.
+  // Either way the fluid's temperature rise carries the reported heat.
   void updateCoilFraction() {
     const double fraction = (fluidHeat / fluidFlow / fluidCp) / (tFluidOut - tFluidIn);
-    if (std::isfinite(fraction)) {
-      coilFraction = std::clamp(fraction, 0.0, 1.0);
+    if (std::isfinite(fraction) && fraction >= 0.0 && fraction <= 1.0) {
+      coilFraction = fraction;
+    } else if (fluidHeat > 0.0) {
+      coilFraction = 1.0;
+      tFluidOut = tFluidIn + fluidHeat / fluidFlow / fluidCp;
     } else {
-      coilFraction = fluidHeat > 0.0 ? 1.0 : 0.0;
+      coilFraction = 0.0;
+      fluidHeat = 0.0;
     }
   }
 
   double mixedFluidTemperature() const {
     return coilFraction * tFluidOut + (1.0 - coilFraction) * tFluidIn;
+  }
+
+  // A controlled coil whose step ended away from its set point says so once per step, with what
+  // it reached. The storage is shared by every unit of this type, so everything is read anew.
+  void endOfStep() const {
+    const int mode = truncatePlusTenth(parameter(1));
+    if (mode < kAirTemperature || mode > kFluidTemperature) return;
+    // No air, or no fluid through the coil: nothing was controlled.
+    if (!(input(6) > 0.0) || !(output(13) > 0.0)) return;
+    const double target = input(10);
+    const double reached = mode == kAirTemperature  ? output(3)
+                           : mode == kHumidityRatio ? output(4)
+                                                    : output(1);
+    const double scale = mode == kHumidityRatio ? 1000.0 : 1.0;
+    if (!(std::fabs(reached - target) * scale > kSetPointMissed)) return;
+    message(call, setPointMissedText(mode, reached, target), kWarning);
+  }
+
+  static std::string setPointMissedText(int mode, double reached, double target) {
+    const char* what = mode == kAirTemperature  ? "outlet air temperature"
+                       : mode == kHumidityRatio ? "outlet humidity ratio"
+                                                : "mixed fluid outlet temperature";
+    const char* unit = mode == kHumidityRatio ? " kg/kg" : " °C";
+    char text[320];
+    std::snprintf(text, sizeof text,
+                  "The cooling coil could not meet its set point: the %s reached %.6g%s against "
+                  "a set point of %.6g%s. Check the fluid flow rate and inlet temperature, or "
+                  "the set point (input 10).",
+                  what, reached, unit, target, unit);
+    return text;
   }
 
   void writeOutputs(double tFluidMixed, double airHeat, double heatToFluid, double tCondensate,

@@ -140,12 +140,19 @@ struct Type629 {
   void compute() {
     double pSatIn_kPa = 0.0, hVapourIn_kJkg = 0.0;
     if (!saturatedVapour(tIn_K, pSatIn_kPa, hVapourIn_kJkg)) return;
-    if (!findInletHumidity(pSatIn_kPa)) return;
 
     // An inlet pressure of 0 would make the pressure ratio infinite: such a stream is not
-    // compressed.
+    // compressed. A stream that is not compressed passes on, whatever its humidity: only a
+    // running compressor needs a humidity ratio that means something (the given one is passed
+    // when the vapour pressure reaches the total pressure).
     const bool runs = flow_kgh > 0.0 && control >= 0.5 && pOut_kPa > pIn_kPa && pIn_kPa > 0.0;
-    if (!runs) return writeNotRunning();
+    if (!runs) {
+      if (humidityMode == 1 || pSatIn_kPa * relativeHumidity < pIn_kPa) {
+        findInletHumidity(pSatIn_kPa);
+      }
+      return writeNotRunning();
+    }
+    if (!findInletHumidity(pSatIn_kPa)) return;
 
     const air::AirCompression c =
         air::compressAir(tIn_K, pIn_kPa, pOut_kPa, efficiency, kGuessRise_K);

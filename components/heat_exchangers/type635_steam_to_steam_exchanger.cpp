@@ -70,6 +70,9 @@ constexpr const char* kEffectivenessAbove =
 constexpr double kFirstStep = 0.1;
 constexpr double kFloor = 0.001;
 constexpr double kFinalStep = 0.002;
+// A difference this far below the pinch still stands it: with effectiveness 1 and a pinch of 0
+// the cold outlet lies at the hot inlet temperature, up to the round trip of the properties.
+constexpr double kRoundTrip_K = 1e-9;
 }  // namespace
 
 extern const VornaxDescriptor kType635 = {
@@ -317,7 +320,7 @@ struct Type635 {
       if (!temperatureDifference(static_cast<Check>(check), difference_K)) {
         return Pass::PropertyFailure;
       }
-      if (difference_K < pinch_K) fails = true;
+      if (difference_K < pinch_K - kRoundTrip_K) fails = true;
     }
     return fails ? Pass::Fails : Pass::Passes;
   }

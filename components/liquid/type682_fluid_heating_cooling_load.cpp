@@ -24,7 +24,8 @@ constexpr VornaxVariable kInputs[] = {
 constexpr VornaxVariable kOutputs[] = {
     {"outlet_temperature", "TE1", "Outlet temperature"},
     {"flow", "MF1", "Flow rate"},
-    {"heat_removed", "PW1",
+    // One name for both forms: what the output holds differs between them.
+    {"heat_removed_or_net_added", "PW1",
      "Heat removed from the fluid (five inputs); net heat added (three inputs)"},
     {"heat_added", "PW1", "Heat added to the fluid (five inputs; 0 with three)"},
     {"unmet_cooling", "PW1", "Cooling the lower limit refused (five inputs; 0 with three)"},

@@ -178,6 +178,10 @@ bool correctColdEnd(const Exchanger& x, SteamTable& steam, Solution& s) {
   return rebalanceFromSource(x, x.tWaterIn_C + x.pinch_K, steam, s);
 }
 
+double coldEndHeat(const Exchanger& x) {
+  return x.sourceCapacity_kJhK() * (x.tSourceIn_C - (x.tWaterIn_C + x.pinch_K));
+}
+
 // The search ends: an infeasible pass lowers the outlet enthalpy by a fixed step, and every state
 // at or below the inlet enthalpy is feasible (the source then leaves no colder than it came and
 // the steam no warmer than the water, which the callers have found more than the pinch apart), so

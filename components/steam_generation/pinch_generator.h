@@ -180,6 +180,9 @@ bool correctEvaporationStart(const Exchanger& x, SteamTable& steam, Solution& s)
 // water with the pinch kept, and the correction would make the heat negative.
 double evaporationStartSourceOutlet(const Exchanger& x);
 bool correctColdEnd(const Exchanger& x, SteamTable& steam, Solution& s);
+// The heat the cold-end correction would give: the source cooled to the pinch above the water
+// inlet.
+double coldEndHeat(const Exchanger& x);
 
 // Parallel flow, when the outlets are closer than the pinch: the steam outlet enthalpy is lowered
 // in steps of 200 kJ/kg, the step shrinking to a quarter at each feasible state until it is 0.1 or

@@ -6,6 +6,7 @@
 // after 50 passes, and a warning when 100 passes do not settle it within 0.1 K. A tank state
 // colder than the surroundings is raised to their temperature. Superheated vapour leaves entirely
 // by the vapour outlet and subcooled liquid by the liquid outlet. The tank holds no inventory.
+#include <algorithm>
 #include <cmath>
 
 #include "components/common/streams.h"
@@ -55,6 +56,7 @@ constexpr double kRelaxation = 0.25;
 constexpr double kLateDivisor = 10.0;
 constexpr int kLateAfterPasses = 50;
 constexpr int kWarnAfterPasses = 100;
+constexpr double kTriplePoint_C = 0.01;
 }  // namespace
 
 extern const VornaxDescriptor kType611 = {
@@ -146,12 +148,26 @@ struct Type611 {
     setOutput(9, heatLoss_kJh);
   }
 
-  // The damped fixed point on the tank temperature, from the inlet temperature.
+  // The damped fixed point on the tank temperature, from the inlet temperature. A pass never
+  // takes more heat from the stream than cooling it to the surroundings gives (nor adds more than
+  // warming it to them): a large UA would otherwise drive the enthalpy out of the property range
+  // on the way to a fixed point that exists.
   bool findTankState(double tEstimate_C) {
     const double ua = area * lossCoefficient;
+    double hAmbient_kJkg = 0.0;
+    if (flow_kgh > 0.0 && ua > 0.0 && !enthalpyAtAmbient(hAmbient_kJkg)) return false;
+    const double hLowest_kJkg = std::min(hInlet_kJkg, hAmbient_kJkg);
+    const double hHighest_kJkg = std::max(hInlet_kJkg, hAmbient_kJkg);
     for (int pass = 1;; ++pass) {
       heatLoss_kJh = ua * (tEstimate_C - tAmbient_C);
-      const double h_kJkg = flow_kgh > 0.0 ? hInlet_kJkg - heatLoss_kJh / flow_kgh : hInlet_kJkg;
+      double h_kJkg = hInlet_kJkg;
+      if (flow_kgh > 0.0 && ua > 0.0) {
+        h_kJkg = hInlet_kJkg - heatLoss_kJh / flow_kgh;
+        if (h_kJkg < hLowest_kJkg || h_kJkg > hHighest_kJkg) {
+          h_kJkg = std::clamp(h_kJkg, hLowest_kJkg, hHighest_kJkg);
+          heatLoss_kJh = flow_kgh * (hInlet_kJkg - h_kJkg);
+        }
+      }
       if (!tankStateAt(h_kJkg)) return false;
       if (pass > kWarnAfterPasses) {
         message(call, kNotConverged, kWarningLower);
@@ -161,6 +177,15 @@ struct Type611 {
       if (!(std::fabs(change_K) > kTolerance_K)) return true;
       tEstimate_C += pass > kLateAfterPasses ? change_K / kLateDivisor : kRelaxation * change_K;
     }
+  }
+
+  // The stream at the surroundings' temperature and the tank pressure: the furthest a heat loss
+  // (or gain) can take it. Surroundings below the triple point bound it there, where water stays.
+  bool enthalpyAtAmbient(double& h_kJkg) {
+    double state[7] = {std::max(tAmbient_C, kTriplePoint_C), pTank_MPa, 0.0, 0.0, 0.0, 0.0, 0.0};
+    if (!steamProperties(state, 12)) return false;
+    h_kJkg = state[2];
+    return true;
   }
 
   // The state at the tank pressure after the loss, raised to the surroundings' temperature if it

@@ -9,8 +9,8 @@
 #include <array>
 #include <cstddef>
 
-#include "components/steam_generation/pinch_generator.h"
 #include "components/common/start_outputs.h"
+#include "components/steam_generation/pinch_generator.h"
 
 namespace vx::components {
 
@@ -164,8 +164,12 @@ struct Type636 {
     return true;
   }
 
-  // d1 hot end, d2 start of evaporation, d3 cold end.
+  // d1 hot end, d2 start of evaporation, d3 cold end. After an impossible start of evaporation
+  // the cold-end correction is forced, and its heat is held at the desired duty: a strong source
+  // would otherwise drive the water far beyond the desired state, out of the property range.
   bool correctBoiling(const Exchanger& x, Solution& s, Differences& d) {
+    const Solution desired = s;
+    bool forced = false;
     auto update = [&] {
       d.d[0] = pinch::hotEndDifference(x, s);
       d.d[1] = pinch::evaporationStartDifference(x, s);
@@ -179,13 +183,18 @@ struct Type636 {
     if (d.d[1] < x.pinch_K) {
       if (evaporationIsImpossible(x)) {
         d.d[0] = d.d[1] = d.d[2] = kImpossible_K;
+        forced = true;
       } else {
         if (!pinch::correctEvaporationStart(x, steam, s)) return false;
         update();
       }
     }
     if (d.d[2] < x.pinch_K) {
-      if (!pinch::correctColdEnd(x, steam, s)) return false;
+      if (forced && pinch::coldEndHeat(x) > desired.heat_kJh) {
+        s = desired;
+      } else if (!pinch::correctColdEnd(x, steam, s)) {
+        return false;
+      }
       update();
       if (d.d[0] < x.pinch_K) {
         if (!pinch::correctHotEnd(x, steam, s)) return false;

@@ -3,6 +3,7 @@
 
 #include <fmt/format.h>
 
+#include <cstdlib>
 #include <map>
 #include <mutex>
 #include <stdexcept>
@@ -19,10 +20,17 @@ std::shared_ptr<ComponentLibrary> loadShared(const std::string& path) {
   if (!library) library = std::make_shared<ComponentLibrary>(path);
   return library;
 }
+
+// VORNAX_TEST_COMPONENT_LIBRARY, when set, names the library to test in place of the one the
+// program was built with: scripts/mutate tests each mutant's library without rebuilding the tests.
+std::string libraryUnderTest(const std::string& builtWith) {
+  const char* replacement = std::getenv("VORNAX_TEST_COMPONENT_LIBRARY");
+  return replacement && *replacement ? std::string(replacement) : builtWith;
+}
 }  // namespace
 
 ScriptedKernel::ScriptedKernel(const std::string& libraryPath)
-    : library_(loadShared(libraryPath)) {}
+    : library_(loadShared(libraryUnderTest(libraryPath))) {}
 
 int ScriptedKernel::addUnit(int type, std::vector<double> parameters,
                             std::optional<int> suppliedInputs, std::string name) {

@@ -289,7 +289,7 @@ TEST_F(ChpPlant, SteamPowerHeatCoolingAndTheDaysFiguresAgreeWithAnIndependentCal
     near("feed_pump.outlet_enthalpy", "feedwater_enthalpy", 1e-9);
     near("gas_engine.fuel_energy_rate", "engine_fuel", 1e-12);
     near("gas_engine.jacket_outlet_temperature", "jacket_outlet", 1e-12);
-    near("hot_water_load.heat_removed", "hot_water_heat", 1e-12);
+    near("hot_water_load.heat_removed_or_net_added", "hot_water_heat", 1e-12);
     near("fuel_energy_rate", "fuel", 1e-12);
     near("net_electric_power", "net_electricity", kTolTotalsRelative);
     near("useful_heat", "useful_heat", kTolTotalsRelative);

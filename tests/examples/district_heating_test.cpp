@@ -72,13 +72,21 @@ TEST(DistrictHeatingExample, ConvergesAndBalancesAtThreeHours) {
     const auto value = [&](const char* name) { return r.at(name).values[k]; };
 
     // The consumers get what the day asks: no demand is refused.
-    EXPECT_LT(relative(value("radiators.heat_removed"), demand.at("building_demand")), 1e-9);
-    EXPECT_LT(relative(value("direct_consumers.heat_removed"), demand.at("network_demand")), 1e-9);
+    EXPECT_LT(relative(value("radiators.heat_removed_or_net_added"), demand.at("building_demand")),
+              1e-9);
+    EXPECT_LT(
+        relative(value("direct_consumers.heat_removed_or_net_added"), demand.at("network_demand")),
+        1e-9);
     const double delivered = demand.at("building_demand") + demand.at("network_demand");
 
     // The loop's energy balance: boiler heat = network exchanger = heat delivered, and the
     // substation passes on what the radiators take.
     EXPECT_LT(relative(value("boiler.heat_added"), delivered), kTolBalanceRelative);
+    // Each boiler output means what its name says: it fires what the loop takes, its limit
+    // refuses nothing, and what it could fire more is its spare capacity.
+    EXPECT_LT(value("boiler.unmet_heating"), 1e-6 * delivered);
+    EXPECT_NEAR(value("boiler_spare_capacity"), 6.0e6 - value("boiler.heat_added"), 1e-6);
+    EXPECT_GT(value("boiler_spare_capacity"), 0.0);
     EXPECT_LT(relative(value("exchanger.heat_transfer_rate"), delivered), kTolBalanceRelative);
     EXPECT_LT(relative(value("substation.heat_transfer_rate"), demand.at("building_demand")),
               kTolBalanceRelative);

@@ -306,6 +306,94 @@ TEST_F(Type508Test, EqualObjectivesAtTheStartOfTheSearchGiveNoStepThatIsNotANumb
   EXPECT_EQ(out[16], 0.0);
 }
 
+// Small fluid flows against much air (found among random cases): the fluid cannot take up what
+// the coil would remove. Whatever the search does, the heat reported for the fluid is what its
+// temperature rise carries, m_f c_f (T_fo,mixed - T_fi), and the fluid never leaves warmer than
+// the air comes in. The first two once reported up to 88 % more heat than that; the third drove
+// the coil-temperature search to 305 °C, out of the psychrometric range.
+TEST_F(Type508Test, TheFluidBalanceClosesWhenTheFluidCannotTakeUpTheHeat) {
+  struct Case {
+    int mode;
+    double tFluid, fluidFlow, tAir, rh, airFlow, bypass, setPoint;
+  };
+  const Case cases[] = {
+      {3, 6.4208816373251203, 76.656205994857203, 22.147016452898288, 76.219834793891422,
+       4155.4139514443905, 0.093821367552691937, 20.860728185658871},
+      {1, 14.42467587225684, 279.47198129530926, 23.168426896312013, 52.237559788585315,
+       9502.1209664921007, 0.34558534580653366, 21.652551499510135},
+      {3, 10.915735326863313, 5.25193962163622, 31.441848191482826, 76.087655466977509,
+       5453.9315164792151, 0.056182511940756352, 26.042242640079436},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.fluidFlow);
+    Inlet inlet;
+    inlet.tFluid = c.tFluid;
+    inlet.fluidFlow = c.fluidFlow;
+    inlet.tAir = c.tAir;
+    inlet.rh = c.rh;
+    inlet.airFlow = c.airFlow;
+    inlet.bypass = c.bypass;
+    inlet.setPoint = c.setPoint;
+    const int unit = addCoil(c.mode, 2, inlet);
+    const std::vector<double> out = run(unit, c.mode, inlet);
+    ASSERT_TRUE(kernel.reports(unit).empty()) << kernel.firstText(unit);
+    const double carried = c.fluidFlow * 4.19 * (out[0] - c.tFluid);
+    EXPECT_NEAR(out[8], carried, 1e-9 * std::fabs(carried));
+    EXPECT_GT(out[8], 0.0);
+    EXPECT_LE(out[0], c.tAir + 1e-9);
+    EXPECT_LE(out[11], c.tAir + 1e-9);
+  }
+}
+
+// A set point the coil cannot meet warns at the end of each such step, naming what was reached;
+// a step that meets it, or an inactive coil, does not.
+TEST_F(Type508Test, ASetPointThatCannotBeMetWarnsOncePerStep) {
+  Inlet beyondReach = kWet;  // full capacity reaches 15.32 °C
+  beyondReach.setPoint = 10.0;
+  Inlet met = kWet;
+  met.setPoint = 17.0;
+  Inlet inactive = kWet;
+  inactive.setPoint = 35.0;
+  Inlet smallFlow;  // the fluid leaves at the air temperature, 31.44 °C, above the set point
+  smallFlow.tFluid = 10.915735326863313;
+  smallFlow.fluidFlow = 5.25193962163622;
+  smallFlow.tAir = 31.441848191482826;
+  smallFlow.airFlow = 5453.9315164792151;
+  smallFlow.setPoint = 26.0;
+  const struct {
+    const char* name;
+    int mode;
+    Inlet inlet;
+    const char* text;
+  } cases[] = {
+      {"air temperature beyond reach", 1, beyondReach,
+       "The cooling coil could not meet its set point: the outlet air temperature reached 15.3205 "
+       "°C against a set point of 10 °C. Check the fluid flow rate and inlet temperature, or the "
+       "set point (input 10)."},
+      {"fluid outlet beyond reach", 3, smallFlow,
+       "The cooling coil could not meet its set point: the mixed fluid outlet temperature reached "
+       "31.4418 °C against a set point of 26 °C. Check the fluid flow rate and inlet temperature, "
+       "or the set point (input 10)."},
+      {"met", 1, met, nullptr},
+      {"inactive", 1, inactive, nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const int unit = addCoil(c.mode, 2, c.inlet);
+    for (int step = 1; step <= 2; ++step) {
+      run(unit, c.mode, c.inlet);
+      run(unit, c.mode, c.inlet);
+      kernel.endOfStep(unit);
+      const auto messages = kernel.messages(unit);
+      ASSERT_EQ(messages.size(), c.text ? static_cast<std::size_t>(step) : 0u);
+      for (const Report& m : messages) {
+        EXPECT_EQ(m.severity, "WARNING");
+        EXPECT_EQ(m.text, c.text);
+      }
+    }
+  }
+}
+
 // Two units share the component's storage: each call computes with its own parameters (here its
 // own number of inputs), so alternating calls give each unit its own result.
 TEST_F(Type508Test, TwoUnitsKeepTheirOwnControlModes) {

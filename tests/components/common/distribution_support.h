@@ -48,4 +48,11 @@ inline double kernelSaturationEnthalpy(double p_kPa, double quality) {
   return slots[2];
 }
 
+// Saturation temperature at p as the kernel has it, so that a limit lands exactly on a wet state.
+inline double kernelSaturationTemperature(double p_kPa) {
+  double slots[7] = {0.0, p_kPa / 1000.0, 0.0, 0.0, 0.0, 0.0, 0.0};
+  EXPECT_EQ(vornax::steam::evaluate(25, slots), vornax::steam::Status::Ok);
+  return slots[0];
+}
+
 }  // namespace distribution

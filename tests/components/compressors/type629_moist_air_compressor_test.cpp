@@ -143,25 +143,43 @@ TEST_F(Type629Test, DoesNotRunWithoutFlowControlOrPressureRatio) {
   }
 }
 
-// In humidity mode 2, air whose vapour pressure reaches the inlet pressure (here at 0 kPa, or at
-// 5 kPa and 40 °C, P_sat = 7.38 kPa) has no humidity ratio: a warning and no outputs.
+// In humidity mode 2, air whose vapour pressure reaches the inlet pressure (at 5 kPa and 40 °C,
+// P_sat = 7.38 kPa) has no humidity ratio: a running compressor warns and sets no output.
 TEST_F(Type629Test, VapourPressureNotBelowTheInletPressureWarnsAndSetsNothing) {
-  for (const double pIn : {0.0, 5.0}) {
-    SCOPED_TRACE(pIn);
-    const Inlet inlet{40.0, 0.0, 90.0, 1000.0, pIn, 400.0, 0.8, 1.0};
+  const Inlet inlet{40.0, 0.0, 90.0, 1000.0, 5.0, 400.0, 0.8, 1.0};
+  const int unit = addCompressor(2, {40.0, 0.0, 90.0, 1000.0, 101.325, 400.0, 0.8, 1.0});
+  kernel.compute(unit, {40.0, 0.0, 90.0, 1000.0, 101.325, 400.0, 0.8, 1.0});
+  const std::vector<double> before = kernel.outputs(unit);
+  kernel.compute(unit, inlet.inputs());
+  EXPECT_FALSE(kernel.errorFound());
+  EXPECT_EQ(kernel.outputs(unit), before);
+  const auto messages = kernel.messages(unit);
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_EQ(messages[0].severity, "Warning");
+  EXPECT_EQ(messages[0].text,
+            "The vapour pressure of the inlet air is not below the inlet air pressure, so its "
+            "humidity ratio cannot be found. The compressor has not been calculated.");
+}
+
+// An inlet pressure of 0 (or a compressor switched off) gives the not-running state in either
+// humidity mode, before any humidity ratio is needed: the stream passes on with the humidity as
+// given, and no warning. Each case follows a running call, so stale outputs would show.
+TEST_F(Type629Test, AStreamThatIsNotCompressedPassesInEveryHumidityMode) {
+  const struct {
+    const char* name;
+    Inlet inlet;
+  } cases[] = {{"inlet pressure 0", {40.0, 0.0, 90.0, 1000.0, 0.0, 400.0, 0.8, 1.0}},
+               {"switched off, boiling", {40.0, 0.0, 90.0, 1000.0, 5.0, 400.0, 0.8, 0.0}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
     const int unit = addCompressor(2, {40.0, 0.0, 90.0, 1000.0, 101.325, 400.0, 0.8, 1.0});
     kernel.compute(unit, {40.0, 0.0, 90.0, 1000.0, 101.325, 400.0, 0.8, 1.0});
-    const std::vector<double> before = kernel.outputs(unit);
-    kernel.compute(unit, inlet.inputs());
+    ASSERT_GT(kernel.output(unit, 6), 0.0);
+    kernel.compute(unit, c.inlet.inputs());
     EXPECT_FALSE(kernel.errorFound());
-    EXPECT_EQ(kernel.outputs(unit), before);
-    const auto messages = kernel.messages(unit);
-    ASSERT_EQ(messages.size(), 1u);
-    EXPECT_EQ(messages[0].severity, "Warning");
-    EXPECT_EQ(messages[0].text,
-              "The vapour pressure of the inlet air is not below the inlet air pressure, so its "
-              "humidity ratio cannot be found. The compressor has not been calculated.");
-    kernel.clearErrors();
+    EXPECT_TRUE(kernel.messages(unit).empty());
+    EXPECT_EQ(kernel.outputs(unit),
+              (std::vector<double>{40.0, 0.0, 90.0, 1000.0, c.inlet.pIn_kPa, 0.0}));
   }
 }
 

@@ -100,6 +100,17 @@ TEST_F(Type605Test, SteamExactlyAtTheLimitingTemperatureIsServed) {
   expectClose(kernel.output(heater, 3), 400.0, "outlet pressure");
 }
 
+// A wet outlet lies at T_sat(p_out); with the limit exactly there the demand is met in full (the
+// limiting state would be saturated liquid and deliver about twice the demand).
+TEST_F(Type605Test, AWetOutletExactlyAtTheLimitingTemperatureMeetsTheDemand) {
+  std::vector<double> inputs = load(1e6);
+  inputs[6] = distribution::kernelSaturationTemperature(400.0);
+  kernel.compute(heater, inputs);
+  ASSERT_FALSE(kernel.errorFound());
+  distribution::expectOutputsClose(kernel, heater,
+                                   {kTSat_400kPa, kFlow_kgh, 400.0, kHg_500kPa - 1000.0, 1e6, 0.0});
+}
+
 TEST_F(Type605Test, InputChecksAndTheOutletPressureBoundary) {
   const auto before = kernel.outputs(heater);
   kernel.compute(heater, {0.0, -1.0, 0.0, 0.0, 1e6, 1.0, 60.0});

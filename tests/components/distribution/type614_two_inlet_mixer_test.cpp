@@ -115,6 +115,21 @@ TEST_F(Type614Test, ReportsEveryFailedCheckAndChangesNothing) {
   EXPECT_EQ(kernel.serviceCalls(Service::Steam), 0);
 }
 
+// Pressures and enthalpies of exactly 0 fail, one at a time, each with its own report.
+TEST_F(Type614Test, AZeroPressureOrEnthalpyAtEitherInletIsReportedAlone) {
+  const std::pair<int, const char*> checks[] = {
+      {3, "The steam pressure at inlet 1 must be greater than 0."},
+      {4, "The steam enthalpy at inlet 1 must be greater than 0."},
+      {7, "The steam pressure at inlet 2 must be greater than 0."},
+      {8, "The steam enthalpy at inlet 2 must be greater than 0."}};
+  for (const auto& [input, text] : checks) {
+    SCOPED_TRACE(input);
+    std::vector<double> in = inlets(1000.0, 1000.0, kH_1MPa_300C, 3000.0, 800.0, kH_800kPa_200C);
+    in[input - 1] = 0.0;
+    vornax::testing::expectBadInputs(kernel, mixer, in, {{input, text}});
+  }
+}
+
 TEST_F(Type614Test, AFailedPropertyCallLeavesTheOutputsAsTheyWere) {
   kernel.compute(mixer, inlets(1000.0, 1000.0, kH_1MPa_300C, 3000.0, 800.0, kH_800kPa_200C));
   const auto before = kernel.outputs(mixer);

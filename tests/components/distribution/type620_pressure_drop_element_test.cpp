@@ -92,4 +92,13 @@ TEST_F(Type620Test, AFailedPropertyCallLeavesTheOutputsAsTheyWere) {
   EXPECT_EQ(kernel.outputs(element), before);
 }
 
+// Zero flow, enthalpy and drop all pass the checks ("negative" means below 0); an enthalpy of 0
+// at 1 MPa lies below the triple point, so only the property service reports it.
+TEST_F(Type620Test, ZeroIsNotNegative) {
+  kernel.compute(element, {0.0, 0.0, 1000.0, 0.0, 0.0});
+  const auto reports = kernel.reports(element);
+  ASSERT_EQ(reports.size(), 1u);
+  EXPECT_EQ(reports[0].kind, vornax::Report::Kind::KernelError);
+}
+
 }  // namespace

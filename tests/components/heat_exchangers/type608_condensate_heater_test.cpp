@@ -184,6 +184,29 @@ TEST(Type608, OffStatesTakeTheCondensateInletStateAfterAHeatingCall) {
   }
 }
 
+// Boundaries of the counterflow heater, each after a heating call. A condensate exactly the pinch
+// below the source is off: no heat, and output 8 repeats the source inlet. Equal capacity rates
+// (source 2095 kg/h at 2.0 against 1000 kg/h at 4.19) count as a source of the larger rate: the
+// required source temperature is T_max + pinch, 156.836 °C, not the 157.61 °C that the other
+// form, T_ci + pinch + m_c (h_max - h_ci) / C_s, would give.
+TEST(Type608, BoundariesOfTheCounterflowHeater) {
+  ScriptedKernel kernel(VORNAX_COMPONENT_LIBRARY);
+  const int unit = kernel.addUnit(608, parameters(1));
+  kernel.initialize(unit, kStartInputs);
+  kernel.compute(unit, inputs(200.0, 5000.0));
+  ASSERT_GT(kernel.output(unit, 7), 0.0);
+  kernel.compute(unit, inputs(70.0, 5000.0));
+  ASSERT_FALSE(kernel.errorFound());
+  EXPECT_EQ(kernel.output(unit, 7), 0.0);
+  EXPECT_EQ(kernel.output(unit, 8), 70.0);
+  for (const double tSource : {150.0, 200.0}) {
+    SCOPED_TRACE(tSource);
+    kernel.compute(unit, inputs(tSource, 2095.0));
+    ASSERT_FALSE(kernel.errorFound());
+    EXPECT_NEAR(kernel.output(unit, 8), kTMax + 10.0, 1e-9);
+  }
+}
+
 TEST(Type608, AFailedPropertyCallLeavesTheOutputsAsTheyWere) {
   ScriptedKernel kernel(VORNAX_COMPONENT_LIBRARY);
   const int unit = kernel.addUnit(608, parameters(1));

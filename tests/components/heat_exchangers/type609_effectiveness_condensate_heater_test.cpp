@@ -5,10 +5,12 @@
 // the basic equation) with Q = min(eps C_min (T_si - T_ci), m_c (h_max - h_ci)).
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <ostream>
 #include <string>
 #include <vector>
 
+#include "kernel/steam/steam.h"
 #include "kernel/testing/scripted_kernel.h"
 #include "support/expect.h"
 #include "support/reports.h"
@@ -164,6 +166,48 @@ TEST(Type609, OffStatesPassTheInletsAfterAHeatingCall) {
     const std::vector<double> expected = {c.inputs[0], c.inputs[1], c.tCondensate, c.inputs[3],
                                           500.0,       c.inputs[5], 0.0,           0.0};
     vornax::testing::expectOutputsClose(kernel, unit, expected);
+  }
+}
+
+// The kernel's own states, only to place an inlet exactly on a boundary: the temperature it gives
+// the condensate at 500 kPa and enthalpy h, and an enthalpy at which that temperature is exactly
+// T_sat(500 kPa) - 5, the condensate's limit.
+double kernelTemperature(double h_kJkg) {
+  double slots[7] = {0.0, 0.5, h_kJkg, 0.0, 0.0, 0.0, 0.0};
+  EXPECT_EQ(vornax::steam::evaluate(23, slots), vornax::steam::Status::Ok);
+  return slots[0];
+}
+double enthalpyExactlyAtTheLimit() {
+  double saturation[7] = {0.0, 0.5, 0.0, 0.0, 0.0, 0.0, 0.0};
+  EXPECT_EQ(vornax::steam::evaluate(25, saturation), vornax::steam::Status::Ok);
+  const double tMax = saturation[0] - 5.0;
+  double h = kHMax;
+  for (int k = 0; k < 200 && kernelTemperature(h) != tMax; ++k) {
+    h = std::nextafter(h, kernelTemperature(h) < tMax ? 1e9 : 0.0);
+  }
+  EXPECT_EQ(kernelTemperature(h), tMax);
+  return h;
+}
+
+// A source exactly at the condensate temperature, and a condensate exactly at its limit, are off:
+// no heat and an effectiveness of 0 (a heater that ran would report the one requested).
+TEST(Type609, ExactlyAtEitherBoundaryTheHeaterIsOff) {
+  ScriptedKernel kernel(VORNAX_COMPONENT_LIBRARY);
+  const int unit = kernel.addUnit(609, kParameters);
+  kernel.initialize(unit, kStartInputs);
+  const double hAtLimit = enthalpyExactlyAtTheLimit();
+  const std::vector<double> cases[] = {
+      inputs(kernelTemperature(kHCondensate_500kPa_60C), 5000.0, 0.7),
+      inputs(200.0, 5000.0, 0.7, 1000.0, hAtLimit)};
+  for (const auto& in : cases) {
+    SCOPED_TRACE(in[5]);
+    kernel.compute(unit, inputs(200.0, 5000.0, 0.7));
+    ASSERT_GT(kernel.output(unit, 8), 0.0);
+    kernel.compute(unit, in);
+    ASSERT_FALSE(kernel.errorFound());
+    EXPECT_EQ(kernel.output(unit, 7), 0.0);
+    EXPECT_EQ(kernel.output(unit, 8), 0.0);
+    EXPECT_EQ(kernel.output(unit, 1), in[0]);
   }
 }
 

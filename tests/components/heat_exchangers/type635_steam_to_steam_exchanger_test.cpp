@@ -158,6 +158,43 @@ TEST(Type635, AColdInletAtTheLimitGivesNoHeatAndEffectivenessZero) {
   EXPECT_EQ(kernel.output(unit, 8), hVapour_1MPa);
 }
 
+// Effectiveness 1 with a pinch of 0 heats the cold stream to the hot inlet temperature, a hot-end
+// difference of 0 up to the round trip of the properties (here a little below 0): within 1e-9 K
+// that stands the pinch, so the request is met in full, not cut to 0.99. The cold stream, steam
+// at 100 kPa and 130 °C, reaches 300 °C (h from python3-iapws); the hot, at 1 MPa and 300 °C, is
+// 100 times the flow.
+TEST(Type635, EffectivenessOneAtPinchZeroIsMetInFull) {
+  ScriptedKernel kernel(VORNAX_COMPONENT_LIBRARY);
+  const int unit = kernel.addUnit(635, {0.0, 1.0});
+  const double hCold = 2736.7165926089083, hColdAtHotInlet = 3074.5403836253795;
+  const std::vector<double> inputs = {
+      300.0, 1e5, 1000.0, 3051.703185584021, 130.0, 1000.0, 100.0, hCold, 0.0, 0.0, 1.0};
+  kernel.initialize(unit, inputs);
+  kernel.compute(unit, inputs);
+  ASSERT_FALSE(kernel.errorFound()) << kernel.firstText(unit);
+  EXPECT_EQ(kernel.output(unit, 10), 1.0);
+  EXPECT_NEAR(kernel.output(unit, 5), 300.0, 1e-6);
+  expectClose(kernel.output(unit, 9), 1000.0 * (hColdAtHotInlet - hCold), "heat transfer rate");
+}
+
+// A hot inlet 2 K above the cold side's saturation temperature: the cold stream's limit is steam
+// superheated to the hot inlet temperature, not saturated vapour, and the reference heat follows
+// from it. Water at 100 kPa and 20 °C, 100 kg/h, against a large flow of water at 1 MPa and
+// 101.606 °C; effectiveness 0.5, pinch 0 (enthalpies from python3-iapws).
+TEST(Type635, AColdLimitJustAboveSaturationIsSuperheated) {
+  ScriptedKernel kernel(VORNAX_COMPONENT_LIBRARY);
+  const int unit = kernel.addUnit(635, {0.0, 1.0});
+  const double tHot = 101.60591861133764, hHot = 426.54406265847996;
+  const double hCold = 84.01181116713626, hLimit = 2679.0925269236022;
+  const std::vector<double> inputs = {tHot,  1e6,   1000.0, hHot, 20.0, 100.0,
+                                      100.0, hCold, 0.0,    0.0,  0.5};
+  kernel.initialize(unit, inputs);
+  kernel.compute(unit, inputs);
+  ASSERT_FALSE(kernel.errorFound()) << kernel.firstText(unit);
+  EXPECT_EQ(kernel.output(unit, 10), 0.5);
+  expectClose(kernel.output(unit, 9), 0.5 * 100.0 * (hLimit - hCold), "heat transfer rate");
+}
+
 TEST(Type635, AFailedPropertyCallLeavesTheOutputsAsTheyWere) {
   const ReferenceCase c = referenceCases().front();
   ScriptedKernel kernel(VORNAX_COMPONENT_LIBRARY);

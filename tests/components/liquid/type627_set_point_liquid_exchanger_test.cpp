@@ -131,6 +131,11 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"ResonantSmallSource", 0.93164902823224049, 3.942228277740953, 2.4754588939672706,
              66.472400937960359, 172.41643319838391, 0.044888038268641205, 40.437136801716207,
              151.89625506290002},
+        // The set point where the tolerance's factor matters in its last bits: with the
+        // single-precision 1.5E-4 the bypass takes one step (b = 0.0001, Q = 716,418.35 kJ/h);
+        // with the double 0.00015 it would take none (Q = 716,490).
+        Case{"ToleranceFactorOfSinglePrecision", 0.9, 4.19, 4.19, 1000, 200, 1000, 10,
+             180.974350000635},
         // Capacity rates equal at r = 0.
         Case{"EqualCapacityRates", 0.7, 4.19, 4.19, 1000, 95, 1000, 25, 70},
         // Idle: source not above the load, load already at the set point, source not above it,

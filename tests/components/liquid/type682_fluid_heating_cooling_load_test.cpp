@@ -111,6 +111,9 @@ INSTANTIATE_TEST_SUITE_P(
         Demand{"PlainCooling", 3, {20, 0.5, -5}, {15, 0.5, -5, 0, 0, 0}},
         Demand{"PlainHeating", 3, {20, 2, 40}, {30, 2, 40, 0, 0, 0}},
         Demand{"PlainNoFlow", 3, {20, 0, 10}, {20, 0, 0, 0, 0, 0}},
+        // No limit acts however far the heat takes the fluid.
+        Demand{"PlainHeatingFarUp", 3, {20, 1, 4833.2}, {2436.6, 1, 4833.2, 0, 0, 0}},
+        Demand{"PlainCoolingFarDown", 3, {20, 1, -4000}, {-1980, 1, -4000, 0, 0, 0}},
         // Five inputs, limits 0 and 25 °C.
         Demand{"HeatingWithinLimits", 5, {20, 2, 8, 0, 25}, {22, 2, 0, 8, 0, 0}},
         Demand{"HeatingPastTheMaximum", 5, {20, 2, 40, 0, 25}, {25, 2, 0, 20, 0, 20}},

@@ -52,7 +52,7 @@ TEST_F(Type602Test, DeclaresItsInterfaceAndStartsAtZero) {
   vornax::testing::expectGearBoxInterface(kernel, box, 4);
 }
 
-TEST_F(Type602Test, TakesTheEfficiencyAtItsSpeedRatio) {
+TEST_F(Type602Test, TakesTheEfficiencyAtItsSpeedRatioAndLosesItsShareOfTheOutput) {
   const int box = addGearBox();
   // 0.8 of the rated speed, between points; 1.25, held at the curve's last point.
   for (const double ratio : {0.8, 1.25}) {

@@ -33,7 +33,8 @@ TEST_F(Type603Test, DeclaresItsInterfaceAndStartsAtZero) {
   vornax::testing::expectGearBoxInterface(kernel, box, 2);
 }
 
-TEST_F(Type603Test, PassesOnThePowerTimesTheEfficiencyAtTheReducedSpeed) {
+// The losses are taken from the output power, P_out (1 - eta) = 4.75, not P_in - P_out = 5.
+TEST_F(Type603Test, PassesOnThePowerTimesTheEfficiencyAndLosesItsShareOfTheOutput) {
   const int box = addGearBox();
   kernel.compute(box, {100.0, 1800.0});
   EXPECT_NEAR(kernel.output(box, 1), 95.0, kTol);

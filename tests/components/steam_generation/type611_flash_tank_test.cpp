@@ -149,6 +149,36 @@ std::vector<Case> flashCases() {
        {kTsat_150kPa, 0.0, 150.0, kHf_150kPa},
        lossB,
        false},
+      // Large losses for a small flow: saturated liquid at 1 MPa, 10 kg/h, to 150 kPa. From the
+      // inlet temperature the first loss would take the enthalpy below the property range; each
+      // pass takes at most what cooling the water to the surroundings gives (type611_reference.py).
+      // UA/(m c_p) about 1.5: settles as liquid at 84.69 °C.
+      {"a loss of 1.5 times the flow's heat capacity",
+       1.0,
+       63.0,
+       {180.0, 10.0, 1000.0, kHf_1MPa, 150.0, 20.0},
+       {kTsat_150kPa, 0.0, 150.0, kHg_150kPa},
+       {84.69074742011685, 10.0, 150.0, 354.71960488166263},
+       4079.6323945374816,
+       false},
+      // About 15: settled near the surroundings.
+      {"a loss of 15 times the flow's heat capacity",
+       10.0,
+       63.0,
+       {180.0, 10.0, 1000.0, kHf_1MPa, 150.0, 20.0},
+       {kTsat_150kPa, 0.0, 150.0, kHg_150kPa},
+       {30.016946052157493, 10.0, 150.0, 125.94894541497622},
+       6367.338989204337,
+       false},
+      // Surroundings below freezing: the water is held at the triple point.
+      {"surroundings below the triple point",
+       10.0,
+       500.0,
+       {180.0, 10.0, 1000.0, kHf_1MPa, 150.0, -10.0},
+       {kTsat_150kPa, 0.0, 150.0, kHg_150kPa},
+       {0.01, 10.0, 150.0, 0.15278448932087355},
+       7625.300598460894,
+       false},
       // A tank pressure above the inlet's: the tank works at 1000 kPa, without a message.
       {"tank above the inlet pressure",
        0.0,
@@ -253,6 +283,33 @@ TEST_F(Type611Test, AFailedPropertyCallAnywhereLeavesTheOutputs) {
     EXPECT_TRUE(kernel.errorFound());
     EXPECT_EQ(kernel.outputs(tank), before);
     kernel.clearErrors();
+  }
+}
+
+// Far beyond the damping's reach (UA/(m c_p) about 120 and 1200) the passes stay between the
+// inlet state and the surroundings: no property error, the energy balance closes, and the tank
+// settles within the iteration's tolerance of the reference iteration (its path near the bound
+// hangs on rounding, so only that tolerance is compared), or warns.
+TEST_F(Type611Test, LargeLossesNeverLeaveThePropertyRange) {
+  const struct {
+    double lossCoefficient;
+    double t_C;  // type611_reference.py, where it settles
+  } cases[] = {{500.0, 21.32307680520512}, {5000.0, 0.0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.lossCoefficient);
+    const std::vector<double> inputs = {180.0, 10.0, 1000.0, kHf_1MPa, 150.0, 20.0};
+    const int tank = addTank(10.0, c.lossCoefficient, inputs);
+    kernel.compute(tank, inputs);
+    ASSERT_FALSE(kernel.errorFound());
+    const auto& out = kernel.outputs(tank);
+    EXPECT_EQ(out[1], 0.0);
+    EXPECT_EQ(out[5], 10.0);
+    expectClose(out[5] * out[7] + out[8], 10.0 * kHf_1MPa, "energy balance");
+    EXPECT_GE(out[4], 20.0);
+    if (c.t_C > 0.0) {
+      EXPECT_NEAR(out[4], c.t_C, 0.1);
+      EXPECT_TRUE(kernel.messages(tank).empty());
+    }
   }
 }
 

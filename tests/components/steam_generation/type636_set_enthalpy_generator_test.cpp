@@ -123,6 +123,11 @@ const ExchangeCase kCounterflowCases[] = {
     // more and the water leaves as liquid at 245 °C.
     {"ImpossibleEvaporationEndsAtTheHotEnd", generatorInputs(255.0, 2e5, 1e4), 226.8900708386698,
      245.0, 1061.5025976804395},
+    // The same with a source strong enough that the forced cold-end correction would drive the
+    // water to about 300,000 kJ/kg: that heat is held at the desired duty, and the hot end is
+    // corrected as before.
+    {"ImpossibleEvaporationWithAStrongSource", generatorInputs(255.0, 2e6, 1e3), 254.71890070838668,
+     245.0, 1061.5025976804395},
     // Wet to wetter: only the cold end is corrected.
     {"WetToWetColdEnd", generatorInputs(400.0, 2e4, 1e4, kHWet80_kJkg, kHWet20_kJkg, kTSat_C),
      kTSat_C + kPinch, kTSat_C, 1737.3337414620137},

@@ -132,6 +132,18 @@ TEST_F(Type640Test, WithBothInletsClosedTheTankCoolsOrStays) {
   EXPECT_EQ(kernel.output(still, 3), 120.0);
 }
 
+// Steam exactly at the tank pressure is admitted: it heats the tank and leaves as its liquid.
+TEST_F(Type640Test, AnInletExactlyAtTheTankPressureIsAdmitted) {
+  const int tank = addTank(40.0);
+  kernel.compute(tank, tankInputs(0.0, 30.0, 140.0));
+  ASSERT_FALSE(kernel.errorFound());
+  EXPECT_GT(kernel.output(tank, 12), 0.0);
+  EXPECT_GT(kernel.staticValue(tank, 2), 40.0);
+  EXPECT_EQ(kernel.output(tank, 5), kernel.output(tank, 9));
+  EXPECT_EQ(kernel.output(tank, 6), 30.0);
+  EXPECT_LT(kernel.output(tank, 8), 2675.0 / 2.0);
+}
+
 TEST_F(Type640Test, SteamThatWouldBoilTheWaterLeavesItSaturated) {
   const int tank = addTank(100.0);
   kernel.compute(tank, tankInputs(2000.0));

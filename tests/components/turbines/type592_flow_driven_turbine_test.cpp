@@ -325,6 +325,15 @@ TEST_F(Type592Test, PowerAboveTheCapacityWarnsAtTheEndOfEachSuchStep) {
     kernel.lastCall(turbine);
     EXPECT_EQ(kernel.messages(turbine).size(), c.warns ? 2u : 0u) << c.name;
   }
+  // A capacity equal to the power the turbine gives (it does not depend on the capacity): a
+  // fraction of exactly 1 is within the capacity.
+  const int exact = addTurbine(0, 0, power);
+  kernel.compute(exact, turbineInputs(10000.0, 0.85));
+  const int atCapacity = addTurbine(0, 0, kernel.output(exact, 5));
+  kernel.compute(atCapacity, turbineInputs(10000.0, 0.85));
+  kernel.endOfStep(atCapacity);
+  EXPECT_EQ(kernel.output(atCapacity, 7), 1.0);
+  EXPECT_TRUE(kernel.messages(atCapacity).empty());
   // A step that ends with the turbine off does not warn, though the step before did.
   const int turbine = addTurbine(0, 0, power / 2);
   kernel.compute(turbine, turbineInputs(10000.0, 0.85));

@@ -109,6 +109,14 @@ TEST_F(Type593Test, InputChecksReportEveryFailureAndChangeNothing) {
   EXPECT_EQ(kernel.serviceCalls(Service::Steam), 0);
 }
 
+// Zero flow, enthalpy and subcooling pass the checks ("negative" means below 0): the condensate
+// still forms, with no heat.
+TEST_F(Type593Test, ZeroIsNotNegative) {
+  kernel.compute(condenser, steamIn(10.0, 0.0, 0.0, 0.0));
+  EXPECT_TRUE(kernel.reports(condenser).empty());
+  EXPECT_EQ(kernel.output(condenser, 5), 0.0);
+}
+
 TEST_F(Type593Test, AFailedPropertyCallLeavesTheOutputsAsTheyWere) {
   kernel.compute(condenser, steamIn(10.0, 2.0));
   const auto before = kernel.outputs(condenser);

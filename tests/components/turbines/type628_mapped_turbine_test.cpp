@@ -119,6 +119,15 @@ TEST_F(Type628Test, ParametersAreRoundedUpFromATenthBelowTheirBounds) {
     expectFatalReports(kernel, turbine, Report::Kind::BadParameter, c.expected, c.name);
     kernel.clearErrors();
   }
+  // One bad value at a time: each check reads its own parameter.
+  const std::vector<std::pair<int, std::string>> all = cases[1].expected;
+  for (std::size_t bad = 0; bad < all.size(); ++bad) {
+    std::vector<double> parameters = cases[0].parameters;
+    parameters[bad] = cases[1].parameters[bad];
+    const int turbine = addTurbine(parameters);
+    expectFatalReports(kernel, turbine, Report::Kind::BadParameter, {all[bad]}, all[bad].second);
+    kernel.clearErrors();
+  }
 }
 
 TEST_F(Type628Test, AtAGridPointTheMapGivesFlowPowerAndTheImpliedEfficiency) {

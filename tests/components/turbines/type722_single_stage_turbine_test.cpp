@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "components/common/distribution_support.h"
 #include "kernel/testing/scripted_kernel.h"
 #include "support/reports.h"
 #include "support/unit_results.h"
@@ -139,13 +140,17 @@ TEST_F(Type722Test, OffConditionsGiveTheReturnedInletStateAndTheLoadUnmet) {
   EXPECT_NEAR(kernel.output(turbine, 2), 3.0e6 / kDrop, kTolRelative * 3.0e6 / kDrop);
 }
 
+// Compressed water, and saturated liquid (quality exactly 0: the boundary belongs to the liquid).
 TEST_F(Type722Test, LiquidAtTheInletIsFatalEvenWhenTheTurbineIsOff) {
-  for (const double control : {1.0, 0.0}) {
+  const double liquids[] = {kH_4MPa_200C, distribution::kernelSaturationEnthalpy(4000.0, 0.0)};
+  for (const auto& [control, hLiquid] :
+       {std::pair{1.0, liquids[0]}, std::pair{0.0, liquids[0]}, std::pair{1.0, liquids[1]}}) {
+    SCOPED_TRACE(hLiquid);
     const int turbine = addTurbine();
     kernel.compute(turbine, turbineInputs(3.0e6));
     const auto before = kernel.outputs(turbine);
     std::vector<double> in = turbineInputs(3.0e6, 0.85, 1.0e6, control);
-    in[3] = kH_4MPa_200C;
+    in[3] = hLiquid;
     kernel.compute(turbine, in);
     EXPECT_TRUE(kernel.errorFound());
     EXPECT_EQ(kernel.outputs(turbine), before) << "control " << control;
