@@ -8,7 +8,6 @@
 // walk's repeated subtraction leaves it (repeated_steps.h), and the relative humidity rises as the
 // air moves down its wet-bulb line, so the first step that reaches the desired humidity is found
 // in some 17 calls. The answer is the walk's, bit for bit (the tests keep the walk to compare).
-#include <algorithm>
 #include <cmath>
 
 #include "components/air_treatment/evaporative_air.h"
@@ -67,7 +66,7 @@ struct Type507 : air::EvaporativeDevice {
   // left in `psy` is that of the step where the walk stops.
   bool humidify() {
     const long bound = static_cast<long>(std::ceil((inlet.dryBulb - inlet.wetBulb) / kStep_K)) + 2;
-    const long last = std::min(bound, firstStepBelow(inlet.wetBulb - kStep_K, bound));
+    const long last = firstStepBelow(inlet.wetBulb - kStep_K, bound);
     bool reached = false;
     if (!reachesAt(0, reached)) return false;
     if (reached || last == 0) return true;
@@ -95,7 +94,8 @@ struct Type507 : air::EvaporativeDevice {
     return true;
   }
 
-  // The first step whose temperature is below `limit`, or `bound` when none before it is.
+  // The first step whose temperature is below `limit`, or `bound` when none before it is (never
+  // more than `bound`).
   long firstStepBelow(double limit, long bound) const {
     if (!(temperatureAt(bound) < limit)) return bound;
     long above = -1, below = bound;  // temperatureAt(above) >= limit > temperatureAt(below)

@@ -154,6 +154,10 @@ TEST_F(Type507Test, StopsBitForBitWhereTheWalkDownTheWetBulbLineStops) {
       {45.0, 0.0, 5.0, 2000.0, 0.8, 0.02, 1.0, 99.999},
       {-15.0, 0.0, 40.0, 2000.0, 1.0, 0.0, 1.0, 95.0},  // over ice, through no zero crossing
       {2.0, 0.0, 10.0, 2000.0, 1.0, 0.0, 1.0, 100.0},   // down through 0 °C
+      // Saturated air asked for a humidity that is not a number runs: its wet bulb is its dry
+      // bulb, so the first step lands exactly on the wet bulb less one step, which is not below
+      // it; the walk ends at the second.
+      {30.0, 0.0, 100.0, 2000.0, 1.0, 0.0, 1.0, std::nan("")},
   };
   std::mt19937_64 random(507);
   std::uniform_real_distribution<double> unit(0.0, 1.0);
@@ -179,6 +183,30 @@ TEST_F(Type507Test, StopsBitForBitWhereTheWalkDownTheWetBulbLineStops) {
     EXPECT_EQ(kernel.outputs(unit), expected);
   }
   EXPECT_GT(walked, 100000);  // the walks really were long
+}
+
+// The device runs only while the air after the drop is drier than desired: a desired humidity
+// exactly that of the unchanged air leaves it off; one a hair above runs it.
+TEST_F(Type507Test, ADesiredHumidityExactlyThatOfTheAirLeavesItOff) {
+  double unchanged[9] = {kDry[4], kDry[0], 0.0, kDry[2] / 100.0};
+  ASSERT_EQ(vornax::air::evaluate(2, unchanged), vornax::air::Status::Ok);
+  unchanged[0] = kDry[4] - kDry[5];  // the same humidity ratio and enthalpy at the outlet
+  ASSERT_EQ(vornax::air::evaluate(7, unchanged), vornax::air::Status::Ok);
+  const double rh = unchanged[3];
+  double desiredPercent = 100.0 * rh;
+  while (desiredPercent / 100.0 < rh) desiredPercent = std::nextafter(desiredPercent, 200.0);
+  while (desiredPercent / 100.0 > rh) desiredPercent = std::nextafter(desiredPercent, 0.0);
+  ASSERT_EQ(desiredPercent / 100.0, rh);
+  std::vector<double> inputs = kDry;
+  inputs[7] = desiredPercent;
+  const int unit = addHumidifier(inputs);
+  kernel.compute(unit, inputs);
+  ASSERT_FALSE(kernel.errorFound());
+  EXPECT_EQ(kernel.output(unit, 6), 0.0) << "off at exactly the unchanged humidity";
+  inputs[7] = std::nextafter(desiredPercent, 200.0);
+  while (inputs[7] / 100.0 <= rh) inputs[7] = std::nextafter(inputs[7], 200.0);
+  kernel.compute(unit, inputs);
+  EXPECT_EQ(kernel.output(unit, 6), kParasitic_kJh) << "running just above it";
 }
 
 TEST_F(Type507Test, ReportsBadParametersAndInputs) {

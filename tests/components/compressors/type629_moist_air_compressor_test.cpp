@@ -161,6 +161,26 @@ TEST_F(Type629Test, VapourPressureNotBelowTheInletPressureWarnsAndSetsNothing) {
             "humidity ratio cannot be found. The compressor has not been calculated.");
 }
 
+// As for the dry-air compressor: a pressure ratio of 272 from 120 °C runs the substitution past
+// the specific-heat correlation, which stops the unit with its own fatal message (not the
+// property service's, at some 3000 °C), the outputs of the call before kept.
+TEST_F(Type629Test, StopsWhereTheSpecificHeatCorrelationEnds) {
+  const int unit = addCompressor(1, kMode1Inlet);
+  kernel.compute(unit, kMode1Inlet.inputs());
+  const std::vector<double> before = kernel.outputs(unit);
+  kernel.compute(unit, {120.0, 0.001, 0.0, 957030.0, 3.6702220187685968, 1000.0,
+                        0.9179434123342507, 0.5});
+  ASSERT_TRUE(kernel.errorFound());
+  const auto messages = kernel.messages(unit);
+  ASSERT_EQ(messages.size(), 1u) << kernel.firstText(unit);
+  EXPECT_EQ(messages[0].severity, "FATAL");
+  EXPECT_EQ(messages[0].text,
+            "The compressed air leaves the range of the specific-heat correlation of air: its mean "
+            "specific heat falls to the gas constant or below. The pressure ratio is too large for "
+            "the inlet temperature.");
+  EXPECT_EQ(kernel.outputs(unit), before);
+}
+
 // An inlet pressure of 0 (or a compressor switched off) gives the not-running state in either
 // humidity mode, before any humidity ratio is needed: the stream passes on with the humidity as
 // given, and no warning. Each case follows a running call, so stale outputs would show.
