@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "cli/design_command.h"
+#include "cli/diagram_command.h"
 #include "cli/model_commands.h"
 #include "cli/property_commands.h"
 #include "cli/suggestions.h"
@@ -30,6 +31,7 @@ Examples:
   vornax optimize plant.yaml --vary turbine.isentropic_efficiency=0.8:0.9 --maximize net_efficiency
   vornax weather examples/weather/synthetic_temperate.epw -o weather.csv
   vornax design examples/rankine/rankine-design.yaml -o rankine-sized.yaml
+  vornax diagram examples/chp/chp.yaml -o chp.svg --at 12
 )";
 }  // namespace
 
@@ -49,6 +51,7 @@ int main(int argc, char** argv) {
   vornax::cli::addOptimizeCommand(app, library);
   vornax::cli::addWeatherCommand(app);
   vornax::cli::addDesignCommand(app, library);
+  vornax::cli::addDiagramCommand(app, library);
   const std::vector<std::string> arguments(argv + 1, argv + argc);
   if (const std::string unknown = vornax::cli::helpOfUnknownCommand(app, arguments);
       !unknown.empty()) {

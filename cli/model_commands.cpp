@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <memory>
+#include <span>
 #include <vector>
 
 #include "cli/design_command.h"
@@ -18,6 +19,7 @@
 #include "kernel/sim/display_units.h"
 #include "kernel/sim/overrides.h"
 #include "kernel/sim/simulation.h"
+#include "kernel/sim/streams.h"
 
 namespace vornax::cli {
 
@@ -245,6 +247,38 @@ void printVariables(const char* heading, const VornaxInterface& interface) {
   }
 }
 
+const char* slotSource(int from) {
+  switch (from) {
+    case VORNAX_SLOT_INPUT:
+      return "input";
+    case VORNAX_SLOT_OUTPUT:
+      return "output";
+    default:
+      return "parameter";
+  }
+}
+
+// The streams the library declares for the type: direction, name, kind and the variable of each
+// slot.
+void printStreams(std::span<const VornaxStream> streams) {
+  if (streams.empty()) return;
+  std::printf("Streams ('#' is the port):\n");
+  for (const VornaxStream& s : streams) {
+    const auto kind = static_cast<sim::StreamKind>(s.kind);
+    std::string slots;
+    for (int k = 0; k < VORNAX_STREAM_SLOTS; ++k) {
+      if (s.slots[k].from == VORNAX_SLOT_NONE) continue;
+      slots += fmt::format("{}{} = {} {}", slots.empty() ? "" : ", ", sim::slotRole(kind, k),
+                           slotSource(s.slots[k].from), s.slots[k].name);
+    }
+    const char* role = s.role == VORNAX_ROLE_PRODUCT ? " (product)"
+                       : s.role == VORNAX_ROLE_LOSS  ? " (loss)"
+                                                     : "";
+    fmt::print("  {:<3}  {:<22} {:<12} {}{}\n", s.direction == VORNAX_STREAM_IN ? "in" : "out",
+               s.name, sim::streamKindName(kind), slots, role);
+  }
+}
+
 // A table cell: a '|' in a meaning would end the cell early.
 std::string cell(const char* text) {
   std::string escaped;
@@ -316,6 +350,7 @@ void describeType(int type, bool markdown, const std::string& libraryPath) {
   printVariables("Inputs", d->inputs);
   printVariables("Outputs", d->outputs);
   if (d->staticValues > 0) std::printf("Stored values: %d\n", d->staticValues);
+  printStreams(sim::streamsOfType(library->catalogue(), type));
 }
 
 void listTypes(const std::string& libraryPath) {

@@ -57,10 +57,64 @@ typedef struct VornaxCatalogueEntry {
   VornaxEntryPoint entry;
 } VornaxCatalogueEntry;
 
+/* Streams (catalogue version 2): which variables of a component form one stream through a port.
+ * A stream is a kind of flow, a direction (into or out of the unit) and up to four slots, each a
+ * variable named by where it lives (input, output or parameter) and its name. The slots of each
+ * kind, in order:
+ *   water/steam: temperature TE1, pressure PR2, specific enthalpy SE1, mass flow MF1
+ *   moist air:   temperature TE1, humidity ratio DM1 (none: dry air), mass flow of dry air MF1,
+ *                pressure PR2 or PR4 (none: at the dead-state pressure)
+ *   liquid:      temperature TE1, mass flow MF1, specific heat DM1 (none: water, 4.19 kJ/(kg K))
+ *   power:       power PW1 (shaft or electric)
+ *   heat:        heat rate PW1, temperature TE1 at which it crosses the unit's boundary (none: the
+ *                surroundings, at the dead state)
+ *   fuel:        the rate of energy released by the fuel PW1
+ * A '#' in the stream's name and in its slot names stands for a port number: the stream is then
+ * repeated for every port whose variables the unit has ("extraction#" over extraction1_flow, ...).
+ * The role says which side of a plant's exergy account a stream leaving the plant falls on:
+ * power and heat leaving are products, materials leaving are losses, unless the role says
+ * otherwise. */
+enum {
+  VORNAX_STREAM_WATER_STEAM = 1,
+  VORNAX_STREAM_MOIST_AIR = 2,
+  VORNAX_STREAM_LIQUID = 3,
+  VORNAX_STREAM_POWER = 4,
+  VORNAX_STREAM_HEAT = 5,
+  VORNAX_STREAM_FUEL = 6
+};
+enum { VORNAX_STREAM_IN = 1, VORNAX_STREAM_OUT = 2 };
+enum {
+  VORNAX_SLOT_NONE = 0,
+  VORNAX_SLOT_INPUT = 1,
+  VORNAX_SLOT_OUTPUT = 2,
+  VORNAX_SLOT_PARAMETER = 3
+};
+enum { VORNAX_ROLE_USUAL = 0, VORNAX_ROLE_PRODUCT = 1, VORNAX_ROLE_LOSS = 2 };
+
+#define VORNAX_STREAM_SLOTS 4
+
+typedef struct VornaxStreamSlot {
+  int from; /* VORNAX_SLOT_... */
+  const char* name;
+} VornaxStreamSlot;
+
+typedef struct VornaxStream {
+  int type; /* the component's type number */
+  const char* name;
+  int kind;
+  int direction;
+  int role;
+  VornaxStreamSlot slots[VORNAX_STREAM_SLOTS];
+} VornaxStream;
+
 typedef struct VornaxCatalogue {
-  int version; /* 1 */
+  int version; /* 1; 2 adds the streams */
   int count;
   const VornaxCatalogueEntry* entries;
+  /* version 2 and later: every stream of every component, grouped by type in the order of the
+   * entries */
+  const VornaxStream* streams;
+  int streamCount;
 } VornaxCatalogue;
 
 #define VORNAX_CATALOGUE_SYMBOL "vornax_component_catalogue"

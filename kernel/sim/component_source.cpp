@@ -8,6 +8,7 @@
 
 #include "framework/unit_by_parameter.h"
 #include "kernel/platform.h"
+#include "kernel/sim/streams.h"
 
 namespace vornax::sim {
 
@@ -17,6 +18,10 @@ VornaxEntryPoint LibraryComponents::entry(int type) const {
 
 const VornaxDescriptor* LibraryComponents::descriptor(int type) const {
   return library_.descriptor(type);
+}
+
+std::span<const VornaxStream> LibraryComponents::streams(int type) const {
+  return streamsOfType(library_.catalogue(), type);
 }
 
 std::string LibraryComponents::describe() const {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <map>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,8 @@ class ComponentSource {
   virtual const VornaxDescriptor* descriptor(int type) const = 0;
   // "the component library 'path'", for messages.
   virtual std::string describe() const = 0;
+  // The streams the source declares for a type; none unless it says.
+  virtual std::span<const VornaxStream> streams(int) const { return {}; }
 };
 
 // The components of a loaded library. The library must outlive the source and every model loaded
@@ -35,6 +38,7 @@ class LibraryComponents : public ComponentSource {
   VornaxEntryPoint entry(int type) const override;
   const VornaxDescriptor* descriptor(int type) const override;
   std::string describe() const override;
+  std::span<const VornaxStream> streams(int type) const override;
 
  private:
   const ComponentLibrary& library_;

@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -100,6 +101,8 @@ struct UnitModel {
   // The descriptor's names of the unit's inputs and outputs (empty without a descriptor).
   std::vector<NamedVariable> inputNames;
   std::vector<NamedVariable> outputNames;
+  // The component's streams as its library declares them (kernel/sim/streams.h); empty when none.
+  std::span<const VornaxStream> streams;
 };
 
 // A recorded value: a unit output or an expression.
@@ -138,6 +141,12 @@ struct SummaryItem {
   SourcePosition unitWhere;  // of `unit:`, or the item
 };
 
+// The state of the surroundings the exergy of a stream is measured from.
+struct DeadState {
+  double temperature_C = 15.0;
+  double pressure_kPa = 101.325;
+};
+
 // How the solver speeds up the substitution of loop inputs within a step.
 enum class Acceleration { None, Wegstein };
 
@@ -154,6 +163,8 @@ struct SimulationSettings {
   // The date hour 0 falls on: the summary then reports each period of `period`.
   std::optional<CalendarDate> startDate;
   ReportPeriod period = ReportPeriod::Month;
+  // `dead_state:` given: the exergy of every stream and the exergy account of every step.
+  std::optional<DeadState> deadState;
   // Number of steps after the start time; the results have stepCount() + 1 rows.
   int stepCount() const;
   double timeOfStep(int k) const { return start_h + k * step_h; }

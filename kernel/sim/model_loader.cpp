@@ -350,9 +350,10 @@ class Loader {
     }
     checkKeys(node,
               {"start", "stop", "step", "tolerance", "max_iterations", "acceleration", "start_date",
-               "period"},
+               "period", "dead_state"},
               "", "the simulation section");
     readAcceleration(node["acceleration"]);
+    readDeadState(node["dead_state"]);
     SimulationSettings& s = model_.simulation;
     if (node["start_date"]) report(setStartDate(s, node["start_date"].Scalar()), node);
     if (node["period"]) report(setPeriod(s, node["period"].Scalar()), node);
@@ -381,6 +382,41 @@ class Loader {
     if (!problem) return;
     const YAML::Node key = section[problem->key];
     error(key ? key : section, "", problem->message, problem->fix);
+  }
+
+  // `dead_state: {temperature: 15, pressure: 101.325}` (°C, kPa): the surroundings of the exergy
+  // account; either key may be left out.
+  void readDeadState(const YAML::Node& node) {
+    if (!node) return;
+    const char* fix = "write 'dead_state: {temperature: 15, pressure: 101.325}' (°C, kPa)";
+    if (!node.IsMap()) {
+      error(node, "", "dead_state gives a temperature and a pressure", fix);
+      return;
+    }
+    checkKeys(node, {"temperature", "pressure"}, "", "dead_state");
+    DeadState dead;
+    bool ok = true;
+    if (node["temperature"]) {
+      ok &= number(node["temperature"], "", "the dead-state temperature", dead.temperature_C);
+    }
+    if (node["pressure"]) {
+      ok &= number(node["pressure"], "", "the dead-state pressure", dead.pressure_kPa);
+    }
+    if (ok && !(dead.temperature_C > -273.15 && dead.temperature_C < 2000.0)) {
+      error(node["temperature"], "",
+            fmt::format("the dead-state temperature {} °C is not a temperature of surroundings",
+                        readableNumber(dead.temperature_C)),
+            fix);
+      ok = false;
+    }
+    if (ok && !(dead.pressure_kPa > 0.0)) {
+      error(node["pressure"], "",
+            fmt::format("the dead-state pressure {} kPa must be above 0",
+                        readableNumber(dead.pressure_kPa)),
+            fix);
+      ok = false;
+    }
+    if (ok) model_.simulation.deadState = dead;
   }
 
   void readAcceleration(const YAML::Node& node) {
@@ -518,6 +554,7 @@ class Loader {
       return;
     }
     unit.descriptor = components_.descriptor(unit.type);
+    unit.streams = components_.streams(unit.type);
   }
 
   void readParameters(const YAML::Node& item, UnitModel& unit) {

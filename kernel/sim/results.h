@@ -11,8 +11,10 @@
 #include <vector>
 
 #include "kernel/kernel.h"
+#include "kernel/sim/exergy.h"
 #include "kernel/sim/model.h"
 #include "kernel/sim/period_report.h"
+#include "kernel/sim/streams.h"
 
 namespace vornax::sim {
 
@@ -124,6 +126,9 @@ struct RunResult {
   // written.
   PeriodReport periods;
   std::string periodsFile;
+  // The values of every stream at every kept step, and the exergy account (with a dead state).
+  StreamRecord streams;
+  ExergyResult exergy;
 
   // A recorded series by "unit.output", "unit.6" or the name of a recorded expression. Throws
   // std::out_of_range listing the recorded names.

@@ -27,6 +27,7 @@
 #include "kernel/sim/output_paths.h"
 #include "kernel/sim/recorder.h"
 #include "kernel/sim/simulation.h"
+#include "kernel/sim/stream_tap.h"
 #include "kernel/sim/summary.h"
 #include "kernel/sim/weather_source.h"
 
@@ -561,6 +562,7 @@ class Simulator {
 
   void simulate() {
     buildNetwork();
+    tapStreams();
     recorder_.build(recorderNetwork(), model_.recordResidual ? &stepResidual_ : nullptr);
     if (options_.keepValues) {
       // Room for every row of ordinary runs; very long ones grow as they go.
@@ -636,6 +638,7 @@ class Simulator {
     measureResidual();
     if (!converged) warnNotConverged(pass);
     round(CallKind::EndOfStep);
+    if (streams_) streams_->sample(time_, units_);
     passes_.add(pass);
     if (options_.keepValues) iterations_.push_back(pass);
     ++completedSteps_;
@@ -652,6 +655,16 @@ class Simulator {
       return false;
     }
     return true;
+  }
+
+  void tapStreams() {
+    if (!StreamTap::wanted(model_, options_.keepValues)) return;
+    streams_ = std::make_unique<StreamTap>(model_, options_.keepValues);
+    if (ExergyAccount* account = streams_->account()) {
+      account->onWarning = [this](const std::string& text) {
+        solverMessage("WARNING", text, CallKind::EndOfStep);
+      };
+    }
   }
 
   // The residual the step is accepted at: over the connected inputs, the largest relative
@@ -817,6 +830,7 @@ class Simulator {
     if (!recorder_.file().close()) stopOnWriteFailure(recorder_.file());
     result.rowsWritten = recorder_.file().rowsWritten();
     result.periods = recorder_.takePeriods();
+    if (streams_) result.streams = streams_->takeRecord(), result.exergy = streams_->takeExergy();
     writePeriods(result);
     result.interrupted = interrupted_;
     result.completed = !stopped_;
@@ -979,6 +993,7 @@ class Simulator {
   OutputHistory history_;
 
   Recorder recorder_;
+  std::unique_ptr<StreamTap> streams_;
   std::vector<int> iterations_;
   IterationCounts passes_;
   long completedSteps_ = 0;

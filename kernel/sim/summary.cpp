@@ -102,6 +102,7 @@ std::string formatSummary(const RunResult& result, const Model& model) {
     text += fmt::format("{} = {:.6g}{}\n", v.name, v.value, v.unit.empty() ? "" : " " + v.unit);
   }
   if (!result.periods.empty()) text += formatPeriodTable(result.periods);
+  text += formatExergySummary(result.exergy);
   text += fmt::format("warnings: {}, errors: {}, non-converged steps: {}\n", result.warnings,
                       result.errors, result.nonConvergedSteps);
   if (result.nonFiniteValues > 0) {

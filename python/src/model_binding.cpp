@@ -265,6 +265,8 @@ py::dict run(const LoadedModel& loaded, const std::string& resultsFile, const st
   d["periods"] = toPython(result.periods);
   const auto& date = loaded.model.simulation.startDate;
   d["start_date"] = date ? sim::formatDate(*date) : std::string();
+  d["streams"] = streamsToPython(loaded.model, result.streams);
+  d["exergy"] = exergyToPython(result.exergy);
   return d;
 }
 
@@ -374,6 +376,14 @@ void addModelBindings(py::module_& module) {
       .def("run", &run, py::arg("results_file") = "", py::arg("log_file") = "",
            py::arg("keep_values") = true, py::arg("strict") = false,
            py::arg("property_cache") = true, "Runs the model; see vornax.Model.run.")
+      .def(
+          "diagram",
+          [](const LoadedModel& m, const py::object& values, const std::string& title,
+             const std::string& format) { return diagramOf(m.model, values, title, format); },
+          py::arg("values") = py::none(), py::arg("title") = "", py::arg("format") = "svg",
+          "The plant diagram (python/vornax/views.py).")
+      .def_property_readonly("streams",
+                             [](const LoadedModel& m) { return plantStreamsOf(m.model); })
       .def_property_readonly("path", [](const LoadedModel& m) { return m.model.path; })
       .def_property_readonly("directory", [](const LoadedModel& m) { return m.model.directory; })
       .def_property_readonly("library", [](const LoadedModel& m) { return m.library->path(); })

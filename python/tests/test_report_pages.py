@@ -79,7 +79,10 @@ def test_a_year_with_a_start_date_reads_as_dates_and_daily_means(browser, year, 
     out = Path(vornax.report(year, tmp_path / "year.html", periods=periods))
     text = out.read_text()
     shown = assert_reads_well(out, tmp_path / "shots")
-    assert shown.figures == len(year.frame.columns)
+    # One figure per recorded value among the plots (the plant's views add their own before them).
+    plots = text[text.index("<h2>Plots</h2>") :]
+    assert plots.count('<figure class="plot"') == len(year.frame.columns)
+    assert shown.figures >= len(year.frame.columns)
     page = Page(text)
     # The period table: twelve months, split so that no part is wider than the page.
     months = [f"2026-{m:02d}" for m in range(1, 13)]

@@ -132,7 +132,9 @@ def test_report_of_a_results_file_has_every_recorded_value(run_files, rankine):
 def test_report_of_a_result_and_of_a_sweep(rankine, tmp_path):
     result = vornax.load(rankine).set("simulation.stop", 6).run()
     page = Page(open(vornax.report(result, tmp_path / "r.html")).read())
-    assert sorted(page.figures) == sorted(result.frame.columns)
+    # A plot of each recorded value, and the plant's views (vornax.views).
+    views = ["T-s diagram", "energy flows", "exergy account"]
+    assert sorted(page.figures) == sorted([*result.frame.columns, *views])
     assert f"{result.summary['net_efficiency']:.6g}" in page.cells
     table = vornax.sweep(
         rankine,
@@ -141,7 +143,7 @@ def test_report_of_a_result_and_of_a_sweep(rankine, tmp_path):
     )
     sweep_page = Page(open(vornax.report(table, tmp_path / "s.html")).read())
     assert sorted(sweep_page.figures) == sorted(
-        name for name, _, _ in vornax.load(rankine).summary_items
+        [*(name for name, _, _ in vornax.load(rankine).summary_items), *views]
     )
     assert any("isentropic efficiency is greater than 1" in cell for cell in sweep_page.cells)
 

@@ -82,6 +82,7 @@ _SUBMODULES = {
     "quantities",
     "reports",
     "sweeps",
+    "views",
     "weather_files",
 }
 _SUBMODULES |= {"cluster", "optimization", "optimization_plots"}

@@ -34,7 +34,15 @@ def _report(args: argparse.Namespace) -> int:
 
     if _same_file(args.output, args.results):
         raise SystemExit(f"vornax report: the report would overwrite the results '{args.results}'")
-    report(args.results, args.output, log=args.log, periods=args.periods, title=args.title)
+    report(
+        args.results,
+        args.output,
+        log=args.log,
+        periods=args.periods,
+        title=args.title,
+        model=args.model,
+        at=args.at,
+    )
     print(f"report: {args.output}")
     return 0
 
@@ -166,6 +174,10 @@ def parser() -> argparse.ArgumentParser:
     report.add_argument("--log", help="the run log (default: beside the results, ending .log)")
     report.add_argument("--periods", help="a period table (CSV) to include")
     report.add_argument("--title", help="the page's title")
+    report.add_argument("--model", help="the model, run once to show its plant, cycle and exergy")
+    report.add_argument(
+        "--at", type=float, help="the hour of the plant diagram (default: the hour of peak load)"
+    )
     report.set_defaults(run=_report)
     sweep = commands.add_parser(
         "sweep",

@@ -184,6 +184,45 @@ class Result:
 
         return duration_curve(self, names, ax=ax)
 
+    # The views of the plant and its run (vornax.views).
+    @property
+    def streams(self) -> pandas.DataFrame:
+        """Every stream's values, energy and exergy by time; see vornax.views.stream_frame."""
+        from vornax.views import stream_frame
+
+        return stream_frame(self)
+
+    @property
+    def exergy(self) -> pandas.DataFrame:
+        """The exergy account of every step; see vornax.views.exergy_frame."""
+        from vornax.views import exergy_frame
+
+        return exergy_frame(self)
+
+    def diagram(self, at: float | None = None, format: str = "svg") -> str | bytes:
+        """The plant diagram with the streams' values at hour `at`; see vornax.views.diagram."""
+        from vornax.views import diagram
+
+        return diagram(self, at=at, format=format)
+
+    def ts_diagram(self, at: float | None = None, ax: Any = None) -> Any:
+        """The T-s diagram of the water/steam streams at hour `at`; see vornax.views."""
+        from vornax.views import ts_diagram
+
+        return ts_diagram(self, at=at, ax=ax)
+
+    def hs_diagram(self, at: float | None = None, ax: Any = None) -> Any:
+        """The h-s diagram of the water/steam streams at hour `at`; see vornax.views."""
+        from vornax.views import hs_diagram
+
+        return hs_diagram(self, at=at, ax=ax)
+
+    def sankey(self, ax: Any = None) -> Any:
+        """The run's energy flows as a Sankey diagram; see vornax.views.sankey."""
+        from vornax.views import sankey
+
+        return sankey(self, ax=ax)
+
     def __repr__(self) -> str:
         state = "converged" if self.converged else ("completed" if self.completed else "stopped")
         return (
@@ -295,6 +334,7 @@ class Model:
             property_cache,
         )
         result = Result(core, self._path, self._overrides)
+        result._model_core = self._core  # for the plant diagram
         if not result.completed:
             raise RunError(result.stop_reason, result)
         return result

@@ -71,6 +71,8 @@ class RunData:
     start_date: datetime.date | None = None
     # Columns of a results file that hold text, with the first such cell: not plotted.
     left_out: list[str] = field(default_factory=list)
+    # Sections of other modules (the plant views of vornax.views), placed before the plots.
+    extra: list[str] = field(default_factory=list)
 
     @property
     def time_axis(self) -> TimeAxis:
@@ -210,12 +212,17 @@ def psychrometric_section(data: RunData) -> str:
     return report_section(data.frame, svg)
 
 
+def extra_sections(data: RunData) -> str:
+    return "".join(data.extra)
+
+
 RUN_SECTIONS: list[Callable[[RunData], str]] = [
     summary_section,
     statistics_section,
     periods_section,
     log_section,
     psychrometric_section,
+    extra_sections,
     plots_section,
 ]
 
@@ -235,6 +242,8 @@ class SweepData:
     title: str
     frame: pandas.DataFrame
     units: dict[str, str] = field(default_factory=dict)
+    # Sections of other modules (the plant views of vornax.views), after the plots.
+    extra: list[str] = field(default_factory=list)
 
     @property
     def swept(self) -> list[str]:
@@ -287,12 +296,21 @@ def sweep_plots_section(data: SweepData) -> str:
     return "".join(plots)
 
 
-SWEEP_SECTIONS: list[Callable[[SweepData], str]] = [cases_section, sweep_plots_section]
+SWEEP_SECTIONS: list[Callable[[SweepData], str]] = [
+    cases_section,
+    sweep_plots_section,
+    lambda data: "".join(data.extra),
+]
 
 
-def sweep_page(frame: pandas.DataFrame, title: str, units: dict[str, str] | None = None) -> str:
+def sweep_page(
+    frame: pandas.DataFrame,
+    title: str,
+    units: dict[str, str] | None = None,
+    extra: list[str] | None = None,
+) -> str:
     """The HTML page of a sweep: its table and each summary value against the swept variables."""
-    data = SweepData(title, frame, units or {})
+    data = SweepData(title, frame, units or {}, extra or [])
     return page(title, [section(data) for section in SWEEP_SECTIONS])
 
 
@@ -452,21 +470,49 @@ def _header_of(path: str) -> pandas.DataFrame:
         ) from None
 
 
-def _page_of(source: Any, log: str | None, periods: Any, title: str | None, start_date: Any) -> str:
+def _plant_views(source: Any, model: Any, at: float | None) -> list[str]:
+    """The plant's sections (vornax.views) for a Result, or for the model of a sweep or results."""
+    from vornax.views import report_sections
+
+    if hasattr(source, "frame") and hasattr(source, "_core"):
+        return report_sections(source, at)
+    model = model or getattr(source, "attrs", {}).get("model")
+    if model is None:
+        return []
+    import vornax
+
+    return report_sections(vornax.load(model).run(), at)
+
+
+def _page_of(
+    source: Any,
+    log: str | None,
+    periods: Any,
+    title: str | None,
+    start_date: Any,
+    extra: list[str],
+) -> str:
     import pandas
 
     if isinstance(source, pandas.DataFrame):
-        return sweep_page(source, title or "vornax sweep")
+        return sweep_page(source, title or "vornax sweep", extra=extra)
     if hasattr(source, "frame"):
         data = _from_result(source, periods)
     else:
         path = os.fspath(source)
         if is_sweep_table(_header_of(path)):
             frame = pandas.read_csv(path, keep_default_na=True)
-            return sweep_page(frame, title or f"vornax sweep: {os.path.basename(path)}")
+            return sweep_page(
+                frame, title or f"vornax sweep: {os.path.basename(path)}", extra=extra
+            )
         data = _from_files(path, log, periods)
     return run_page(
-        replace(data, title=title or data.title, start_date=start_date or data.start_date)
+        replace(
+            data,
+            title=title or data.title,
+            start_date=start_date or data.start_date,
+            extra=extra,
+        )
     )
 
 
@@ -477,6 +523,8 @@ def report(
     periods: Any = None,
     title: str | None = None,
     start_date: Any = None,
+    model: Any = None,
+    at: float | None = None,
 ) -> str:
     """Writes the HTML report of a run or a sweep to `output` and returns its path.
 
@@ -485,9 +533,13 @@ def report(
     the extension .log). periods: a period table, as a DataFrame or a CSV path (default: the
     Result's, or for a results file RESULTS-monthly.csv, -weekly.csv or -daily.csv beside it).
     start_date: the date hour 0 falls on, for dates on the time axes (default: the model's, or
-    what the period table tells). Raises ValueError for a file that is not a results table.
+    what the period table tells). model: for a results file or a sweep, the model whose plant to
+    show (a sweep of vornax.sweep names its own); it is run once for the values. at: the hour of
+    the plant diagram and the T-s diagram (default: the hour of peak load). Raises ValueError for
+    a file that is not a results table.
     """
-    text = _page_of(source, log, _periods_of(periods), title, _date(start_date))
+    extra = _plant_views(source, model, at)
+    text = _page_of(source, log, _periods_of(periods), title, _date(start_date), extra)
     with open(output, "w", encoding="utf-8") as f:
         f.write(text)
     return os.fspath(output)

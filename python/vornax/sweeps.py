@@ -388,6 +388,7 @@ def sweep(
     table = pandas.DataFrame([rows[i] for i in sorted(rows)], columns=columns)
     table.attrs["units"] = units_of(model, columns) if model else {}
     table.attrs["unfinished"] = len(case_list) - len(rows)
+    table.attrs["model"] = path  # the report shows its plant
     return table
 
 

@@ -41,10 +41,10 @@ INSTANTIATE_TEST_SUITE_P(
              "vornax: unknown command 'lst'; did you mean 'list'?"},
         Typo{"Nothing", "frobnicate",
              "vornax: unknown command 'frobnicate'; the commands are run, check, describe, list, "
-             "steam, air, data, sweep, optimize, weather, design"},
+             "steam, air, data, sweep, optimize, weather, design, diagram"},
         Typo{"HelpOfAnUnknownCommand", "frobnicate --help",
              "vornax: unknown command 'frobnicate'; the commands are run, check, describe, list, "
-             "steam, air, data, sweep, optimize, weather, design"},
+             "steam, air, data, sweep, optimize, weather, design, diagram"},
         Typo{"HelpOfATypo", "--help rn", "vornax: unknown command 'rn'; did you mean 'run'?"},
         Typo{"Option", "describe 596 --markdwn",
              "vornax: unknown option '--markdwn'; did you mean '--markdown'?"},
