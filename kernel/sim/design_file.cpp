@@ -123,7 +123,7 @@ std::string headline(const DesignResult& r) {
 
 std::string sizedModelText(const std::string& text, const Model& model,
                            const DesignResult& result) {
-  if (!model.design) throw ModelError({{{model.path, 0, 0}, "", "no design section", ""}});
+  if (!model.design) throw ModelError({fileProblem(model.path, "no design section")});
   const YAML::Node root = YAML::Load(text);
   std::vector<Replacement> replacements;
   for (std::size_t j = 0; j < model.design->vary.size(); ++j) {

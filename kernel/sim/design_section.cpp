@@ -371,7 +371,7 @@ void setDesignSection(Model& model, const std::string& text, const std::string& 
   changed.path = where;  // the place of the section's problems
   std::vector<Problem> problems;
   if (node.IsNull()) {
-    problems.push_back({{where, 0, 0}, "", "design: the section is empty", kSectionExample});
+    problems.push_back(fileProblem(where, "design: the section is empty", kSectionExample));
   } else {
     readDesignSection(node, changed, problems);
   }
@@ -381,10 +381,9 @@ void setDesignSection(Model& model, const std::string& text, const std::string& 
 
 void setDesignTarget(Model& model, const std::string& value, double equals) {
   if (!model.design) {
-    throw ModelError({{{model.path, 0, 0},
-                       "",
-                       fmt::format("design target '{}': the model has no design section", value),
-                       "add design: with vary and meet (docs/design.md)"}});
+    throw ModelError({fileProblem(
+        model.path, fmt::format("design target '{}': the model has no design section", value),
+        "add design: with vary and meet (docs/design.md)")});
   }
   auto spec = std::make_shared<DesignSpec>(*model.design);
   std::string targets;
@@ -396,10 +395,8 @@ void setDesignTarget(Model& model, const std::string& value, double equals) {
     }
     targets += (targets.empty() ? "" : ", ") + t.value;
   }
-  throw ModelError({{{model.path, 0, 0},
-                     "",
-                     fmt::format("the design has no target '{}'", value),
-                     fmt::format("use one of its targets: {}", targets)}});
+  throw ModelError({fileProblem(model.path, fmt::format("the design has no target '{}'", value),
+                                fmt::format("use one of its targets: {}", targets))});
 }
 
 }  // namespace vornax::sim

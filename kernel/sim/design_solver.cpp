@@ -674,10 +674,8 @@ DesignResult solveLeastSquares(const Model& model, Evaluator& e) {
 
 DesignResult solveDesign(const Model& model, const RunOptions& options) {
   if (!model.design) {
-    throw ModelError({{{model.path, 0, 0},
-                       "",
-                       "the model has no design section",
-                       "add design: with vary and meet (docs/design.md)"}});
+    throw ModelError({fileProblem(model.path, "the model has no design section",
+                                  "add design: with vary and meet (docs/design.md)")});
   }
   const auto started = std::chrono::steady_clock::now();
   // GSL's default handler aborts the process; its errors come back as status codes instead.

@@ -44,6 +44,17 @@ struct Problem {
   std::string format() const;
 };
 
+// A problem of a whole file or setting (no line of its own). Built member by member: GCC 12 finds
+// a string of the nested braced list "maybe uninitialized" (-Wmaybe-uninitialized) in the Release
+// build.
+inline Problem fileProblem(std::string file, std::string message, std::string fix = {}) {
+  Problem problem;
+  problem.where.file = std::move(file);
+  problem.message = std::move(message);
+  problem.fix = std::move(fix);
+  return problem;
+}
+
 class ModelError : public std::runtime_error {
  public:
   explicit ModelError(std::vector<Problem> problems);

@@ -324,13 +324,9 @@ void applyOverride(Model& model, const std::string& key, const std::string& valu
 void applyOverride(Model& model, const std::string& assignment) {
   const auto equals = assignment.find('=');
   if (equals == std::string::npos) {
-    // Built member by member: GCC 12 finds a string of the nested braced list "maybe
-    // uninitialized" (-Wmaybe-uninitialized) in the Release build.
-    Problem problem;
-    problem.where.file = fmt::format("override '{}'", assignment);
-    problem.message = "an override is KEY=VALUE";
-    problem.fix = "write e.g. turbine.isentropic_efficiency=0.9 or simulation.stop=8760";
-    throw ModelError({std::move(problem)});
+    throw ModelError(
+        {fileProblem(fmt::format("override '{}'", assignment), "an override is KEY=VALUE",
+                     "write e.g. turbine.isentropic_efficiency=0.9 or simulation.stop=8760")});
   }
   applyOverride(model, assignment.substr(0, equals), assignment.substr(equals + 1));
 }

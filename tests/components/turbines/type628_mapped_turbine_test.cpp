@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "kernel/testing/scripted_kernel.h"
+#include "support/temporary_folder.h"
 #include "support/reports.h"
 #include "support/unit_results.h"
 
@@ -75,8 +76,8 @@ class Type628Test : public ::testing::Test {
   }
   // A map of 2 x 2 x 2 points with the same steam rate and power at every point.
   void assignConstantMap(int logicalUnit, double rate, double power_hp) {
-    const std::filesystem::path path = std::filesystem::path(::testing::TempDir()) /
-                                       ("type628_constant_" + std::to_string(logicalUnit) + ".dat");
+    const std::filesystem::path path =
+        folder / ("type628_constant_" + std::to_string(logicalUnit) + ".dat");
     std::ofstream out(path);
     out << "# constant map for the tests\nvariables 3\ndependents 2\n"
         << "x1 back pressure: 0 700\nx2 speed: 0 10000\nx3 inlet pressure: 0 1000\n";
@@ -85,6 +86,7 @@ class Type628Test : public ::testing::Test {
     kernel.assignDataFile(logicalUnit, path.string());
   }
   ScriptedKernel kernel{VORNAX_COMPONENT_LIBRARY};
+  vornax::testing::TemporaryFolder folder{"vornax_type628"};
 
   void SetUp() override { kernel.assignDataFile(kMapUnit, kMap); }
 };
