@@ -385,12 +385,12 @@ void setDesignTarget(Model& model, const std::string& value, double equals) {
         model.path, fmt::format("design target '{}': the model has no design section", value),
         "add design: with vary and meet (docs/design.md)")});
   }
-  auto spec = std::make_shared<DesignSpec>(*model.design);
+  auto changed = std::make_shared<DesignSpec>(*model.design);
   std::string targets;
-  for (DesignTarget& t : spec->meet) {
+  for (DesignTarget& t : changed->meet) {
     if (t.value == value) {
       t.equals = equals;
-      model.design = std::move(spec);
+      model.design = std::move(changed);
       return;
     }
     targets += (targets.empty() ? "" : ", ") + t.value;

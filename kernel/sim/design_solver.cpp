@@ -48,14 +48,14 @@ struct Point {
 
 class Evaluator {
  public:
-  Evaluator(const Model& model, const RunOptions& options) : spec_(*model.design) {
+  Evaluator(const Model& model, const RunOptions& options) : design_(*model.design) {
     prepared_ = model;
     prepared_.design.reset();
-    const double at = spec_.designHour(model.simulation);
+    const double at = design_.designHour(model.simulation);
     prepared_.simulation.start_h = prepared_.simulation.stop_h = at;
     prepared_.resultsFile.clear();
     prepared_.logFile.clear();
-    for (const DesignTarget& t : spec_.meet) {
+    for (const DesignTarget& t : design_.meet) {
       if (t.record) prepared_.records.push_back(*t.record);
     }
     options_.steamPropertyCache = options.steamPropertyCache;
@@ -63,7 +63,7 @@ class Evaluator {
     options_.interrupt = options.interrupt;
   }
 
-  const DesignSpec& spec() const { return spec_; }
+  const DesignSpec& design() const { return design_; }
   int evaluations() const { return evaluations_; }
   const Point& best() const { return best_; }
   bool failed() const { return !failure_.empty(); }
@@ -71,18 +71,18 @@ class Evaluator {
   void fail(std::string why) {
     if (failure_.empty()) failure_ = std::move(why);
   }
-  bool exhausted() const { return evaluations_ >= spec_.maxEvaluations; }
+  bool exhausted() const { return evaluations_ >= design_.maxEvaluations; }
 
   // The largest residual over the targets, in multiples of each target's tolerance.
   double badness(const Point& p) const {
     double worst = 0.0;
     for (std::size_t i = 0; i < p.residuals.size(); ++i) {
-      worst = std::max(worst, std::fabs(p.residuals[i]) / spec_.toleranceOf(spec_.meet[i]));
+      worst = std::max(worst, std::fabs(p.residuals[i]) / design_.toleranceOf(design_.meet[i]));
     }
     return worst;
   }
   bool met(const Point& p, std::size_t target) const {
-    return std::fabs(p.residuals[target]) <= spec_.toleranceOf(spec_.meet[target]);
+    return std::fabs(p.residuals[target]) <= design_.toleranceOf(design_.meet[target]);
   }
 
   Point evaluate(const std::vector<double>& x) {
@@ -95,14 +95,14 @@ class Evaluator {
       fail(
           fmt::format("the design took its {} evaluations (max_evaluations) without meeting "
                       "every target",
-                      spec_.maxEvaluations));
+                      design_.maxEvaluations));
       return p;
     }
     ++evaluations_;
     Model m = prepared_;
     try {
       for (std::size_t j = 0; j < x.size(); ++j) {
-        applyOverride(m, spec_.vary[j].name, fmt::format("{:.17g}", x[j]));
+        applyOverride(m, design_.vary[j].name, fmt::format("{:.17g}", x[j]));
       }
       const RunResult result = run(m, options_);
       read(result, p);
@@ -121,7 +121,7 @@ class Evaluator {
   std::string describePoint(const std::vector<double>& x) const {
     std::string text;
     for (std::size_t j = 0; j < x.size(); ++j) {
-      text += fmt::format("{}{} = {}", j > 0 ? ", " : "", spec_.vary[j].name, formatNumber(x[j]));
+      text += fmt::format("{}{} = {}", j > 0 ? ", " : "", design_.vary[j].name, formatNumber(x[j]));
     }
     return text;
   }
@@ -149,7 +149,7 @@ class Evaluator {
       p.failure = fmt::format("the design step did not converge ({})", warning);
       return;
     }
-    for (const DesignTarget& t : spec_.meet) {
+    for (const DesignTarget& t : design_.meet) {
       const Series& s = result.at(t.series);
       const double v = s.values.empty() ? s.statistics.last : s.values.back();
       if (!std::isfinite(v)) {
@@ -162,7 +162,7 @@ class Evaluator {
     p.ok = true;
   }
 
-  const DesignSpec& spec_;
+  const DesignSpec& design_;
   Model prepared_;
   RunOptions options_;
   int evaluations_ = 0;
@@ -181,14 +181,14 @@ struct Subproblem {
 
 class Solver {
  public:
-  explicit Solver(Evaluator& evaluator) : e_(evaluator), spec_(evaluator.spec()) {}
+  explicit Solver(Evaluator& evaluator) : e_(evaluator), design_(evaluator.design()) {}
 
   double toScaled(std::size_t j, double x) const {
-    const DesignVariable& v = spec_.vary[j];
+    const DesignVariable& v = design_.vary[j];
     return (x - v.min) / (v.max - v.min);
   }
   double fromScaled(std::size_t j, double u) const {
-    const DesignVariable& v = spec_.vary[j];
+    const DesignVariable& v = design_.vary[j];
     return v.min + std::clamp(u, 0.0, 1.0) * (v.max - v.min);
   }
 
@@ -314,7 +314,7 @@ class Solver {
     if (!p.ok) return std::numeric_limits<double>::infinity();
     double worst = 0.0;
     for (std::size_t i : s.targets) {
-      worst = std::max(worst, std::fabs(p.residuals[i]) / spec_.toleranceOf(spec_.meet[i]));
+      worst = std::max(worst, std::fabs(p.residuals[i]) / design_.toleranceOf(design_.meet[i]));
     }
     return worst;
   }
@@ -324,7 +324,7 @@ class Solver {
 
  private:
   Evaluator& e_;
-  const DesignSpec& spec_;
+  const DesignSpec& design_;
   Point last_;
 };
 
@@ -344,7 +344,7 @@ class Bracketing {
   std::string noRoot;  // why there is no root within the bounds, or ""
 
   Point solve(std::vector<double> x) {
-    const DesignVariable& v = e_.spec().vary[j_];
+    const DesignVariable& v = e_.design().vary[j_];
     Point start = at(x, x[j_]);
     if (!start.ok || e_.met(start, target_)) return start;
     const Point low = at(x, v.min);
@@ -386,7 +386,7 @@ class Bracketing {
 
   void describeNoRoot(const DesignVariable& v, const Point& low, const Point& start,
                       const Point& high) {
-    const DesignTarget& t = e_.spec().meet[target_];
+    const DesignTarget& t = e_.design().meet[target_];
     const double vl = low.values[target_], v0 = start.values[target_], vh = high.values[target_];
     if (vl == v0 && v0 == vh) {
       noRoot = fmt::format(
@@ -449,7 +449,7 @@ class Bracketing {
   // The bracket has closed on a step: the closest runs on either side of it.
   Point onStep(const Point& lo, const Point& hi) {
     TargetStep s;
-    s.variable = e_.spec().vary[j_].name;
+    s.variable = e_.design().vary[j_].name;
     const bool rising = lo.values[target_] < hi.values[target_];
     const Point& below = rising ? lo : hi;
     const Point& above = rising ? hi : lo;
@@ -472,21 +472,21 @@ class Bracketing {
 
 DesignResult resultOf(const Model& model, Evaluator& e, const Point& chosen,
                       const std::optional<TargetStep>& step, std::size_t stepTarget) {
-  const DesignSpec& spec = e.spec();
+  const DesignSpec& design = e.design();
   DesignResult r;
-  r.at_h = spec.designHour(model.simulation);
-  for (const DesignVariable& v : spec.vary) r.names.push_back(v.name);
+  r.at_h = design.designHour(model.simulation);
+  for (const DesignVariable& v : design.vary) r.names.push_back(v.name);
   const Point& p = chosen.ok ? chosen : e.best();
   r.values = p.x;
   if (r.values.empty()) {
-    for (const DesignVariable& v : spec.vary) r.values.push_back(v.initial);
+    for (const DesignVariable& v : design.vary) r.values.push_back(v.initial);
   }
   r.met = p.ok;
-  for (std::size_t i = 0; i < spec.meet.size(); ++i) {
+  for (std::size_t i = 0; i < design.meet.size(); ++i) {
     TargetResult t;
-    t.value = spec.meet[i].value;
-    t.equals = spec.meet[i].equals;
-    t.tolerance = spec.toleranceOf(spec.meet[i]);
+    t.value = design.meet[i].value;
+    t.equals = design.meet[i].equals;
+    t.tolerance = design.toleranceOf(design.meet[i]);
     if (p.ok) {
       t.reached = p.values[i];
       t.residual = p.residuals[i];
@@ -498,7 +498,7 @@ DesignResult resultOf(const Model& model, Evaluator& e, const Point& chosen,
         t.step = step;
       }
     }
-    if (t.status == TargetStatus::NotMet && !spec.leastSquares) r.met = false;
+    if (t.status == TargetStatus::NotMet && !design.leastSquares) r.met = false;
     r.targets.push_back(t);
   }
   r.evaluations = e.evaluations();
@@ -510,7 +510,7 @@ DesignResult resultOf(const Model& model, Evaluator& e, const Point& chosen,
 }
 
 DesignResult solveOne(const Model& model, Evaluator& e) {
-  std::vector<double> x{e.spec().vary[0].initial};
+  std::vector<double> x{e.design().vary[0].initial};
   Bracketing b(e, 0, 0, [&e](std::vector<double>& at, Point& p) {
     p = e.evaluate(at);
     return p.ok;
@@ -547,7 +547,7 @@ Diagnosis diagnose(Evaluator& e, Solver& solver, const Subproblem& s) {
   if (!solver.jacobian(s, u.get(), fine.get(), false)) return d;
   if (!solver.jacobian(s, u.get(), J.get())) return d;
   const Point at = solver.last();
-  const DesignSpec& spec = e.spec();
+  const DesignSpec& design = e.design();
   for (std::size_t i = 0; i < n; ++i) {
     if (!at.ok || e.met(at, i)) continue;
     // A target on a step is flat at the finest difference for every varied value.
@@ -561,11 +561,11 @@ Diagnosis diagnose(Evaluator& e, Solver& solver, const Subproblem& s) {
     }
     if (gsl_matrix_get(J.get(), i, strongest) == 0.0) {
       std::string names;
-      for (const DesignVariable& v : spec.vary) names += (names.empty() ? "" : ", ") + v.name;
+      for (const DesignVariable& v : design.vary) names += (names.empty() ? "" : ", ") + v.name;
       d.unmoved = fmt::format(
           "the target '{}' is not moved by any varied value ({}): it stays {} around the best "
           "point; vary a value it depends on",
-          spec.meet[i].value, names, formatNumber(at.values[i]));
+          design.meet[i].value, names, formatNumber(at.values[i]));
       return d;
     }
     if (flat && !d.stepped) d.stepped = std::make_pair(i, strongest);
@@ -574,10 +574,10 @@ Diagnosis diagnose(Evaluator& e, Solver& solver, const Subproblem& s) {
 }
 
 DesignResult solveSquare(const Model& model, Evaluator& e) {
-  const DesignSpec& spec = e.spec();
+  const DesignSpec& design = e.design();
   Solver solver(e);
-  Subproblem all{indices(spec.vary.size()), indices(spec.meet.size()), {}};
-  for (const DesignVariable& v : spec.vary) all.fixed.push_back(v.initial);
+  Subproblem all{indices(design.vary.size()), indices(design.meet.size()), {}};
+  for (const DesignVariable& v : design.vary) all.fixed.push_back(v.initial);
   if (solver.hybrid(all) || e.failed()) {
     DesignResult r = resultOf(model, e, solver.last(), std::nullopt, 0);
     r.method = "hybrid Powell";
@@ -624,10 +624,10 @@ DesignResult solveSquare(const Model& model, Evaluator& e) {
 }
 
 DesignResult solveLeastSquares(const Model& model, Evaluator& e) {
-  const DesignSpec& spec = e.spec();
+  const DesignSpec& design = e.design();
   Solver solver(e);
-  Subproblem all{indices(spec.vary.size()), indices(spec.meet.size()), {}};
-  for (const DesignVariable& v : spec.vary) all.fixed.push_back(v.initial);
+  Subproblem all{indices(design.vary.size()), indices(design.meet.size()), {}};
+  for (const DesignVariable& v : design.vary) all.fixed.push_back(v.initial);
   struct Context {
     Solver* solver;
     Subproblem* s;
@@ -642,8 +642,8 @@ DesignResult solveLeastSquares(const Model& model, Evaluator& e) {
     return x->solver->jacobian(*x->s, u, J) ? GSL_SUCCESS : GSL_EBADFUNC;
   };
   fdf.fvv = nullptr;
-  fdf.n = spec.meet.size();
-  fdf.p = spec.vary.size();
+  fdf.n = design.meet.size();
+  fdf.p = design.vary.size();
   fdf.params = &context;
   gsl_multifit_nlinear_parameters params = gsl_multifit_nlinear_default_parameters();
   std::unique_ptr<gsl_multifit_nlinear_workspace, void (*)(gsl_multifit_nlinear_workspace*)> w(
@@ -651,14 +651,14 @@ DesignResult solveLeastSquares(const Model& model, Evaluator& e) {
       gsl_multifit_nlinear_free);
   std::unique_ptr<gsl_vector, void (*)(gsl_vector*)> u(gsl_vector_alloc(fdf.p), gsl_vector_free);
   for (std::size_t k = 0; k < fdf.p; ++k) {
-    gsl_vector_set(u.get(), k, solver.toScaled(k, spec.vary[k].initial));
+    gsl_vector_set(u.get(), k, solver.toScaled(k, design.vary[k].initial));
   }
   int info = 0;
   const int status =
       gsl_multifit_nlinear_init(u.get(), &fdf, w.get()) != GSL_SUCCESS
           ? GSL_EBADFUNC
-          : gsl_multifit_nlinear_driver(static_cast<std::size_t>(spec.maxEvaluations), 1e-10, 1e-10,
-                                        1e-12, nullptr, nullptr, &info, w.get());
+          : gsl_multifit_nlinear_driver(static_cast<std::size_t>(design.maxEvaluations), 1e-10,
+                                        1e-10, 1e-12, nullptr, nullptr, &info, w.get());
   const gsl_vector* found = gsl_multifit_nlinear_position(w.get());
   Point p = e.failed() ? e.best() : e.evaluate(solver.pointOf(all, found));
   DesignResult r = resultOf(model, e, p, std::nullopt, 0);

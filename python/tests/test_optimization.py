@@ -108,9 +108,9 @@ def test_the_command_refuses_a_bound_that_is_no_number(rankine, command):
 
 def test_the_regenerative_study_finds_the_grid_best_within_one_step(tmp_path, monkeypatch):
     path = SOURCE / "examples" / "regenerative-study" / "study.py"
-    spec = importlib.util.spec_from_file_location("regenerative_study", path)
-    study = importlib.util.module_from_spec(spec)
-    spec.loader.exec_module(study)
+    loader_spec = importlib.util.spec_from_file_location("regenerative_study", path)
+    study = importlib.util.module_from_spec(loader_spec)
+    loader_spec.loader.exec_module(study)
     monkeypatch.chdir(tmp_path)
     found = study.optimum(workers=4)
     grid = study.dense_grid(workers=4)
