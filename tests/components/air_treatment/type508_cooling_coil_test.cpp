@@ -205,6 +205,59 @@ TEST_F(Type508Test, HumidityControlKeepsTheCoilCondensing) {
   }
 }
 
+// Set points that ask for a coil warmer than the inlet dew point less 0.01 K (21.3553 °C at the
+// outlet pressure, by psychrolib): in modes 2 and 3 the coil stays at that limit, condensing a
+// little, and the step warns with what it reached. A set point just inside the limit is met.
+TEST_F(Type508Test, ControlledCoilStaysJustBelowTheDewPoint) {
+  // Outputs 1, 4, 9, 10, 11, 12 and 16 at 21.345327186973037 °C, the dew point less 0.01 K.
+  const std::vector<double> atLimit{12.363687036727818, 0.01603081878816413,  44947.69736777912,
+                                    21.345327186973037, 0.050419388718126595, 35.690654373946074,
+                                    0.8130510734673737};
+  const double tAtLimit = atLimit[3];
+  const struct {
+    int mode;
+    double setPoint;
+    bool held;
+    bool warns;  // mode 2 ends 0.00008 g/kg below its set point: within what counts as met
+  } cases[] = {
+      {3, 10.0, true, true},
+      {2, kWetHumidityRatio - 1e-5, true, false},
+      {3, 12.4, false, false},
+      {2, 0.01603, false, false},
+  };
+  const int checked[] = {1, 4, 9, 10, 11, 12, 16};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.setPoint);
+    Inlet inlet = kWet;
+    inlet.setPoint = c.setPoint;
+    const int unit = addCoil(c.mode, 2, inlet);
+    run(unit, c.mode, kWet);  // a full-capacity call first, so that stale outputs would show
+    const std::vector<double> out = run(unit, c.mode, inlet);
+    kernel.endOfStep(unit);
+    const double reached = c.mode == 2 ? out[3] : out[0];
+    if (c.held) {
+      for (std::size_t i = 0; i < std::size(checked); ++i) {
+        const int o = checked[i];
+        const double want = atLimit[i];
+        const double tol = o == 4 ? 1e-10 : (o == 9 || o == 11 ? 1e-8 * want : 1e-7);
+        EXPECT_NEAR(out[o - 1], want, tol) << "output " << o;
+      }
+      // The objective no longer moves once the coil rests at its limit: the search stops there,
+      // long before its pass limit.
+      EXPECT_LE(out[16], 5.0);
+      ASSERT_EQ(kernel.messages(unit).size(), c.warns ? 1u : 0u);
+      if (c.warns) {
+        EXPECT_NE(kernel.messages(unit)[0].text.find("reached 12.3637"), std::string::npos);
+      }
+    } else {
+      EXPECT_NEAR(reached, c.setPoint, c.mode == 2 ? 1e-6 : 1e-3);
+      EXPECT_LT(out[9], tAtLimit);
+      EXPECT_GT(out[9], tAtLimit - 0.5);
+      EXPECT_TRUE(kernel.messages(unit).empty());
+    }
+  }
+}
+
 // Each case follows a cooling call, so that stale outputs would show. All fluid bypasses, the
 // air leaves at the lower pressure with its inlet humidity ratio and enthalpy.
 TEST_F(Type508Test, InactiveCoilPassesTheAirWithItsPressureDrop) {
@@ -342,6 +395,48 @@ TEST_F(Type508Test, TheFluidBalanceClosesWhenTheFluidCannotTakeUpTheHeat) {
     EXPECT_GT(out[8], 0.0);
     EXPECT_LE(out[0], c.tAir + 1e-9);
     EXPECT_LE(out[11], c.tAir + 1e-9);
+  }
+}
+
+// Mode 3 with a fluid that would leave above the air inlet temperature (found among random
+// cases): it leaves at that temperature, all of it through the coil, none bypassed. No condensate
+// forms, so the fluid takes up exactly what it carries, m_f c_f (T_ai - T_fi), and the air gives
+// up the same. Each case follows a call that bypassed part of the fluid, so that stale outputs
+// would show.
+TEST_F(Type508Test, AllTheFluidPassesTheCoilWhenItLeavesAtTheAirTemperature) {
+  const struct {
+    double cp;
+    std::vector<double> inputs;
+  } cases[] = {
+      {3.2712197746968212,
+       {11.561958536957103, 1786.6688255551851, 37.391796041536267, 0, 52.384531115211821,
+        21413.423921764108, 1.0208182046703329, 0.00037175861645881658, 0.066793310433345396,
+        27.841709147341703}},
+      {3.2959220102166267,
+       {14.107196865543024, 7.5554434935647636, 26.190220136487532, 0, 71.354068386467972,
+        19554.751238810386, 0.87985916807150555, 0.0025628956322520592, 0.32030954140911938,
+        15.147043493395675}},
+  };
+  for (const auto& c : cases) {
+    const double tFluid = c.inputs[0], fluidFlow = c.inputs[1], tAir = c.inputs[2];
+    SCOPED_TRACE(fluidFlow);
+    const int unit = kernel.addUnit(508, {3.0, 2.0, c.cp});
+    Inlet partly = kWet;
+    partly.setPoint = 16.0;
+    kernel.initialize(unit, partly.inputs(3));
+    ASSERT_GT(run(unit, 3, partly)[15], 0.1);
+    kernel.compute(unit, c.inputs);
+    ASSERT_FALSE(kernel.errorFound());
+    const std::vector<double> out = kernel.outputs(unit);
+    const double carried = fluidFlow * c.cp * (tAir - tFluid);
+    EXPECT_NEAR(out[0], tAir, 1e-9);
+    EXPECT_NEAR(out[11], tAir, 1e-9);
+    EXPECT_NEAR(out[8], carried, 1e-12 * carried);
+    EXPECT_EQ(out[10], 0.0);
+    EXPECT_NEAR(out[7], carried, 1e-9 * carried);
+    EXPECT_EQ(out[12], fluidFlow);
+    EXPECT_EQ(out[14], 0.0);
+    EXPECT_EQ(out[15], 0.0);
   }
 }
 

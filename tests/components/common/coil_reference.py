@@ -31,7 +31,9 @@ def h_liquid(t):
     return IAPWS97(T=t + 273.15, x=0).h
 
 
-def coil(c):
+def coil_model(c):
+    """The inlet dew point at the outlet pressure, the coil air CoilAir(T) (w_s, h_s, m_w, Q_a)
+    and the mixed outlet air (T, w, rh, h) of a coil at temperature T."""
     p_out = c["p"] - c["dp"]
     w_i = c["w"] if c["hm"] == 1 else psy.w_from_rh(c["t_ai"], c["rh"] / 100.0, c["p"])
     h_i = psy.enthalpy(c["t_ai"], w_i)
@@ -50,6 +52,11 @@ def coil(c):
         h = c["b"] * h_i + (1.0 - c["b"]) * h_s
         return psy.state_w_h(w, h, p_out) + (h,)
 
+    return t_dp, h_i, coil_air, mixed
+
+
+def coil(c):
+    t_dp, h_i, coil_air, mixed = coil_model(c)
     cf, m_f, t_fi, sp = c["cf"], c["m_f"], c["t_fi"], c.get("sp")
     t_full = bisect(lambda t: 2 * m_f * cf * (t - t_fi) - coil_air(t)[3], t_fi, c["t_ai"])
     objective = {
@@ -76,6 +83,17 @@ def coil(c):
     t_m, w_m, rh_m, h_m = mixed(t)
     return [out1, t_m, w_m, 100 * rh_m, c["m_a"] * (h_i - h_m), q, t, coil_air(t)[2], t_fo,
             1 - fraction]
+
+
+def at_dew_point_limit(c):
+    """Outputs 1, 4, 9, 10, 11, 12, 16 of a controlled coil (modes 2 and 3) held 0.01 K below the
+    inlet dew point, where it stays when its set point asks for a warmer coil."""
+    t_dp, _, coil_air, mixed = coil_model(c)
+    t = t_dp - 0.01
+    _, _, m_w, q = coil_air(t)
+    t_fo = 2 * t - c["t_fi"]
+    fraction = q / (c["m_f"] * c["cf"] * (t_fo - c["t_fi"]))
+    return [c["t_fi"] + q / (c["m_f"] * c["cf"]), mixed(t)[1], q, t, m_w, t_fo, 1 - fraction]
 
 
 def fluid_at_air_temperature(c):
@@ -114,3 +132,10 @@ SHORT = dict(WET, mode=1, m_f=300.0, m_a=2000.0)
 full_outlet_air = coil(SHORT | dict(mode=0))[1]
 print("short of fluid: set point", repr(full_outlet_air + 0.1), "outputs 3 4 9 10 11 12 16",
       " ".join(repr(v) for v in fluid_at_air_temperature(SHORT)))
+
+# Set points that ask for a coil warmer than 0.01 K below the inlet dew point (21.35 °C): mode 3
+# wants less heat than the coil takes at that limit, mode 2 a humidity ratio just below the inlet's.
+for name, case in [("mode 3 at the dew-point limit", dict(WET, mode=3, sp=10.0)),
+                   ("mode 2 at the dew-point limit", dict(WET, mode=2, sp=w_wet - 1e-5))]:
+    print(name, "set point", repr(case["sp"]), "outputs 1 4 9 10 11 12 16",
+          " ".join(repr(v) for v in at_dew_point_limit(case)))
