@@ -205,25 +205,29 @@ TEST_F(Type508Test, HumidityControlKeepsTheCoilCondensing) {
   }
 }
 
-// Set points that ask for a coil warmer than the inlet dew point less 0.01 K (21.3553 °C at the
-// outlet pressure, by psychrolib): in modes 2 and 3 the coil stays at that limit, condensing a
-// little, and the step warns with what it reached. A set point just inside the limit is met.
+// Set points that ask for a coil at or above the inlet dew point (21.3553 °C at the outlet
+// pressure, by psychrolib): in modes 2 and 3 the coil is put 0.01 K below it, where it condenses a
+// little, and the step warns with what it reached. A point between that and the dew point stands,
+// and set points that need a colder coil are met.
 TEST_F(Type508Test, ControlledCoilStaysJustBelowTheDewPoint) {
   // Outputs 1, 4, 9, 10, 11, 12 and 16 at 21.345327186973037 °C, the dew point less 0.01 K.
   const std::vector<double> atLimit{12.363687036727818, 0.01603081878816413,  44947.69736777912,
                                     21.345327186973037, 0.050419388718126595, 35.690654373946074,
                                     0.8130510734673737};
   const double tAtLimit = atLimit[3];
+  const double tDewPoint = tAtLimit + 0.01;
+  enum Coil { kHeld, kBetween, kBelow };
   const struct {
     int mode;
     double setPoint;
-    bool held;
-    bool warns;  // mode 2 ends 0.00008 g/kg below its set point: within what counts as met
+    Coil coil;
+    bool warns;  // mode 2 held ends 0.00008 g/kg below its set point: within what counts as met
   } cases[] = {
-      {3, 10.0, true, true},
-      {2, kWetHumidityRatio - 1e-5, true, false},
-      {3, 12.4, false, false},
-      {2, 0.01603, false, false},
+      {3, 10.0, kHeld, true},
+      {2, kWetHumidityRatio - 1e-5, kHeld, false},
+      {2, kWetHumidityRatio - 2e-6, kBetween, false},
+      {3, 12.4, kBelow, false},
+      {2, 0.01603, kBelow, false},
   };
   const int checked[] = {1, 4, 9, 10, 11, 12, 16};
   for (const auto& c : cases) {
@@ -235,7 +239,7 @@ TEST_F(Type508Test, ControlledCoilStaysJustBelowTheDewPoint) {
     const std::vector<double> out = run(unit, c.mode, inlet);
     kernel.endOfStep(unit);
     const double reached = c.mode == 2 ? out[3] : out[0];
-    if (c.held) {
+    if (c.coil == kHeld) {
       for (std::size_t i = 0; i < std::size(checked); ++i) {
         const int o = checked[i];
         const double want = atLimit[i];
@@ -251,8 +255,13 @@ TEST_F(Type508Test, ControlledCoilStaysJustBelowTheDewPoint) {
       }
     } else {
       EXPECT_NEAR(reached, c.setPoint, c.mode == 2 ? 1e-6 : 1e-3);
-      EXPECT_LT(out[9], tAtLimit);
-      EXPECT_GT(out[9], tAtLimit - 0.5);
+      if (c.coil == kBetween) {
+        EXPECT_GT(out[9], tAtLimit);
+        EXPECT_LT(out[9], tDewPoint);
+      } else {
+        EXPECT_LT(out[9], tAtLimit);
+        EXPECT_GT(out[9], tAtLimit - 0.5);
+      }
       EXPECT_TRUE(kernel.messages(unit).empty());
     }
   }
