@@ -44,8 +44,8 @@ constexpr double kWetRelativeHumidityAtOutlet = 59.880000000000024;
 
 class Type508Test : public ::testing::Test {
  protected:
-  int addCoil(int controlMode, int humidityMode, const Inlet& inlet = kWet) {
-    const int unit = kernel.addUnit(508, {double(controlMode), double(humidityMode), 4.19});
+  int addCoil(int controlMode, int humidityMode, const Inlet& inlet = kWet, double cp = 4.19) {
+    const int unit = kernel.addUnit(508, {double(controlMode), double(humidityMode), cp});
     kernel.initialize(unit, inlet.inputs(controlMode));
     return unit;
   }
@@ -132,10 +132,19 @@ TEST_F(Type508Test, MatchesTheBalancesOfTheCoilInEveryControlMode) {
        {23.64102297149273, 15.320511485746367, 0.010895289208370894, 99.99999999999999,
         141106.76630482893, 139451.77250110908, 15.320511485746366, 25.728067287684304,
         23.64102297149273, 0.0}},
+      {"mode 3, little fluid",
+       {10.05462965106976, 16.29393731404043, 0.008086007126093045, 70.39686520138166,
+        12714.21909888271, 12714.21909888271, 16.293937314040427, 0.0, 27.78548095184804,
+        0.7714738706836176}},
+      {"mode 1, nearly all fluid through the coil",
+       {18.26718407572719, 16.048617147988708, 0.010032662079435904, 82.80595623835971,
+        6157.110218700812, 6157.110218700812, 16.048617147988708, 0.0, 18.27885625383306,
+        0.002616799713376361}},
   };
   struct Setup {
     int mode, humidityMode;
     Inlet inlet;
+    double cp = 4.19;
   };
   Inlet dry = kWet;
   dry.tFluid = 14.0;
@@ -143,6 +152,13 @@ TEST_F(Type508Test, MatchesTheBalancesOfTheCoilInEveryControlMode) {
   dry.rh = 0.0;
   Inlet bypassed = kWet;
   bypassed.bypass = 0.3;
+  // Found among random cases (inputs to all their digits).
+  const Inlet littleFluid{
+      4.8023936762328132, 577.73867115007261, 17.076303774079989,    0.0, 67.154068753353528,
+      15916.102314977546, 1.0056023348948004, 0.0025785522006036062, 0.0, 10.054629651068327};
+  const Inlet nearlyAllFluid{
+      13.818378042144356, 336.14510318320606,  21.828574647022613,    0.0, 57.979339531679514,
+      1039.6141492296665, 0.94337237858345036, 0.0043448542167561629, 0.0, 16.048617147988516};
   auto withSetPoint = [](Inlet inlet, double sp) {
     inlet.setPoint = sp;
     return inlet;
@@ -154,13 +170,15 @@ TEST_F(Type508Test, MatchesTheBalancesOfTheCoilInEveryControlMode) {
                           {2, 2, withSetPoint(kWet, 0.012)},
                           {3, 2, withSetPoint(kWet, 16.0)},
                           {1, 2, withSetPoint(bypassed, 20.0)},
-                          {1, 2, withSetPoint(kWet, 10.0)}};
+                          {1, 2, withSetPoint(kWet, 10.0)},
+                          {3, 2, littleFluid},
+                          {1, 2, nearlyAllFluid, 4.1172445931204376}};
   const int checked[] = {1, 3, 4, 5, 8, 9, 10, 11, 12, 16};
   for (std::size_t k = 0; k < std::size(cases); ++k) {
     const Case& c = cases[k];
     const Setup& s = setups[k];
     SCOPED_TRACE(c.name);
-    const int unit = addCoil(s.mode, s.humidityMode, s.inlet);
+    const int unit = addCoil(s.mode, s.humidityMode, s.inlet, s.cp);
     const std::vector<double> out = run(unit, s.mode, s.inlet);
     for (std::size_t i = 0; i < std::size(checked); ++i) {
       const int o = checked[i];
@@ -180,8 +198,11 @@ TEST_F(Type508Test, MatchesTheBalancesOfTheCoilInEveryControlMode) {
     EXPECT_EQ(out[13], s.inlet.tFluid);
     EXPECT_DOUBLE_EQ(out[14], s.inlet.fluidFlow * (1.0 - coilFraction));
     // The set-point search takes steps only when it controls; in mode 1 without air bypass its
-    // first point, the set point itself, is the answer.
-    if (c.expected[9] > 0.0 && !(s.mode == 1 && s.inlet.bypass == 0.0)) {
+    // first point, the set point itself, is the answer, and so is it in mode 3 on a dry coil,
+    // whose heat is linear in the coil temperature, so that the first secant step lands on it.
+    const bool firstPointIsTheAnswer =
+        (s.mode == 1 && s.inlet.bypass == 0.0) || (s.mode == 3 && c.expected[7] == 0.0);
+    if (c.expected[9] > 0.0 && !firstPointIsTheAnswer) {
       EXPECT_GT(out[16], 0.0);
       EXPECT_LE(out[16], 100.0);
     } else {
@@ -311,6 +332,36 @@ TEST_F(Type508Test, InactiveCoilPassesTheAirWithItsPressureDrop) {
     EXPECT_EQ(out[15], 1.0);
     EXPECT_EQ(out[16], 0.0);
   }
+}
+
+// An air bypass of 1 leaves the coil without air; one just below it leaves it a sliver of air,
+// which all the fluid cools.
+TEST_F(Type508Test, OnlyAFullAirBypassMakesTheCoilInactive) {
+  for (const double bypass : {1.0, std::nextafter(1.0, 0.0)}) {
+    SCOPED_TRACE(bypass);
+    Inlet inlet = kWet;
+    inlet.bypass = bypass;
+    const int unit = addCoil(0, 2, inlet);
+    const std::vector<double> out = run(unit, 0, inlet);
+    const bool inactive = bypass == 1.0;
+    EXPECT_EQ(out[12], inactive ? 0.0 : inlet.fluidFlow);
+    EXPECT_EQ(out[15], inactive ? 1.0 : 0.0);
+    EXPECT_EQ(out[8] > 0.0, !inactive);
+  }
+}
+
+// Brine far colder than the psychrometric range (from -100 °C) on very dry air: the full-capacity
+// search's second trial, -105 °C, lies outside it. The call ends with the property error and
+// sets no output.
+TEST_F(Type508Test, ACoilTemperatureOutsideThePsychrometricRangeEndsTheCall) {
+  Inlet inlet = kWet;
+  inlet.w = 1e-6;
+  const int unit = addCoil(0, 1, inlet);
+  const std::vector<double> before = run(unit, 0, inlet);
+  inlet.tFluid = -150.0;
+  kernel.compute(unit, inlet.inputs(0));
+  EXPECT_TRUE(kernel.errorFound());
+  EXPECT_EQ(kernel.outputs(unit), before);
 }
 
 TEST_F(Type508Test, NoAirFlowLeavesTheInletAirAndTheFluidAsTheyCame) {
@@ -458,6 +509,21 @@ TEST_F(Type508Test, ASetPointThatCannotBeMetWarnsOncePerStep) {
   met.setPoint = 17.0;
   Inlet inactive = kWet;
   inactive.setPoint = 35.0;
+  // Mode 3 held at the dew-point limit reaches 12.363687036727818 °C (see
+  // ControlledCoilStaysJustBelowTheDewPoint); a dry coil in mode 2 leaves the inlet's 0.006 as it
+  // is. Each is tried 0.00005 inside and outside the 0.01 (K, or g/kg) that counts as met.
+  Inlet heldInside = kWet;
+  heldInside.setPoint = 12.363687036727818 - 0.00995;
+  Inlet heldOutside = kWet;
+  heldOutside.setPoint = 12.363687036727818 - 0.01005;
+  Inlet dryInside = kWet;
+  dryInside.tFluid = 14.0;
+  dryInside.w = 0.006;
+  dryInside.setPoint = 0.006 - 0.00995e-3;
+  Inlet dryOutside = dryInside;
+  dryOutside.setPoint = 0.006 - 0.01005e-3;
+  Inlet noAir = beyondReach;
+  noAir.airFlow = 0.0;
   Inlet smallFlow;  // the fluid leaves at the air temperature, 31.44 °C, above the set point
   smallFlow.tFluid = 10.915735326863313;
   smallFlow.fluidFlow = 5.25193962163622;
@@ -469,6 +535,7 @@ TEST_F(Type508Test, ASetPointThatCannotBeMetWarnsOncePerStep) {
     int mode;
     Inlet inlet;
     const char* text;
+    int humidityMode = 2;
   } cases[] = {
       {"air temperature beyond reach", 1, beyondReach,
        "The cooling coil could not meet its set point: the outlet air temperature reached 15.3205 "
@@ -478,12 +545,25 @@ TEST_F(Type508Test, ASetPointThatCannotBeMetWarnsOncePerStep) {
        "The cooling coil could not meet its set point: the mixed fluid outlet temperature reached "
        "31.4418 °C against a set point of 26 °C. Check the fluid flow rate and inlet temperature, "
        "or the set point (input 10)."},
+      {"held, just outside", 3, heldOutside,
+       "The cooling coil could not meet its set point: the mixed fluid outlet temperature reached "
+       "12.3637 °C against a set point of 12.3536 °C. Check the fluid flow rate and inlet "
+       "temperature, or the set point (input 10)."},
+      {"dry, just outside", 2, dryOutside,
+       "The cooling coil could not meet its set point: the outlet humidity ratio reached 0.006 "
+       "kg/kg against a set point of 0.00598995 kg/kg. Check the fluid flow rate and inlet "
+       "temperature, or the set point (input 10).",
+       1},
+      {"held, just inside", 3, heldInside, nullptr},
+      {"dry, just inside", 2, dryInside, nullptr, 1},
       {"met", 1, met, nullptr},
       {"inactive", 1, inactive, nullptr},
+      {"no air", 1, noAir, nullptr},
+      {"full capacity, no set point", 0, beyondReach, nullptr},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    const int unit = addCoil(c.mode, 2, c.inlet);
+    const int unit = addCoil(c.mode, c.humidityMode, c.inlet);
     for (int step = 1; step <= 2; ++step) {
       run(unit, c.mode, c.inlet);
       run(unit, c.mode, c.inlet);

@@ -120,6 +120,18 @@ CASES = [
     ("mode 1 with bypass", dict(WET, mode=1, sp=20.0, b=0.3)),
     ("mode 1 beyond reach", dict(WET, mode=1, sp=10.0)),
 ]
+# Found among random cases: little fluid for the air, where the coil is near its fluid limit.
+INPUTS = ["t_fi", "m_f", "t_ai", "w", "rh", "m_a", "p", "dp", "b", "sp"]
+CASES += [
+    ("mode 3, little fluid", dict(zip(INPUTS, [
+        4.8023936762328132, 577.73867115007261, 17.076303774079989, 0, 67.154068753353528,
+        15916.102314977546, 1.0056023348948004, 0.0025785522006036062, 0, 10.054629651068327]),
+        mode=3, hm=2, cf=4.19)),
+    ("mode 1, nearly all fluid through the coil", dict(zip(INPUTS, [
+        13.818378042144356, 336.14510318320606, 21.828574647022613, 0, 57.979339531679514,
+        1039.6141492296665, 0.94337237858345036, 0.0043448542167561629, 0, 16.048617147988516]),
+        mode=1, hm=2, cf=4.1172445931204376)),
+]
 
 w_wet = psy.w_from_rh(WET["t_ai"], WET["rh"] / 100.0, WET["p"])
 print("inlet", repr(w_wet), repr(100 * psy.rh_from_w(WET["t_ai"], w_wet, WET["p"] - WET["dp"])))
