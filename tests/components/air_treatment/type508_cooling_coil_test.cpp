@@ -334,6 +334,30 @@ TEST_F(Type508Test, InactiveCoilPassesTheAirWithItsPressureDrop) {
   }
 }
 
+// Saturated air without a pressure drop past an inactive coil (the fluid comes warmer than the
+// air): the air passes as it came. The humidity ratio the psychrometric service gives back at
+// these inlets (found among random cases) lies an ulp below the inlet's, so the branch for
+// moisture that falls out runs; it must find no heat and no more than rounding in condensate.
+TEST_F(Type508Test, SaturatedAirWithoutPressureDropPassesAnInactiveCoilUnchanged) {
+  const Inlet cases[] = {
+      {51.947146657433116, 15.811944121411898, 49.562568589718438, 0.0, 100.0, 530.22931915183779,
+       0.82074624603556212, 0.0, 0.0},
+      {91.413778631142137, 14339.79921456724, 87.408572129948297, 0.0, 100.0, 15010.697718711541,
+       0.96886619461137014, 0.0, 0.4263658870791574},
+  };
+  for (const Inlet& inlet : cases) {
+    SCOPED_TRACE(inlet.tAir);
+    const int unit = addCoil(0, 2, inlet);
+    const std::vector<double> out = run(unit, 0, inlet);
+    EXPECT_NEAR(out[2], inlet.tAir, 1e-9);
+    EXPECT_NEAR(out[4], 100.0, 1e-9);
+    EXPECT_EQ(out[7], 0.0);
+    EXPECT_GE(out[10], 0.0);
+    EXPECT_LE(out[10], 1e-12 * inlet.airFlow);
+    EXPECT_EQ(out[15], 1.0);
+  }
+}
+
 // An air bypass of 1 leaves the coil without air; one just below it leaves it a sliver of air,
 // which all the fluid cools.
 TEST_F(Type508Test, OnlyAFullAirBypassMakesTheCoilInactive) {
