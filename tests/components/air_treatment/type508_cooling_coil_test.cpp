@@ -226,10 +226,11 @@ TEST_F(Type508Test, HumidityControlKeepsTheCoilCondensing) {
   }
 }
 
-// Set points that ask for a coil at or above the inlet dew point (21.3553 °C at the outlet
-// pressure, by psychrolib): in modes 2 and 3 the coil is put 0.01 K below it, where it condenses a
-// little, and the step warns with what it reached. A point between that and the dew point stands,
-// and set points that need a colder coil are met.
+// Set points that only a coil at or above the inlet dew point (21.3553 °C at the outlet pressure,
+// by psychrolib) would meet (mode 3 at 10 °C), or whose search steps there (mode 2 just below the
+// inlet humidity ratio): the point is put 0.01 K below the dew point, where the coil condenses a
+// little; mode 3 warns with what it reached, mode 2 ends there within its tolerance. A point
+// between that and the dew point stands, and set points that need a colder coil are met.
 TEST_F(Type508Test, ControlledCoilStaysJustBelowTheDewPoint) {
   // Outputs 1, 4, 9, 10, 11, 12 and 16 at 21.345327186973037 °C, the dew point less 0.01 K.
   const std::vector<double> atLimit{12.363687036727818, 0.01603081878816413,  44947.69736777912,

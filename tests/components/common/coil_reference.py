@@ -148,6 +148,6 @@ print("short of fluid: set point", repr(full_outlet_air + 0.1), "outputs 3 4 9 1
 # Set points that ask for a coil warmer than 0.01 K below the inlet dew point (21.35 °C): mode 3
 # wants less heat than the coil takes at that limit, mode 2 a humidity ratio just below the inlet's.
 for name, case in [("mode 3 at the dew-point limit", dict(WET, mode=3, sp=10.0)),
-                   ("mode 2 at the dew-point limit", dict(WET, mode=2, sp=w_wet - 2e-6))]:
+                   ("mode 2 at the dew-point limit", dict(WET, mode=2, sp=w_wet - 1e-5))]:
     print(name, "set point", repr(case["sp"]), "outputs 1 4 9 10 11 12 16",
           " ".join(repr(v) for v in at_dew_point_limit(case)))
