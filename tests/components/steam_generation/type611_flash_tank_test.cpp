@@ -72,9 +72,18 @@ struct Case {
   bool warns;
 };
 
+// The saturation temperature the component's property service gives at p, to place the
+// surroundings exactly on it.
+double serviceSaturationTemperature(double p_MPa) {
+  double state[7] = {0.0, p_MPa, 0.0, 0.0, 0.0, 0.0, 0.0};
+  EXPECT_EQ(vornax::steam::evaluate(25, state), vornax::steam::Status::Ok);
+  return state[0];
+}
+
 std::vector<Case> flashCases() {
   // Saturated liquid at 1 MPa flashed to 150 kPa without loss: x = 0.13279...
   const double xLossless = fraction(kHf_1MPa, kHf_150kPa, kHg_150kPa);
+  const double tSat150 = serviceSaturationTemperature(0.15);
   // The same with UA = 500 kJ/(h K) into 20 °C: 24 passes, loss 45 720.87 kJ/h.
   const double lossB = 45720.870079624314;
   const double xB = fraction(kHf_1MPa - lossB / 1000.0, kHf_150kPa, kHg_150kPa);
@@ -92,6 +101,16 @@ std::vector<Case> flashCases() {
        0.0,
        0.0,
        {180.0, 1000.0, 1000.0, kHf_1MPa, 150.0, 20.0},
+       {kTsat_150kPa, xLossless * 1000.0, 150.0, kHg_150kPa},
+       {kTsat_150kPa, (1.0 - xLossless) * 1000.0, 150.0, kHf_150kPa},
+       0.0,
+       false},
+      // Surroundings exactly at the tank's saturation temperature: the wet tank is not colder
+      // than they are, and it stays wet.
+      {"surroundings at the saturation temperature",
+       0.0,
+       0.0,
+       {180.0, 1000.0, 1000.0, kHf_1MPa, 150.0, tSat150},
        {kTsat_150kPa, xLossless * 1000.0, 150.0, kHg_150kPa},
        {kTsat_150kPa, (1.0 - xLossless) * 1000.0, 150.0, kHf_150kPa},
        0.0,

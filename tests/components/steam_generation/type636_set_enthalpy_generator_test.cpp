@@ -184,6 +184,21 @@ TEST(Type636, ParallelFlowSearchesTheLargestFeasibleOutletWithoutAWarning) {
   EXPECT_TRUE(kernel.messages(unit).empty());
 }
 
+// The states the component's property service gives for the water: the inlet (P, h) and
+// saturated liquid at its pressure, to put an input exactly on a boundary.
+struct ServiceStates {
+  double tInlet, hInlet, tSat, hf;
+
+  ServiceStates(double p_kPa, double hIn) {
+    double v[7] = {0.0, p_kPa / 1000.0, hIn, 0.0, 0.0, 0.0, 0.0};
+    EXPECT_EQ(vornax::steam::evaluate(23, v), vornax::steam::Status::Ok);
+    tInlet = v[0], hInlet = v[2];
+    v[4] = 0.0;
+    EXPECT_EQ(vornax::steam::evaluate(25, v), vornax::steam::Status::Ok);
+    tSat = v[0], hf = v[2];
+  }
+};
+
 // Cold water at 2 kPa (T_sat 17.495 °C, from 0.5 °C, h 2.0693 kJ/kg), pinch 20 K, source at
 // 27.495 °C and as much source capacity as the water has: the start-of-evaporation correction is
 // impossible, the cold end holds the source at 20.5 °C and the water reaches 7.49 °C. With c_p =
@@ -193,15 +208,19 @@ TEST(Type636, ParallelFlowSearchesTheLargestFeasibleOutletWithoutAWarning) {
 // The forced cold-end heat, 1e4 c_p 6.995 kJ/h, is held at the desired duty only where it exceeds
 // that: a desired state of 100 kJ/kg (x = 0.011) asks 97.93 kJ/kg of the water, more than the
 // cold-end heat gives (29.4 kJ/kg) and less than the source's whole heat down to the water inlet
-// (113.6 kJ/kg), so the cold-end correction stands as for 2000 kJ/kg.
+// (113.6 kJ/kg), so the cold-end correction stands as for 2000 kJ/kg. A desired state of exactly
+// saturated liquid (quality 0) is two-phase, and its start of evaporation is tested like any
+// other's: the same correction, the same warning.
 TEST(Type636, AnUnfeasibleSolutionIsWarnedAboutAndKept) {
+  const double hf2kPa = ServiceStates(2.0, 2.069348526544082).hf;
   const struct {
     double cp, hDesired;
     double tSteamOut, hSteamOut;
     bool warned;
   } cases[] = {{4.2065, 2000.0, 7.4923309354176695, 31.49489574179706, true},
                {4.1993, 2000.0, 7.4803394552764075, 31.44452989371675, false},
-               {4.2065, 100.0, 7.4923309354176695, 31.49489574179706, true}};
+               {4.2065, 100.0, 7.4923309354176695, 31.49489574179706, true},
+               {4.2065, hf2kPa, 7.4923309354176695, 31.49489574179706, true}};
   for (const auto& c : cases) {
     SCOPED_TRACE(::testing::Message() << "c_p " << c.cp << ", desired " << c.hDesired);
     ScriptedKernel kernel(VORNAX_COMPONENT_LIBRARY);
@@ -225,21 +244,6 @@ TEST(Type636, AnUnfeasibleSolutionIsWarnedAboutAndKept) {
     }
   }
 }
-
-// The states the component's property service gives for the water: the inlet (P, h) and
-// saturated liquid at its pressure, to put an input exactly on a boundary.
-struct ServiceStates {
-  double tInlet, hInlet, tSat, hf;
-
-  ServiceStates(double p_kPa, double hIn) {
-    double v[7] = {0.0, p_kPa / 1000.0, hIn, 0.0, 0.0, 0.0, 0.0};
-    EXPECT_EQ(vornax::steam::evaluate(23, v), vornax::steam::Status::Ok);
-    tInlet = v[0], hInlet = v[2];
-    v[4] = 0.0;
-    EXPECT_EQ(vornax::steam::evaluate(25, v), vornax::steam::Status::Ok);
-    tSat = v[0], hf = v[2];
-  }
-};
 
 // A difference may fall 0.001 K below the pinch without a warning, not further. The cold water at
 // 2 kPa of the test above, with the source flow chosen so that the start-of-evaporation
