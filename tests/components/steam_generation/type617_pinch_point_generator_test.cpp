@@ -264,34 +264,10 @@ TEST(Type617, ParallelFlowSearchEndsNearTheInletForAVeryWeakSource) {
   EXPECT_GE(kernel.output(unit, 1) - kernel.output(unit, 3), kPinch);
 }
 
-// The states the component's property service gives for an exchange at 4 MPa: the inlet
-// (P, h), saturated liquid at its pressure and the target T_sat + superheat, with the first
-// solution's source outlet, computed in the order the component combines them, so that a pinch
-// or a source temperature can be put exactly on a boundary.
-struct ServiceStates {
-  double tInlet, hInlet, tSat, pSat, hf, hTarget, tTarget;
-
-  explicit ServiceStates(double superheat, double hIn = kHWater105_kJkg) {
-    double v[7] = {0.0, kPressure_kPa / 1000.0, hIn, 0.0, 0.0, 0.0, 0.0};
-    EXPECT_EQ(vornax::steam::evaluate(23, v), vornax::steam::Status::Ok);
-    tInlet = v[0], hInlet = v[2];
-    v[4] = 0.0;
-    EXPECT_EQ(vornax::steam::evaluate(25, v), vornax::steam::Status::Ok);
-    tSat = v[0], pSat = v[1], hf = v[2];
-    v[0] = tSat + superheat;
-    EXPECT_EQ(vornax::steam::evaluate(12, v), vornax::steam::Status::Ok);
-    hTarget = v[2], tTarget = v[0];
-  }
-  static double sourceOutlet(double tSource, double sourceFlow, double steamFlow, double hIn,
-                             double h) {
-    return tSource - steamFlow * (h - hIn) / (sourceFlow * kCp);
-  }
-  double temperatureAt(double h) const {
-    double v[7] = {0.0, pSat, h, 0.0, 0.0, 0.0, 0.0};
-    EXPECT_EQ(vornax::steam::evaluate(23, v), vornax::steam::Status::Ok);
-    return v[0];
-  }
-};
+// The first solution's source outlet, computed in the order the component combines it.
+double sourceOutlet(double tSource, double sourceFlow, double steamFlow, double hIn, double h) {
+  return tSource - steamFlow * (h - hIn) / (sourceFlow * kCp);
+}
 
 // Parallel flow on both sides of its two boundaries. The outlets exactly the pinch apart at the
 // first solution: it stands; a hair closer: the search steps down, and every state below is
@@ -299,21 +275,21 @@ struct ServiceStates {
 // apart (here the first, 200 kJ/kg down) is feasible and ends the search there; a hair short of
 // it, the search ends one last step below it.
 TEST(Type617, ParallelFlowTakesAStateExactlyThePinchApart) {
-  const ServiceStates st(50.0);
+  const ServiceWater st(kPressure_kPa, kHWater105_kJkg);
+  const double tTarget = st.tSat + 50.0, hTarget = st.enthalpyAt(tTarget);
   const double strong = 1e6, weak = 1e5, steamFlow = 1e4;
-  const double atFirst =
-      ServiceStates::sourceOutlet(500.0, strong, steamFlow, st.hInlet, st.hTarget) - st.tTarget;
-  const double hDown = st.hTarget - 200.0;
-  const double atDown = ServiceStates::sourceOutlet(500.0, weak, steamFlow, st.hInlet, hDown) -
-                        st.temperatureAt(hDown);
+  const double atFirst = sourceOutlet(500.0, strong, steamFlow, st.hInlet, hTarget) - tTarget;
+  const double hDown = hTarget - 200.0;
+  const double atDown =
+      sourceOutlet(500.0, weak, steamFlow, st.hInlet, hDown) - st.temperatureAt(hDown);
   const double above = std::numeric_limits<double>::infinity();
   const struct {
     const char* name;
     double pinch, sourceFlow, hOutlet;
   } cases[] = {
-      {"first solution at the pinch", atFirst, strong, st.hTarget},
+      {"first solution at the pinch", atFirst, strong, hTarget},
       {"first solution just short", std::nextafter(atFirst, above), strong,
-       st.hTarget - kLastSearchStep_kJkg},
+       hTarget - kLastSearchStep_kJkg},
       {"visited state at the pinch", atDown, weak, hDown},
       {"visited state just short", std::nextafter(atDown, above), weak,
        hDown - kLastSearchStep_kJkg},
@@ -329,13 +305,13 @@ TEST(Type617, ParallelFlowTakesAStateExactlyThePinchApart) {
   }
 }
 
-// D15 at its boundary: a source inlet exactly at T_sat + pinch - Q_liq / (m_src c_p) cannot
-// evaporate anything, and the start-of-evaporation correction is not made: the hot end binds and
-// the water leaves as liquid at the pinch below the source (191.78 °C). One ulp warmer, the
-// correction is made as the method states it: the source leaves where it stands the pinch over
+// The evaporation guard at its boundary: a source inlet exactly at T_sat + pinch - Q_liq / (m_src
+// c_p) cannot evaporate anything, and the start-of-evaporation correction is not made: the hot end
+// binds and the water leaves as liquid at the pinch below the source (191.78 °C). One ulp warmer,
+// the correction is made as the method states it: the source leaves where it stands the pinch over
 // saturation, which is then its inlet temperature, and gives (all but) no heat.
 TEST(Type617, TheEvaporationGuardHoldsAtTheSourceTemperatureItself) {
-  const ServiceStates st(50.0);
+  const ServiceWater st(kPressure_kPa, kHWater105_kJkg);
   const double sourceFlow = 1e5, steamFlow = 1e4;
   const double liquidHeat = steamFlow * (st.hf - st.hInlet);
   const double boundary = st.tSat + kPinch - liquidHeat / (sourceFlow * kCp);

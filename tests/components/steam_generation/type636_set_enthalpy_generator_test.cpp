@@ -13,7 +13,6 @@
 #include <vector>
 
 #include "components/steam_generation/generator_test_support.h"
-#include "kernel/steam/steam.h"
 #include "kernel/testing/scripted_kernel.h"
 #include "support/expect.h"
 #include "support/reports.h"
@@ -184,21 +183,6 @@ TEST(Type636, ParallelFlowSearchesTheLargestFeasibleOutletWithoutAWarning) {
   EXPECT_TRUE(kernel.messages(unit).empty());
 }
 
-// The states the component's property service gives for the water: the inlet (P, h) and
-// saturated liquid at its pressure, to put an input exactly on a boundary.
-struct ServiceStates {
-  double tInlet, hInlet, tSat, hf;
-
-  ServiceStates(double p_kPa, double hIn) {
-    double v[7] = {0.0, p_kPa / 1000.0, hIn, 0.0, 0.0, 0.0, 0.0};
-    EXPECT_EQ(vornax::steam::evaluate(23, v), vornax::steam::Status::Ok);
-    tInlet = v[0], hInlet = v[2];
-    v[4] = 0.0;
-    EXPECT_EQ(vornax::steam::evaluate(25, v), vornax::steam::Status::Ok);
-    tSat = v[0], hf = v[2];
-  }
-};
-
 // Cold water at 2 kPa (T_sat 17.495 °C, from 0.5 °C, h 2.0693 kJ/kg), pinch 20 K, source at
 // 27.495 °C and as much source capacity as the water has: the start-of-evaporation correction is
 // impossible, the cold end holds the source at 20.5 °C and the water reaches 7.49 °C. With c_p =
@@ -212,7 +196,7 @@ struct ServiceStates {
 // saturated liquid (quality 0) is two-phase, and its start of evaporation is tested like any
 // other's: the same correction, the same warning.
 TEST(Type636, AnUnfeasibleSolutionIsWarnedAboutAndKept) {
-  const double hf2kPa = ServiceStates(2.0, 2.069348526544082).hf;
+  const double hf2kPa = ServiceWater(2.0, 2.069348526544082).hf;
   const struct {
     double cp, hDesired;
     double tSteamOut, hSteamOut;
@@ -253,7 +237,7 @@ TEST(Type636, AnUnfeasibleSolutionIsWarnedAboutAndKept) {
 // above it, the first that allows it is taken.)
 TEST(Type636, AnUnfeasibleSolutionStartsAThousandthOfAKelvinBelowThePinch) {
   constexpr double kCp2kPa = 4.2, kHIn = 2.069348526544082;
-  const ServiceStates st(2.0, kHIn);
+  const ServiceWater st(2.0, kHIn);
   const double liquidHeat = 1e4 * (st.hf - st.hInlet);
   double pinch = 0.0, atMargin = 0.0, beyond = 0.0;
   for (const double candidate : {20.0, std::nextafter(20.0, 21.0)}) {
@@ -299,7 +283,7 @@ TEST(Type636, AnUnfeasibleSolutionStartsAThousandthOfAKelvinBelowThePinch) {
 // liquid. (A pinch of 5 K keeps T_sat + 5 exact in binary.)
 TEST(Type636, ASourceExactlyThePinchAboveSaturationRaisesSaturatedLiquid) {
   constexpr double kPinch5 = 5.0;
-  const ServiceStates st(kPressure_kPa, kHWater105_kJkg);
+  const ServiceWater st(kPressure_kPa, kHWater105_kJkg);
   const double atThePinch = st.tSat + kPinch5;
   ASSERT_EQ(atThePinch - st.tSat, kPinch5);
   // python3-iapws: T_sat(4 MPa), h_f, and Q_liq = 1e4 (h_f - h(105 °C)).
