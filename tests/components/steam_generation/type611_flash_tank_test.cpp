@@ -8,9 +8,11 @@
 // 1e-9 moves it by about 1e-8), so the comparison does not hang on rounding.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
+#include "kernel/steam/steam.h"
 #include "kernel/testing/scripted_kernel.h"
 #include "support/expect.h"
 #include "support/failing_steam.h"
@@ -44,6 +46,10 @@ constexpr double kH_500kPa_80C = 335.30888395086066;
 constexpr double kT_200kPa_at_h_500kPa_80C = 80.05690989242606;
 constexpr double kH_500kPa_20C = 84.38818957782259;
 constexpr double kH_200kPa_30C = 125.92371781004752;
+constexpr double kH_150kPa_20C = 84.05886615292663;
+constexpr double kT_500kPa_at_hg_plus_10 = 156.03226046795413;  // T(500 kPa, h_g + 10 kJ/kg)
+constexpr double kH_500kPa_0_05C = 0.6778652677078327;          // h(500 kPa, 0.05 °C)
+constexpr double kH_500kPa_0_15C = 1.0995746775988506;          // h(500 kPa, 0.15 °C)
 
 constexpr const char* kWarningText =
     "The flash tank model has reported that it was unable to converge to a stable solution.  "
@@ -66,9 +72,18 @@ struct Case {
   bool warns;
 };
 
+// The saturation temperature the component's property service gives at p, to place the
+// surroundings exactly on it.
+double serviceSaturationTemperature(double p_MPa) {
+  double state[7] = {0.0, p_MPa, 0.0, 0.0, 0.0, 0.0, 0.0};
+  EXPECT_EQ(vornax::steam::evaluate(25, state), vornax::steam::Status::Ok);
+  return state[0];
+}
+
 std::vector<Case> flashCases() {
   // Saturated liquid at 1 MPa flashed to 150 kPa without loss: x = 0.13279...
   const double xLossless = fraction(kHf_1MPa, kHf_150kPa, kHg_150kPa);
+  const double tSat150 = serviceSaturationTemperature(0.15);
   // The same with UA = 500 kJ/(h K) into 20 °C: 24 passes, loss 45 720.87 kJ/h.
   const double lossB = 45720.870079624314;
   const double xB = fraction(kHf_1MPa - lossB / 1000.0, kHf_150kPa, kHg_150kPa);
@@ -86,6 +101,16 @@ std::vector<Case> flashCases() {
        0.0,
        0.0,
        {180.0, 1000.0, 1000.0, kHf_1MPa, 150.0, 20.0},
+       {kTsat_150kPa, xLossless * 1000.0, 150.0, kHg_150kPa},
+       {kTsat_150kPa, (1.0 - xLossless) * 1000.0, 150.0, kHf_150kPa},
+       0.0,
+       false},
+      // Surroundings exactly at the tank's saturation temperature: the wet tank is not colder
+      // than they are, and it stays wet.
+      {"surroundings at the saturation temperature",
+       0.0,
+       0.0,
+       {180.0, 1000.0, 1000.0, kHf_1MPa, 150.0, tSat150},
        {kTsat_150kPa, xLossless * 1000.0, 150.0, kHg_150kPa},
        {kTsat_150kPa, (1.0 - xLossless) * 1000.0, 150.0, kHf_150kPa},
        0.0,
@@ -170,6 +195,16 @@ std::vector<Case> flashCases() {
        {30.016946052157493, 10.0, 150.0, 125.94894541497622},
        6367.338989204337,
        false},
+      // About 12 000: every pass takes the most the stream can give, down to the surroundings'
+      // enthalpy at the tank pressure, and the tank settles at 20 °C after 27 passes.
+      {"a loss far beyond the flow's heat capacity",
+       10.0,
+       50000.0,
+       {180.0, 10.0, 1000.0, kHf_1MPa, 150.0, 20.0},
+       {kTsat_150kPa, 0.0, 150.0, kHg_150kPa},
+       {20.0, 10.0, 150.0, kH_150kPa_20C},
+       10.0 * (kHf_1MPa - kH_150kPa_20C),
+       false},
       // Surroundings below freezing: the water is held at the triple point.
       {"surroundings below the triple point",
        10.0,
@@ -178,6 +213,16 @@ std::vector<Case> flashCases() {
        {kTsat_150kPa, 0.0, 150.0, kHg_150kPa},
        {0.01, 10.0, 150.0, 0.15278448932087355},
        7625.300598460894,
+       false},
+      // Wet steam at 1 MPa (x = 0.99) flashed to 500 kPa: 10 kJ/kg above saturated vapour there,
+      // a quality of 1.0047, superheated however little; all of it leaves as vapour.
+      {"barely superheated steam",
+       0.0,
+       0.0,
+       {180.0, 500.0, 1000.0, kHg_500kPa + 10.0, 500.0, 20.0},
+       {kT_500kPa_at_hg_plus_10, 500.0, 500.0, kHg_500kPa + 10.0},
+       {kTsat_500kPa, 0.0, 500.0, kHf_500kPa},
+       0.0,
        false},
       // A tank pressure above the inlet's: the tank works at 1000 kPa, without a message.
       {"tank above the inlet pressure",
@@ -260,6 +305,77 @@ TEST_F(Type611Test, ReportsBadInputsAndParameters) {
                       {3, "The inlet steam pressure is negative."},
                       {4, "The inlet steam enthalpy is negative."},
                       {5, "The desired outlet pressure is negative."}});
+}
+
+// Input values exactly 0 are not negative: no bad-input report names them. A pressure or an
+// enthalpy of 0 lies outside the steam tables, and the property service's error stops the call.
+TEST_F(Type611Test, OnlyValuesBelowZeroAreReportedAsNegative) {
+  const std::vector<double> good = {180.0, 1000.0, 1000.0, kHf_1MPa, 150.0, 20.0};
+  const struct {
+    int input;
+    const char* text;
+  } checks[] = {{3, "The inlet steam pressure is negative."},
+                {4, "The inlet steam enthalpy is negative."},
+                {5, "The desired outlet pressure is negative."}};
+  for (const auto& check : checks) {
+    for (const double value : {0.0, -1e-9}) {
+      SCOPED_TRACE(::testing::Message() << "input " << check.input << " = " << value);
+      ScriptedKernel kernel(VORNAX_COMPONENT_LIBRARY);
+      const int tank = kernel.addUnit(611, {1.0, 1.0});
+      kernel.initialize(tank, good);
+      auto inputs = good;
+      inputs[check.input - 1] = value;
+      kernel.compute(tank, inputs);
+      EXPECT_TRUE(kernel.errorFound());
+      std::vector<Report> badInputs;
+      for (const Report& r : kernel.reports(tank)) {
+        if (r.kind == Report::Kind::BadInput) badInputs.push_back(r);
+      }
+      if (value < 0.0) {
+        ASSERT_EQ(badInputs.size(), 1u);
+        EXPECT_EQ(badInputs[0].index, check.input);
+        EXPECT_EQ(badInputs[0].text, check.text);
+      } else {
+        EXPECT_TRUE(badInputs.empty());
+      }
+    }
+  }
+}
+
+// The iteration stops at a pass that changes the tank temperature by 0.1 K or less. Water at
+// 0.05 °C in a tank at its own pressure (500 kPa) in surroundings exactly 0.1 K warmer (near 0 °C,
+// where temperatures 0.1 K apart can differ by exactly the double 0.1), with UA = 100 kJ/(h K),
+// far below the flow's heat capacity: the first pass gains UA 0.1 = 10 kJ/h, which warms the
+// water by 0.005 K, and the tank state is raised to the surroundings, 0.1 K from the estimate, so
+// the first pass stands and the heat loss is -10 kJ/h. Surroundings one ulp warmer, the estimate
+// moves a quarter of the change and the second pass stands: -7.5 kJ/h. The liquid leaves at the
+// surroundings' temperature, h(500 kPa, 0.15 °C) from python3-iapws.
+TEST_F(Type611Test, AChangeOfExactlyTheToleranceEndsTheIteration) {
+  double state[7] = {0.0, 0.5, kH_500kPa_0_05C, 0.0, 0.0, 0.0, 0.0};
+  ASSERT_EQ(vornax::steam::evaluate(23, state), vornax::steam::Status::Ok);
+  const double tInlet = state[0];
+  double tAmbient = tInlet + 0.1;
+  for (int i = 0; i < 8 && tAmbient - tInlet != 0.1; ++i) {
+    tAmbient = std::nextafter(tAmbient, tAmbient - tInlet < 0.1 ? 1e9 : -1e9);
+  }
+  ASSERT_EQ(tAmbient - tInlet, 0.1);
+  const struct {
+    const char* name;
+    double tAmbient, heatLoss;
+  } cases[] = {{"0.1 K apart", tAmbient, -10.0},
+               {"one ulp more", std::nextafter(tAmbient, 1e9), -7.5}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::vector<double> inputs = {0.05, 500.0, 500.0, kH_500kPa_0_05C, 500.0, c.tAmbient};
+    const int tank = addTank(10.0, 10.0, inputs);
+    kernel.compute(tank, inputs);
+    ASSERT_FALSE(kernel.errorFound());
+    const auto& out = kernel.outputs(tank);
+    EXPECT_NEAR(out[8], c.heatLoss, 1e-9);
+    expectStream(out, 5, {c.tAmbient, 500.0, 500.0, kH_500kPa_0_15C}, "liquid");
+    EXPECT_EQ(out[1], 0.0);
+    EXPECT_TRUE(kernel.messages(tank).empty());
+  }
 }
 
 TEST_F(Type611Test, AFailedPropertyCallAnywhereLeavesTheOutputs) {

@@ -31,6 +31,7 @@ using namespace vornax::testing;  // the 4 MPa reference states and the pinch
 
 constexpr double kHSteam300_kJkg = 2961.651479970108;  // h(4 MPa, 300 °C)
 constexpr double kHTarget50_kJkg = 2962.659019114916;  // h(4 MPa, T_sat + 50 K)
+constexpr double kNoWaterState = -1.0;                 // input 3 is the inlet state's temperature
 
 // Inputs: source T, source flow, water T, steam flow, pressure, enthalpy.
 std::vector<double> generatorInputs(double tSource, double sourceFlow, double steamFlow,
@@ -128,6 +129,8 @@ struct ExchangeCase {
   double tSourceOut, tSteamOut, hSteamOut;
   // The differences that must stand exactly at the pinch (the binding ends) or above it.
   bool hotEndBinds, evaporationBinds, coldEndBinds;
+  // The temperature of the inlet state (P, h), where input 3 disagrees with it.
+  double tWaterState = kNoWaterState;
 };
 void PrintTo(const ExchangeCase& c, std::ostream* os) {
   *os << c.name;
@@ -148,6 +151,11 @@ const ExchangeCase kCounterflowCases[] = {
     // cold end binds last.
     {"StartOfEvaporationThenColdEnd", 50.0, 1.0, generatorInputs(500.0, 4e4, 1e4), 115.0, kTSat_C,
      2137.084156131175, false, false, true},
+    // The same with input 3 at 20 °C: the cold end stands the pinch above the inlet state's
+    // temperature T(P, h) = 105 °C, not above input 3.
+    {"ColdEndAboveTheInletStateNotInput3", 50.0, 1.0,
+     generatorInputs(500.0, 4e4, 1e4, kHWater105_kJkg, 20.0), 115.0, kTSat_C, 2137.084156131175,
+     false, false, true, 105.0},
     // Wet inlet (x = 0.2) and a weak source: the cold end binds and the steam leaves wet.
     {"WetInletColdEnd", 50.0, 1.0, generatorInputs(400.0, 2e4, 1e4, kHWet20_kJkg, kTSat_C),
      kTSat_C + kPinch, kTSat_C, 1737.3337414620137, false, false, true},
@@ -162,6 +170,11 @@ const ExchangeCase kCounterflowCases[] = {
     // Superheat 0: the target is 0.001 K above saturation, vapour.
     {"NoSuperheatTargetsJustAboveSaturation", 0.0, 1.0, generatorInputs(500.0, 2e5, 1e4),
      392.82649146373063, kTSat_C + 0.001, 2800.9013439291016, false, false, false},
+    // Wet inlet to 0.5 K of superheat (quality 1.0012, superheated however little) with a source
+    // 0.3 K short of it at the hot end: the steam leaves at T_sat + 0.3 K.
+    {"WetInletToJustSuperheatedHotEnd", 0.5, 1.0,
+     generatorInputs(kTSat_C + kPinch + 0.3, 1e8, 1e4, kHWet20_kJkg, kTSat_C), 260.53279361559896,
+     kTSat_C + 0.3, 2802.1008766674627, true, false, false},
 };
 
 class Type617Counterflow : public ::testing::TestWithParam<ExchangeCase> {};
@@ -172,7 +185,8 @@ TEST_P(Type617Counterflow, MatchesTheReferenceAndHoldsThePinch) {
   const int unit = addGenerator(kernel, c.superheat, c.configuration);
   kernel.compute(unit, c.inputs);
   ASSERT_FALSE(kernel.errorFound()) << kernel.firstText(unit);
-  const double tSi = c.inputs[0], sourceFlow = c.inputs[1], tWi = c.inputs[2];
+  const double tSi = c.inputs[0], sourceFlow = c.inputs[1];
+  const double tWi = c.tWaterState == kNoWaterState ? c.inputs[2] : c.tWaterState;
   const double steamFlow = c.inputs[3], hIn = c.inputs[5];
   expectClose(kernel.output(unit, 1), c.tSourceOut, "source outlet temperature");
   expectClose(kernel.output(unit, 3), c.tSteamOut, "steam outlet temperature");
@@ -218,6 +232,10 @@ TEST(Type617, ParallelFlowLowersTheOutletUntilTheOutletsStandThePinchApart) {
   const double h = kernel.output(unit, 6);
   EXPECT_LE(h, kHStar_kJkg + 1e-6);
   EXPECT_GT(h, kHStar_kJkg - kLastSearchStep_kJkg);
+  // The search itself, steps of 200 kJ/kg shrunk to a quarter at each feasible state until one of
+  // 0.1 or less has been taken, walked in python over IAPWS97(P=4, h=): it ends on 2869.2996
+  // kJ/kg (no state it visits lies within 0.004 K of the pinch, so rounding decides none).
+  EXPECT_NEAR(h, 2869.299644114916, 1e-6) << "the outlet of the stepped search";
   EXPECT_GE(kernel.output(unit, 1) - kernel.output(unit, 3), kPinch);
   const double q = kernel.output(unit, 7);
   expectClose(q, 1e4 * (h - kHWater105_kJkg), "steam-side heat");
@@ -246,6 +264,86 @@ TEST(Type617, ParallelFlowSearchEndsNearTheInletForAVeryWeakSource) {
   EXPECT_GE(kernel.output(unit, 1) - kernel.output(unit, 3), kPinch);
 }
 
+// The first solution's source outlet, computed in the order the component combines it.
+double sourceOutlet(double tSource, double sourceFlow, double steamFlow, double hIn, double h) {
+  return tSource - steamFlow * (h - hIn) / (sourceFlow * kCp);
+}
+
+// Parallel flow on both sides of its two boundaries. The outlets exactly the pinch apart at the
+// first solution: it stands; a hair closer: the search steps down, and every state below is
+// feasible, so it ends one last step (200 / 4^6 kJ/kg) below. A visited state exactly the pinch
+// apart (here the first, 200 kJ/kg down) is feasible and ends the search there; a hair short of
+// it, the search ends one last step below it.
+TEST(Type617, ParallelFlowTakesAStateExactlyThePinchApart) {
+  const ServiceWater st(kPressure_kPa, kHWater105_kJkg);
+  const double tTarget = st.tSat + 50.0, hTarget = st.enthalpyAt(tTarget);
+  const double strong = 1e6, weak = 1e5, steamFlow = 1e4;
+  const double atFirst = sourceOutlet(500.0, strong, steamFlow, st.hInlet, hTarget) - tTarget;
+  const double hDown = hTarget - 200.0;
+  const double atDown =
+      sourceOutlet(500.0, weak, steamFlow, st.hInlet, hDown) - st.temperatureAt(hDown);
+  const double above = std::numeric_limits<double>::infinity();
+  const struct {
+    const char* name;
+    double pinch, sourceFlow, hOutlet;
+  } cases[] = {
+      {"first solution at the pinch", atFirst, strong, hTarget},
+      {"first solution just short", std::nextafter(atFirst, above), strong,
+       hTarget - kLastSearchStep_kJkg},
+      {"visited state at the pinch", atDown, weak, hDown},
+      {"visited state just short", std::nextafter(atDown, above), weak,
+       hDown - kLastSearchStep_kJkg},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScriptedKernel kernel(VORNAX_COMPONENT_LIBRARY);
+    const int unit = addGenerator(kernel, 50.0, 2.0, c.pinch);
+    kernel.compute(unit, generatorInputs(500.0, c.sourceFlow, steamFlow));
+    ASSERT_FALSE(kernel.errorFound());
+    EXPECT_NEAR(kernel.output(unit, 6), c.hOutlet, 1e-9);
+    EXPECT_GE(kernel.output(unit, 1) - kernel.output(unit, 3), c.pinch);
+  }
+}
+
+// The evaporation guard at its boundary: a source inlet exactly at T_sat + pinch - Q_liq / (m_src
+// c_p) cannot evaporate anything, and the start-of-evaporation correction is not made: the hot end
+// binds and the water leaves as liquid at the pinch below the source (191.78 °C). One ulp warmer,
+// the correction is made as the method states it: the source leaves where it stands the pinch over
+// saturation, which is then its inlet temperature, and gives (all but) no heat.
+TEST(Type617, TheEvaporationGuardHoldsAtTheSourceTemperatureItself) {
+  const ServiceWater st(kPressure_kPa, kHWater105_kJkg);
+  const double sourceFlow = 1e5, steamFlow = 1e4;
+  const double liquidHeat = steamFlow * (st.hf - st.hInlet);
+  const double boundary = st.tSat + kPinch - liquidHeat / (sourceFlow * kCp);
+  // python3-iapws: T_sat + 10 - 1e4 (h_f - h(105 °C)) / 1.1e5, and h(4 MPa, 191.78 °C).
+  ASSERT_NEAR(boundary, 201.78098569373714, 1e-8);
+  ScriptedKernel kernel(VORNAX_COMPONENT_LIBRARY);
+  const int unit = addGenerator(kernel, 50.0, 1.0);
+  kernel.compute(unit, generatorInputs(boundary, sourceFlow, steamFlow));
+  ASSERT_FALSE(kernel.errorFound());
+  expectClose(kernel.output(unit, 3), boundary - kPinch, "steam at the hot-end pinch");
+  expectClose(kernel.output(unit, 6), 816.7308694039195, "liquid at 191.78 °C");
+  expectClose(kernel.output(unit, 7), steamFlow * (816.7308694039195 - kHWater105_kJkg), "heat");
+
+  const double warmer = std::nextafter(boundary, 1e9);
+  kernel.compute(unit, generatorInputs(warmer, sourceFlow, steamFlow));
+  ASSERT_FALSE(kernel.errorFound());
+  EXPECT_GE(kernel.output(unit, 7), 0.0);
+  EXPECT_LT(kernel.output(unit, 7), 1e-6);
+  EXPECT_NEAR(kernel.output(unit, 6), st.hInlet, 1e-9);
+  EXPECT_EQ(kernel.output(unit, 1), boundary);
+}
+
+// Superheat 0 aims at the smallest superheat the component allows, 0.001 K: T_sat(4 MPa) from
+// python3-iapws, to 1e-8 K.
+TEST(Type617, ASuperheatOfNothingAimsAThousandthOfAKelvinAboveSaturation) {
+  ScriptedKernel kernel(VORNAX_COMPONENT_LIBRARY);
+  const int unit = addGenerator(kernel, 0.0, 1.0);
+  kernel.compute(unit, generatorInputs(500.0, 2e5, 1e4));
+  ASSERT_FALSE(kernel.errorFound());
+  EXPECT_NEAR(kernel.output(unit, 3) - kTSat_C, 0.001, 1e-8);
+}
+
 TEST(Type617, OffStatesPassTheStreamsWithNoHeat) {
   ScriptedKernel kernel(VORNAX_COMPONENT_LIBRARY);
   const int unit = addGenerator(kernel, 50.0, 1.0);
@@ -271,6 +369,12 @@ TEST(Type617, OffStatesPassTheStreamsWithNoHeat) {
       {"water above the target",
        generatorInputs(500.0, 2e5, 1e4, 3213.5, 20.0),
        {500.0, 2e5, 399.63057888781543, 1e4, kPressure_kPa, 3213.5, 0.0},
+       true},
+      // A source at 110 °C, less than the pinch above the water at 105 °C (input 3, 20 °C, is
+      // not the inlet state): no heat.
+      {"source less than the pinch above the water",
+       generatorInputs(110.0, 2e5, 1e4, kHWater105_kJkg, 20.0),
+       {110.0, 2e5, 105.0, 1e4, kPressure_kPa, kHWater105_kJkg, 0.0},
        true},
   };
   for (const auto& c : cases) {

@@ -134,6 +134,15 @@ const ExchangeCase kCounterflowCases[] = {
     // A subcooled outlet (200 °C) desired from a source at 205 °C.
     {"SubcooledToSubcooledHotEnd", generatorInputs(205.0, 1e6, 1e4, 853.3874440024088),
      201.47304216475635, 195.0, 831.049518007978},
+    // The same outlet from a weak source at 250 °C: the source leaves the pinch above the inlet
+    // (115 °C), and the water reaches 174.38 °C.
+    {"SubcooledToSubcooledColdEnd", generatorInputs(250.0, 2e4, 1e4, 853.3874440024088), 115.0,
+     174.3806546429251, 740.084156131175},
+    // Wet inlet (x = 0.2) to 0.5 K of superheat (quality 1.0012, superheated however little)
+    // with a source 0.3 K short of it at the hot end: the steam leaves at T_sat + 0.3 K.
+    {"WetToJustSuperheatedHotEnd",
+     generatorInputs(kTSat_C + kPinch + 0.3, 1e8, 1e4, 2802.899988560471, kHWet20_kJkg, kTSat_C),
+     260.53279361559896, kTSat_C + 0.3, 2802.1008766674627},
 };
 
 class Type636Counterflow : public ::testing::TestWithParam<ExchangeCase> {};
@@ -179,19 +188,29 @@ TEST(Type636, ParallelFlowSearchesTheLargestFeasibleOutletWithoutAWarning) {
 // impossible, the cold end holds the source at 20.5 °C and the water reaches 7.49 °C. With c_p =
 // 4.2065 the start-of-evaporation difference is left at 19.9702 K, 0.0298 short of the pinch;
 // with c_p = 4.1993 at 19.99930 K, 0.0007 short, within the 0.001 K the test allows.
+//
+// The forced cold-end heat, 1e4 c_p 6.995 kJ/h, is held at the desired duty only where it exceeds
+// that: a desired state of 100 kJ/kg (x = 0.011) asks 97.93 kJ/kg of the water, more than the
+// cold-end heat gives (29.4 kJ/kg) and less than the source's whole heat down to the water inlet
+// (113.6 kJ/kg), so the cold-end correction stands as for 2000 kJ/kg. A desired state of exactly
+// saturated liquid (quality 0) is two-phase, and its start of evaporation is tested like any
+// other's: the same correction, the same warning.
 TEST(Type636, AnUnfeasibleSolutionIsWarnedAboutAndKept) {
+  const double hf2kPa = ServiceWater(2.0, 2.069348526544082).hf;
   const struct {
-    double cp;
+    double cp, hDesired;
     double tSteamOut, hSteamOut;
     bool warned;
-  } cases[] = {{4.2065, 7.4923309354176695, 31.49489574179706, true},
-               {4.1993, 7.4803394552764075, 31.44452989371675, false}};
+  } cases[] = {{4.2065, 2000.0, 7.4923309354176695, 31.49489574179706, true},
+               {4.1993, 2000.0, 7.4803394552764075, 31.44452989371675, false},
+               {4.2065, 100.0, 7.4923309354176695, 31.49489574179706, true},
+               {4.2065, hf2kPa, 7.4923309354176695, 31.49489574179706, true}};
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.cp);
+    SCOPED_TRACE(::testing::Message() << "c_p " << c.cp << ", desired " << c.hDesired);
     ScriptedKernel kernel(VORNAX_COMPONENT_LIBRARY);
     const int unit = addGenerator(kernel, 1.0, 20.0, c.cp);
     const auto inputs =
-        generatorInputs(27.49525667782075, 1e4, 1e4, 2000.0, 2.069348526544082, 0.5, 2.0);
+        generatorInputs(27.49525667782075, 1e4, 1e4, c.hDesired, 2.069348526544082, 0.5, 2.0);
     for (int call = 1; call <= 2; ++call) {
       kernel.compute(unit, inputs);
       ASSERT_FALSE(kernel.errorFound());
@@ -207,6 +226,98 @@ TEST(Type636, AnUnfeasibleSolutionIsWarnedAboutAndKept) {
         EXPECT_EQ(m.text, kUnfeasible);
       }
     }
+  }
+}
+
+// A difference may fall 0.001 K below the pinch without a warning, not further. The cold water at
+// 2 kPa of the test above, with the source flow chosen so that the start-of-evaporation
+// difference the forced cold-end correction leaves, T_wi + dT_p + Q_liq / (m_src c_p) - T_sat, is
+// exactly 0.001 K short of the pinch (about 9998 kg/h), and then one flow step beyond. (Whether a
+// flow reaches the margin exactly hangs on the last bit of the sum: of the pinch and the one next
+// above it, the first that allows it is taken.)
+TEST(Type636, AnUnfeasibleSolutionStartsAThousandthOfAKelvinBelowThePinch) {
+  constexpr double kCp2kPa = 4.2, kHIn = 2.069348526544082;
+  const ServiceWater st(2.0, kHIn);
+  const double liquidHeat = 1e4 * (st.hf - st.hInlet);
+  double pinch = 0.0, atMargin = 0.0, beyond = 0.0;
+  for (const double candidate : {20.0, std::nextafter(20.0, 21.0)}) {
+    auto difference = [&](double sourceFlow) {
+      return st.tInlet + candidate + liquidHeat / (sourceFlow * kCp2kPa) - st.tSat;
+    };
+    // The difference falls as the flow grows: bisect for the flow that leaves it at the margin.
+    const double margin = candidate - 0.001;
+    double low = 9000.0, high = 11000.0;
+    ASSERT_GT(difference(low), margin);
+    ASSERT_LT(difference(high), margin);
+    while (std::nextafter(low, high) < high) {
+      const double mid = low + (high - low) / 2.0;
+      (difference(mid) >= margin ? low : high) = mid;
+    }
+    if (difference(low) == margin) {
+      pinch = candidate, atMargin = low, beyond = high;
+      break;
+    }
+  }
+  ASSERT_GT(pinch, 0.0) << "no source flow puts the difference on the margin";
+  const struct {
+    const char* name;
+    double sourceFlow;
+    bool warned;
+  } cases[] = {{"at the margin", atMargin, false}, {"just beyond it", beyond, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScriptedKernel kernel(VORNAX_COMPONENT_LIBRARY);
+    const int unit = addGenerator(kernel, 1.0, pinch, kCp2kPa);
+    kernel.compute(unit,
+                   generatorInputs(st.tSat + 10.0, c.sourceFlow, 1e4, 2000.0, kHIn, 0.5, 2.0));
+    ASSERT_FALSE(kernel.errorFound());
+    expectClose(kernel.output(unit, 1), 20.5, "source outlet at the cold-end pinch");
+    EXPECT_EQ(kernel.messages(unit).size(), c.warned ? 1u : 0u);
+  }
+}
+
+// A source exactly the pinch above saturation can raise the water to saturated liquid and no
+// further: the start of evaporation is possible, just, and its correction leaves the water at
+// T_sat with the heat Q_liq = m_s (h_f - h_in). One ulp colder the start is impossible; the hot end
+// is corrected after the forced cold end, and the water again leaves at T_sat, as saturated
+// liquid. (A pinch of 5 K keeps T_sat + 5 exact in binary.)
+TEST(Type636, ASourceExactlyThePinchAboveSaturationRaisesSaturatedLiquid) {
+  constexpr double kPinch5 = 5.0;
+  const ServiceWater st(kPressure_kPa, kHWater105_kJkg);
+  const double atThePinch = st.tSat + kPinch5;
+  ASSERT_EQ(atThePinch - st.tSat, kPinch5);
+  // python3-iapws: T_sat(4 MPa), h_f, and Q_liq = 1e4 (h_f - h(105 °C)).
+  constexpr double kLiquidHeat_kJh = 6443418.677336127;
+  for (const double tSource : {atThePinch, std::nextafter(atThePinch, 0.0)}) {
+    SCOPED_TRACE(tSource - atThePinch);
+    ScriptedKernel kernel(VORNAX_COMPONENT_LIBRARY);
+    const int unit = addGenerator(kernel, 1.0, kPinch5);
+    kernel.compute(unit, generatorInputs(tSource, 2e5, 1e4, kHWet80_kJkg));
+    ASSERT_FALSE(kernel.errorFound());
+    EXPECT_NEAR(kernel.output(unit, 3), kTSat_C, 1e-9);
+    expectClose(kernel.output(unit, 6), kHf_kJkg, "saturated liquid");
+    expectClose(kernel.output(unit, 7), kLiquidHeat_kJh, "heat to saturated liquid");
+    expectClose(kernel.output(unit, 1), 226.06925240890135, "source outlet");
+    EXPECT_TRUE(kernel.messages(unit).empty());
+  }
+}
+
+// The differences a case does not compute count as 9999 K: with a pinch more than 0.001 K above
+// that, even a parallel-flow exchange whose outlets stand 19,600 K apart is reported unfeasible;
+// with a pinch of 9999 K, not.
+TEST(Type636, DifferencesACaseDoesNotComputeCountAs9999Kelvin) {
+  const struct {
+    double pinch;
+    bool warned;
+  } cases[] = {{9999.0, false}, {9999.5, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.pinch);
+    ScriptedKernel kernel(VORNAX_COMPONENT_LIBRARY);
+    const int unit = addGenerator(kernel, 2.0, c.pinch);
+    kernel.compute(unit, generatorInputs(20000.0, 1e9, 1e4));
+    ASSERT_FALSE(kernel.errorFound());
+    expectClose(kernel.output(unit, 6), kHDesired_kJkg, "the desired state stands");
+    EXPECT_EQ(kernel.messages(unit).size(), c.warned ? 1u : 0u);
   }
 }
 
@@ -258,6 +369,14 @@ TEST(Type636, EveryFailedPropertyCallLeavesTheOutputsAsTheyWere) {
         return unit;
       },
       generatorInputs(405.0, 2e6, 1e4), 5);
+  // The cold-end case of subcooled water: the cold-end state is the fifth.
+  vornax::testing::expectEachFailedSteamCallKeepsTheOutputs(
+      [](ScriptedKernel& kernel) {
+        const int unit = addGenerator(kernel, 1.0);
+        kernel.compute(unit, generatorInputs(550.0, 3e5, 1e4));
+        return unit;
+      },
+      generatorInputs(250.0, 2e4, 1e4, 853.3874440024088), 5);
 }
 
 }  // namespace
