@@ -6,9 +6,11 @@
 // first pass must be rejected, so a missing check would show), and the edge cases of the search:
 // the grid refined from 0.1 to 0.001, the floor, the outlet limits, parallel flow, the off states.
 #include <gtest/gtest.h>
+#include <unistd.h>
 #include <yaml-cpp/yaml.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <limits>
 #include <ostream>
 #include <string>
@@ -193,6 +195,39 @@ TEST(Type635, AColdLimitJustAboveSaturationIsSuperheated) {
   ASSERT_FALSE(kernel.errorFound()) << kernel.firstText(unit);
   EXPECT_EQ(kernel.output(unit, 10), 0.5);
   expectClose(kernel.output(unit, 9), 0.5 * 100.0 * (hLimit - hCold), "heat transfer rate");
+}
+
+// At the floor the effectiveness is recomputed as Q / Q_ref, and for some Q_ref that ratio rounds
+// to one ulp above 0.001: the search must still stop there by its own record of having reached the
+// floor, or it lowers to the floor and tries it again for ever. Both streams liquid, the pinch just
+// short of the inlet difference (as in FloorFailsTooSoNoHeat), with a cold flow of 1514 kg/h, where
+// the ratio rounds up. The unit runs in a child process with an alarm, so an endless search fails
+// the test instead of hanging it.
+TEST(Type635, TheFloorEndsTheSearchWhateverTheRoundingOfTheRatio) {
+  const std::vector<double> inputs = {
+      0.0, 1e5, 2000.0, 852.572483581938, 0.0, 1514.0, 100.0, 167.6231388238471, 0.0, 0.0, 0.9};
+  auto run = [&](ScriptedKernel& kernel) {
+    const int unit = kernel.addUnit(635, {159.9, 1.0});
+    kernel.initialize(unit, kStartInputs);
+    kernel.compute(unit, inputs);
+    return unit;
+  };
+  EXPECT_EXIT(
+      {
+        alarm(20);
+        ScriptedKernel kernel(VORNAX_COMPONENT_LIBRARY);
+        run(kernel);
+        std::_Exit(kernel.errorFound() ? 1 : 0);
+      },
+      ::testing::ExitedWithCode(0), "");
+  if (HasFailure()) return;  // the search did not end: running it here would hang
+  ScriptedKernel kernel(VORNAX_COMPONENT_LIBRARY);
+  const int unit = run(kernel);
+  ASSERT_GT(kernel.output(unit, 10), 0.001) << "the case no longer rounds the ratio up";
+  EXPECT_LT(kernel.output(unit, 10), 0.001 + 1e-15);
+  EXPECT_EQ(kernel.output(unit, 9), 0.0);
+  EXPECT_EQ(kernel.output(unit, 4), inputs[3]);
+  EXPECT_EQ(kernel.output(unit, 8), inputs[7]);
 }
 
 TEST(Type635, AFailedPropertyCallLeavesTheOutputsAsTheyWere) {
