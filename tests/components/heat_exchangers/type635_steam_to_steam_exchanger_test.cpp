@@ -301,33 +301,25 @@ TEST(Type635, AnInletDifferenceExactlyThePinchPassesNoHeat) {
   }
 }
 
+// A failed property call leaves the outputs as they were: one made to fail at the inlets, and one
+// in a pass of the search. The heat follows from the cold stream alone, so a hot stream of 1 kg/h
+// asked to warm 1000 kg/h of water would leave far below any liquid state: that pass's property
+// call fails, and the run stops there, not with outlets from a failed state.
 TEST(Type635, AFailedPropertyCallLeavesTheOutputsAsTheyWere) {
   const ReferenceCase c = referenceCases().front();
-  ScriptedKernel kernel(VORNAX_COMPONENT_LIBRARY);
-  const int unit = kernel.addUnit(635, c.parameters);
-  kernel.initialize(unit, kStartInputs);
-  kernel.compute(unit, c.inputs);
-  const auto before = kernel.outputs(unit);
-  kernel.failService(Service::Steam);
-  kernel.compute(unit, kStartInputs);
-  EXPECT_TRUE(kernel.errorFound());
-  EXPECT_EQ(kernel.outputs(unit), before);
-}
-
-// The heat follows from the cold stream alone, so a hot stream of 1 kg/h asked to warm 1000 kg/h
-// of water would leave far below any liquid state: that pass's property call fails, and the run
-// stops there with the outputs as they were, not with outlets from a failed state.
-TEST(Type635, AnOutletBeyondThePropertiesStopsWithTheOutputsAsTheyWere) {
-  const ReferenceCase c = referenceCases().front();
-  ScriptedKernel kernel(VORNAX_COMPONENT_LIBRARY);
-  const int unit = kernel.addUnit(635, c.parameters);
-  kernel.initialize(unit, kStartInputs);
-  kernel.compute(unit, c.inputs);
-  const auto before = kernel.outputs(unit);
-  kernel.compute(unit, {0.0, 1.0, 2000.0, 3137.641214861265, 0.0, 1000.0, 100.0, 167.6231388238471,
-                        0.0, 0.0, 0.9});
-  EXPECT_TRUE(kernel.errorFound());
-  EXPECT_EQ(kernel.outputs(unit), before);
+  const std::vector<double> starvedHotSide = {
+      0.0, 1.0, 2000.0, 3137.641214861265, 0.0, 1000.0, 100.0, 167.6231388238471, 0.0, 0.0, 0.9};
+  for (const bool inSearch : {false, true}) {
+    ScriptedKernel kernel(VORNAX_COMPONENT_LIBRARY);
+    const int unit = kernel.addUnit(635, c.parameters);
+    kernel.initialize(unit, kStartInputs);
+    kernel.compute(unit, c.inputs);
+    const auto before = kernel.outputs(unit);
+    if (!inSearch) kernel.failService(Service::Steam);
+    kernel.compute(unit, inSearch ? starvedHotSide : kStartInputs);
+    EXPECT_TRUE(kernel.errorFound()) << "in the search: " << inSearch;
+    EXPECT_EQ(kernel.outputs(unit), before) << "in the search: " << inSearch;
+  }
 }
 
 // A flow that is not a number is no flow: the exchanger is off and reports flow 0.
