@@ -230,6 +230,18 @@ TEST(Type594, OutletTemperatureComesFromPressureAndEnthalpyNotInput1) {
 
 // Two distributing headers with different port counts, called in turn: each keeps its own count
 // (the kernel asks for a re-read whenever the other unit was called last).
+// The inlet pressure is in kPa: at 1.2 MPa every port carries T(1.2 MPa, 2900 kJ/kg).
+TEST(Type594, EveryPortCarriesTheInletStateAt1200kPa) {
+  ScriptedKernel kernel(VORNAX_COMPONENT_LIBRARY);
+  const int header = addDistributor(kernel, 2);
+  kernel.compute(header, distributorInputs(1000.0, 1200.0, 2900.0, {0.4, 0.6}));
+  ASSERT_FALSE(kernel.errorFound()) << kernel.firstText(header);
+  for (int port = 1; port <= 2; ++port) {
+    expectClose(kernel.output(header, 4 * port - 3), kT_1200kPa_2900, "outlet temperature");
+    expectClose(kernel.output(header, 4 * port - 1), 1200.0, "outlet pressure");
+  }
+}
+
 TEST(Type594, TwoUnitsKeepTheirOwnPortCounts) {
   ScriptedKernel kernel(VORNAX_COMPONENT_LIBRARY);
   const int two = addDistributor(kernel, 2);
@@ -316,6 +328,20 @@ TEST(Type595, MixesAtTheLowestFlowingPressure) {
 }
 
 // Two collecting headers with different port counts, called in turn: each mixes its own ports.
+// A one-port header is a pipe: it starts at the port's state and passes it, here at 1.2 MPa.
+TEST(Type595, AOnePortHeaderPassesItsInlet) {
+  const std::vector<Inlet> inlets = {{2000.0, 1200.0, 2900.0}};
+  ScriptedKernel kernel(VORNAX_COMPONENT_LIBRARY);
+  const int header = addCollector(kernel, inlets);
+  EXPECT_EQ(kernel.outputs(header), (std::vector<double>{300.0, 0.0, 1200.0, 2900.0}));
+  kernel.compute(header, collectorInputs(inlets));
+  ASSERT_FALSE(kernel.errorFound()) << kernel.firstText(header);
+  expectClose(kernel.output(header, 1), kT_1200kPa_2900, "outlet temperature");
+  EXPECT_EQ(kernel.output(header, 2), 2000.0);
+  expectClose(kernel.output(header, 3), 1200.0, "outlet pressure");
+  expectClose(kernel.output(header, 4), 2900.0, "outlet enthalpy");
+}
+
 TEST(Type595, TwoUnitsKeepTheirOwnPortCounts) {
   const std::vector<Inlet> two = {{1000.0, 1200.0, 2900.0}, {3000.0, 1000.0, 2800.0}};
   const std::vector<Inlet> three = {

@@ -4,6 +4,8 @@
 // E = m h_in − f m h_out, Q = m (h_in − h_out), lost E − Q = (1 − f) m h_out.
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "components/common/distribution_support.h"
 #include "support/expect.h"
 #include "support/unit_results.h"
@@ -63,6 +65,14 @@ TEST_F(Type606Test, NoFlowShowsTheInletStateAndSkipsTheOutletChecks) {
   kernel.compute(user, load(0.6));
   ASSERT_GT(kernel.output(user, 5), 0.0);
   kernel.compute(user, load(0.6, 0.0, 900.0, 3000.0));
+  EXPECT_FALSE(kernel.errorFound());
+  distribution::expectOutputsClose(kernel, user,
+                                   {kTSat_500kPa, 0.0, 500.0, kHg_500kPa, 0.0, 0.0, 0.0, 0.0});
+}
+
+// A flow that is not a number is no flow: the outlet shows the inlet state with flow 0.
+TEST_F(Type606Test, AFlowThatIsNotANumberIsNoFlow) {
+  kernel.compute(user, load(0.6, std::numeric_limits<double>::quiet_NaN()));
   EXPECT_FALSE(kernel.errorFound());
   distribution::expectOutputsClose(kernel, user,
                                    {kTSat_500kPa, 0.0, 500.0, kHg_500kPa, 0.0, 0.0, 0.0, 0.0});

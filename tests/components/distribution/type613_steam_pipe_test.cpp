@@ -107,13 +107,17 @@ TEST_F(Type613Test, WithoutLossTheStateIsTheInletEnthalpyAtTheLowerPressure) {
   }
 }
 
+// With a few segments and with the most the tables hold.
 TEST_F(Type613Test, NoFlowRepeatsTheInletWithoutLossOrPressureDrop) {
-  const int pipe = addPipe(with(kPipe, 4));
-  kernel.compute(pipe, steamIn());
-  ASSERT_GT(kernel.output(pipe, 5), 0.0);
-  // The temperature input is repeated as given, not re-evaluated from (p, h).
-  kernel.compute(pipe, steamIn(0.0, 251.5));
-  EXPECT_EQ(kernel.outputs(pipe), (std::vector<double>{251.5, 0.0, 1000.0, kH_1MPa_250C, 0.0}));
+  for (const double segments : {4.0, 75.0}) {
+    SCOPED_TRACE(segments);
+    const int pipe = addPipe(with(kPipe, segments));
+    kernel.compute(pipe, steamIn());
+    ASSERT_GT(kernel.output(pipe, 5), 0.0);
+    // The temperature input is repeated as given, not re-evaluated from (p, h).
+    kernel.compute(pipe, steamIn(0.0, 251.5));
+    EXPECT_EQ(kernel.outputs(pipe), (std::vector<double>{251.5, 0.0, 1000.0, kH_1MPa_250C, 0.0}));
+  }
 }
 
 // A segment that has not settled after 100 passes is taken as it stands. Water just above the

@@ -5,6 +5,8 @@
 // takes m2/m1 = (h_g − h_mix)/(h_mix − h_w) with h_mix = h_f + 0.8 (h_g − h_f) at 0.5 MPa.
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include "components/common/distribution_support.h"
 #include "support/expect.h"
 
@@ -90,6 +92,24 @@ TEST_F(Type614Test, OnlyInletTwoFlowingLeavesAtInletOnesPressureEvenWhenHigher) 
   EXPECT_DOUBLE_EQ(kernel.output(mixer, 3), 1000.0);
   EXPECT_DOUBLE_EQ(kernel.output(mixer, 4), kH_800kPa_200C);
   EXPECT_EQ(kernel.output(mixer, 2), 3000.0);
+}
+
+// The mirror case: only inlet 1 flowing, inlet 2 at a lower pressure, still leaves at inlet 1's.
+TEST_F(Type614Test, OnlyInletOneFlowingLeavesAtItsOwnPressureEvenWhenHigher) {
+  kernel.compute(mixer, inlets(1000.0, 1000.0, kH_1MPa_300C, 0.0, 500.0, kH_800kPa_200C));
+  EXPECT_DOUBLE_EQ(kernel.output(mixer, 3), 1000.0);
+  EXPECT_DOUBLE_EQ(kernel.output(mixer, 4), kH_1MPa_300C);
+}
+
+// Without flow both outlets show saturation at the lower inlet pressure, whichever inlet has it.
+TEST_F(Type614Test, WithoutFlowTheOutletsShowSaturationAtTheLowerPressure) {
+  for (const auto& [p1, p2] : {std::pair{500.0, 800.0}, std::pair{800.0, 500.0}}) {
+    kernel.compute(mixer, inlets(0.0, p1, kH_1MPa_300C, 0.0, p2, kH_800kPa_200C));
+    ASSERT_FALSE(kernel.errorFound());
+    distribution::expectOutputsClose(
+        kernel, mixer,
+        {kTSat_500kPa, 0.0, 500.0, kHg_500kPa, kTSat_500kPa, 0.0, 500.0, kHf_500kPa});
+  }
 }
 
 TEST_F(Type614Test, AMixtureOfQualityExactlyOneIsVapour) {

@@ -74,9 +74,9 @@ TEST_F(Type620Test, EveryFailedCheckIsReportedAndNoOutputChanges) {
 }
 
 TEST_F(Type620Test, JustAboveTheSmallestOutletPressureTheCheckPassesAndTheKernelJudges) {
-  // 0.000011 kPa passes the component's check; the state lies below the triple point, so the
-  // property service reports it.
-  kernel.compute(element, {0.0, 1.0, 0.000011, kH_1MPa_250C, 0.0});
+  // 0.0000100001 kPa, 1e-5 of itself above the bound, passes the component's check; the
+  // state lies below the triple point, so the property service reports it.
+  kernel.compute(element, {0.0, 1.0, 0.0000100001, kH_1MPa_250C, 0.0});
   const auto reports = kernel.reports(element);
   ASSERT_EQ(reports.size(), 1u);
   EXPECT_EQ(reports[0].kind, Report::Kind::KernelError);

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "kernel/steam/steam.h"
 #include "kernel/testing/scripted_kernel.h"
 #include "support/expect.h"
 #include "support/reports.h"
@@ -205,6 +206,56 @@ TEST(Type608, BoundariesOfTheCounterflowHeater) {
     ASSERT_FALSE(kernel.errorFound());
     EXPECT_NEAR(kernel.output(unit, 8), kTMax + 10.0, 1e-9);
   }
+}
+
+// The kernel's own limit temperature T_sat(500 kPa) - 5 and its enthalpy, so that an input can
+// sit on it to the bit.
+double kernelLimit(double& hLimit) {
+  double saturated[7] = {0.0, 0.5, 0.0, 0.0, 0.0, 0.0, 0.0};
+  EXPECT_EQ(vornax::steam::evaluate(25, saturated), vornax::steam::Status::Ok);
+  double limit[7] = {saturated[0] - 5.0, 0.5, 0.0, 0.0, 0.0, 0.0, 0.0};
+  EXPECT_EQ(vornax::steam::evaluate(12, limit), vornax::steam::Status::Ok);
+  hLimit = limit[2];
+  return limit[0];
+}
+
+// The limits of the counterflow heater, each tried on both sides. A condensate exactly at its
+// limit is off (output 8 repeats the source inlet); 1 K below it is heated. A source exactly at
+// the required temperature T_max + pinch (the source the larger rate) is held by the pinch,
+// Q = C_c (T_si - pinch - T_ci); 1 K above it, the condensate reaches its limit,
+// Q = m_c (h_max - h_ci).
+TEST(Type608, EachLimitOfTheCounterflowHeaterOnBothSides) {
+  double hLimit = 0.0;
+  const double tLimit = kernelLimit(hLimit);
+  ScriptedKernel kernel(VORNAX_COMPONENT_LIBRARY);
+  const int unit = kernel.addUnit(608, parameters(1));
+  kernel.initialize(unit, kStartInputs);
+  kernel.compute(unit, inputs(200.0, 5000.0, 1000.0, hLimit, tLimit));
+  ASSERT_FALSE(kernel.errorFound()) << kernel.firstText(unit);
+  EXPECT_EQ(kernel.output(unit, 7), 0.0);
+  EXPECT_EQ(kernel.output(unit, 8), 200.0);
+  kernel.compute(unit, inputs(200.0, 5000.0, 1000.0, hLimit - 4.3, tLimit - 1.0));
+  EXPECT_GT(kernel.output(unit, 7), 0.0);
+
+  const double tRequired = tLimit + 10.0;
+  kernel.compute(unit, inputs(tRequired, 5000.0));
+  expectClose(kernel.output(unit, 7), 4190.0 * (kTMax - 60.0), "heat held by the pinch");
+  kernel.compute(unit, inputs(tRequired + 1.0, 5000.0));
+  expectClose(kernel.output(unit, 7), 1000.0 * (kHMax - kHCondensate_500kPa_60C),
+              "heat to the limit");
+}
+
+// Specific heats that understate the condensate's enthalpy rise (1 kJ/(kg K) for both streams,
+// 1000 kg/h each) would make Q / max(C_s, C_c) / (T_si - T_ci) 2.6; the effectiveness reported
+// is capped at exactly 1.
+TEST(Type608, TheEffectivenessIsCappedAtOne) {
+  ScriptedKernel kernel(VORNAX_COMPONENT_LIBRARY);
+  const int unit = kernel.addUnit(608, {10.0, 1.0, 1.0, 5.0, 1.0});
+  kernel.initialize(unit, kStartInputs);
+  kernel.compute(unit, inputs(200.0, 1000.0));
+  ASSERT_FALSE(kernel.errorFound()) << kernel.firstText(unit);
+  expectClose(kernel.output(unit, 7), 1000.0 * (kHMax - kHCondensate_500kPa_60C), "heat");
+  EXPECT_EQ(kernel.output(unit, 9), 1.0);
 }
 
 TEST(Type608, AFailedPropertyCallLeavesTheOutputsAsTheyWere) {

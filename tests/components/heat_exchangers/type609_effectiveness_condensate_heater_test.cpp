@@ -107,6 +107,9 @@ const HeatingCase kCases[] = {
     // C_min = C_s = 2000: Q = 0.5 * 2000 * 140.
     {"EffectivenessOfTheSmallerRate", kParameters, inputs(200.0, 1000.0, 0.5), 130.0,
      93.3896013854831, 391.55753600596506, 140000.0},
+    // C_min = C_c = 4190 against C_s = 10000: Q = 0.3 * 4190 * 60.
+    {"EffectivenessOfTheSmallerCondensateRate", kParameters, inputs(120.0, 5000.0, 0.3), 112.458,
+     78.01342040943894, 326.977536005965, 75420.0},
     // Effectiveness 1 with a strong source: the condensate limit caps the heat.
     {"TheLimitCapsAStrongSource", kParameters, inputs(200.0, 10000.0, 1.0), 181.64573333003463,
      kTMax, kHMax, 367085.3333993076},

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "kernel/steam/steam.h"
 #include "kernel/testing/scripted_kernel.h"
 #include "support/expect.h"
 #include "support/reports.h"
@@ -159,10 +160,16 @@ TEST_P(Type610Desuperheating, MatchesTheReferenceAndBalances) {
 INSTANTIATE_TEST_SUITE_P(Type610, Type610Desuperheating, ::testing::ValuesIn(kCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST(Type610, OffStatesPassTheSteamInletStateAfterAHeatingCall) {
+// In counterflow and in parallel flow (where a search would otherwise find a little heat).
+class Type610Off : public ::testing::TestWithParam<double> {};
+
+TEST_P(Type610Off, OffStatesPassTheSteamInletStateAfterAHeatingCall) {
   ScriptedKernel kernel(VORNAX_COMPONENT_LIBRARY);
-  const int unit = kernel.addUnit(610, parameters(1));
+  const int unit = kernel.addUnit(610, parameters(GetParam()));
   kernel.initialize(unit, kStartInputs);
+  // The kernel's T(1 MPa, h_s): a sink 10 K below it lies exactly the pinch below the steam.
+  double steamIn[7] = {0.0, 1.0, kHSteam_1MPa_300C, 0.0, 0.0, 0.0, 0.0};
+  ASSERT_EQ(vornax::steam::evaluate(23, steamIn), vornax::steam::Status::Ok);
   struct Off {
     const char* name;
     std::vector<double> inputs;
@@ -174,7 +181,8 @@ TEST(Type610, OffStatesPassTheSteamInletStateAfterAHeatingCall) {
       {"NoSteamFlow", inputs(20.0, 10000.0, 0.0), 300.0},
       {"SaturatedSteam", inputs(20.0, 10000.0, 1000.0, 2777.1195376846617), kTSat_1MPa},
       {"WetSteam", inputs(20.0, 10000.0, 1000.0, 2500.0), kTSat_1MPa},
-      {"SinkWithinThePinchOfTheSteam", inputs(290.0, 10000.0), 300.0},
+      {"SinkWithinThePinchOfTheSteam", inputs(295.0, 10000.0), 300.0},
+      {"SinkExactlyThePinchBelowTheSteam", inputs(steamIn[0] - 10.0, 10000.0), 300.0},
   };
   for (const Off& c : cases) {
     SCOPED_TRACE(c.name);
@@ -185,6 +193,49 @@ TEST(Type610, OffStatesPassTheSteamInletStateAfterAHeatingCall) {
     const std::vector<double> expected = {c.inputs[0], c.inputs[1], c.tSteam, c.inputs[3],
                                           1000.0,      c.inputs[5], 0.0};
     vornax::testing::expectOutputsClose(kernel, unit, expected);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Type610, Type610Off, ::testing::Values(1.0, 2.0), [](const auto& info) {
+  return info.param < 1.5 ? "Counterflow" : "Parallel";
+});
+
+// The steam pressure is an input in kPa: steam at 2 MPa and 300 °C cooled to T_sat(2 MPa) + 5 =
+// 217.385 °C by 10000 kg/h of sink at 20 °C (python3-iapws: h(2 MPa, 300 °C) = 3024.252 and
+// h(2 MPa, 217.385 °C) = 2813.874 kJ/kg).
+TEST(Type610, SteamAt2MPaReachesItsTarget) {
+  ScriptedKernel kernel(VORNAX_COMPONENT_LIBRARY);
+  const int unit = kernel.addUnit(610, parameters(1));
+  kernel.initialize(unit, kStartInputs);
+  kernel.compute(unit, {20.0, 10000.0, 0.0, 1000.0, 2000.0, 3024.251875761745});
+  ASSERT_FALSE(kernel.errorFound()) << kernel.firstText(unit);
+  vornax::testing::expectOutputsClose(kernel, unit,
+                                      {25.02095602592522, 10000.0, 212.38453531849052 + 5.0, 1000.0,
+                                       2000.0, 2813.8738182754782, 210378.0574862667});
+}
+
+// Parallel flow whose first solution leaves the outlets exactly the pinch apart stands as it is;
+// a pinch 0.01 K larger sends the search up, to a little less heat. The pinch is the kernel's
+// own difference of the first solution, so that it sits on it to the bit.
+TEST(Type610, ParallelOutletsExactlyThePinchApartStand) {
+  double saturated[7] = {0.0, 1.0, 0.0, 0.0, 1.0, 0.0, 0.0};
+  ASSERT_EQ(vornax::steam::evaluate(25, saturated), vornax::steam::Status::Ok);
+  double target[7] = {saturated[0] + 5.0, 1.0, 0.0, 0.0, 0.0, 0.0, 0.0};
+  ASSERT_EQ(vornax::steam::evaluate(12, target), vornax::steam::Status::Ok);
+  const double heat = 1000.0 * (kHSteam_1MPa_300C - target[2]);
+  const double tSinkOut = 20.0 + heat / (1000.0 * kSinkCp);
+  const double pinch = target[0] - tSinkOut;
+  for (const double p : {pinch, pinch + 0.01}) {
+    ScriptedKernel kernel(VORNAX_COMPONENT_LIBRARY);
+    const int unit = kernel.addUnit(610, {p, kSinkCp, 5.0, 2.0});
+    kernel.initialize(unit, kStartInputs);
+    kernel.compute(unit, inputs(20.0, 1000.0));
+    ASSERT_FALSE(kernel.errorFound()) << kernel.firstText(unit);
+    if (p == pinch) {
+      EXPECT_EQ(kernel.output(unit, 7), heat);
+    } else {
+      EXPECT_LT(kernel.output(unit, 7), heat);
+    }
   }
 }
 

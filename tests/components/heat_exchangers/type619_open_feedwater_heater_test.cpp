@@ -193,12 +193,14 @@ INSTANTIATE_TEST_SUITE_P(Type619, Type619Mixing, ::testing::ValuesIn(kMixingCase
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Type619, NoSteamIsTakenWhenItCannotHeat) {
-  // Water already at the target, and steam no richer than the water: the water passes at its own
-  // state and pressure, not at the mixing pressure.
+  // Water already at the target, and steam no richer than the water (poorer, or exactly as
+  // rich): the water passes at its own state and pressure, not at the mixing pressure.
   const std::vector<double> cases[] = {
       mixerInputs(30.0, 500.0, kHSteam_500kPa_200C, 80.0, kWaterFlow, 600.0, kHWater_600kPa_80C,
                   kHWater_600kPa_80C),
-      mixerInputs(30.0, 500.0, 300.0, 80.0, kWaterFlow, 600.0, kHWater_600kPa_80C, 600.0)};
+      mixerInputs(30.0, 500.0, 300.0, 80.0, kWaterFlow, 600.0, kHWater_600kPa_80C, 600.0),
+      mixerInputs(30.0, 500.0, kHWater_600kPa_80C, 80.0, kWaterFlow, 600.0, kHWater_600kPa_80C,
+                  600.0)};
   for (const auto& inputs : cases) {
     ScriptedKernel kernel(VORNAX_COMPONENT_LIBRARY);
     const int heater = addHeater(kernel, 1e5, 2.0);
@@ -208,6 +210,13 @@ TEST(Type619, NoSteamIsTakenWhenItCannotHeat) {
               (std::vector<double>{80.0, kWaterFlow, 600.0, kHWater_600kPa_80C, 0.0, 0.0,
                                    30.0 + kWaterFlow, 0.0}));
   }
+  // A little richer than the water, but short of the target: the maximum is taken.
+  ScriptedKernel kernel(VORNAX_COMPONENT_LIBRARY);
+  const int heater = addHeater(kernel, 1e5, 2.0);
+  kernel.compute(heater, mixerInputs(30.0, 500.0, kHWater_600kPa_80C + 1.0, 80.0, kWaterFlow, 600.0,
+                                     kHWater_600kPa_80C, 600.0));
+  ASSERT_FALSE(kernel.errorFound());
+  EXPECT_EQ(kernel.output(heater, 5), 1e5);
 }
 
 // The two branches that take no steam, right after a call that heated: every output the heating

@@ -281,6 +281,33 @@ def edge_cases():
     limited_cold = list(base)
     limited_cold[9] = 600.0
     cases.append(case("ColdOutletLimit", 10.0, 1, limited_cold))
+    # Limits that do not bind: the heat is the requested share, not the limit's.
+    loose_hot = list(base)
+    loose_hot[8] = 100.0
+    cases.append(case("HotOutletLimitNotReached", 10.0, 1, loose_hot))
+    loose_cold = list(base)
+    loose_cold[9] = 2600.0
+    cases.append(case("ColdOutletLimitNotReached", 10.0, 1, loose_cold))
+    # A request below one step that fails while the floor passes: back from the floor the search
+    # returns to the rejected value, one finer step below it lies under the floor, and the floor
+    # it is held at passes again.
+    small = list(grid)
+    small[10] = 0.005
+    probe = Exchanger(0.0, 1, small)
+    probe.prepare()
+    _, _, _, diffs = probe.attempt(0.003)
+    cases.append(case("SmallRequestHeldAtTheFloor", min(diffs.values()), 1, small))
+    # Both streams boiling or condensing, the hot one leaving subcooled: the cold end binds, and
+    # the hot stream's saturated-liquid point, where the cold stream is still boiling, lies far
+    # above it (a cold enthalpy there taken from the whole of the hot stream's liquid enthalpy
+    # would put the cold stream well beyond the hot one).
+    liquid_point = [0.0, 2000.0, 4000.0, 1500.0, 0.0, 1000.0, P_COLD, 800.0, 0.0, 0.0, 0.9]
+    probe = Exchanger(0.0, 1, liquid_point)
+    probe.prepare()
+    _, _, _, diffs = probe.attempt(0.9)
+    assert min(diffs, key=diffs.get) == "CE" and "HL" in diffs, diffs
+    cases.append(case("HotSaturatedLiquidPointWhileTheColdBoils", round(diffs["CE"] - 0.01, 6), 1,
+                      liquid_point, checks=" ".join(diffs), first_pass="accepted"))
     # Requested effectiveness 0; zero flows; a cold inlet above the limit; a hot inlet within
     # the pinch of the cold inlet.
     zero = list(base)

@@ -6,9 +6,11 @@
 // first pass must be rejected, so a missing check would show), and the edge cases of the search:
 // the grid refined from 0.1 to 0.001, the floor, the outlet limits, parallel flow, the off states.
 #include <gtest/gtest.h>
+#include <unistd.h>
 #include <yaml-cpp/yaml.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <limits>
 #include <ostream>
 #include <string>
@@ -195,17 +197,146 @@ TEST(Type635, AColdLimitJustAboveSaturationIsSuperheated) {
   expectClose(kernel.output(unit, 9), 0.5 * 100.0 * (hLimit - hCold), "heat transfer rate");
 }
 
+// At the floor the effectiveness is recomputed as Q / Q_ref, and for some Q_ref that ratio rounds
+// to one ulp above 0.001: the search must still stop there by its own record of having reached the
+// floor, or it lowers to the floor and tries it again for ever. Both streams liquid, the pinch just
+// short of the inlet difference (as in FloorFailsTooSoNoHeat), with a cold flow of 1514 kg/h, where
+// the ratio rounds up. The unit runs in a child process with an alarm, so an endless search fails
+// the test instead of hanging it.
+TEST(Type635, TheFloorEndsTheSearchWhateverTheRoundingOfTheRatio) {
+  const std::vector<double> inputs = {
+      0.0, 1e5, 2000.0, 852.572483581938, 0.0, 1514.0, 100.0, 167.6231388238471, 0.0, 0.0, 0.9};
+  auto run = [&](ScriptedKernel& kernel) {
+    const int unit = kernel.addUnit(635, {159.9, 1.0});
+    kernel.initialize(unit, kStartInputs);
+    kernel.compute(unit, inputs);
+    return unit;
+  };
+  EXPECT_EXIT(
+      {
+        alarm(20);
+        ScriptedKernel kernel(VORNAX_COMPONENT_LIBRARY);
+        run(kernel);
+        std::_Exit(kernel.errorFound() ? 1 : 0);
+      },
+      ::testing::ExitedWithCode(0), "");
+  if (HasFailure()) return;  // the search did not end: running it here would hang
+  ScriptedKernel kernel(VORNAX_COMPONENT_LIBRARY);
+  const int unit = run(kernel);
+  ASSERT_GT(kernel.output(unit, 10), 0.001) << "the case no longer rounds the ratio up";
+  EXPECT_LT(kernel.output(unit, 10), 0.001 + 1e-15);
+  EXPECT_EQ(kernel.output(unit, 9), 0.0);
+  EXPECT_EQ(kernel.output(unit, 4), inputs[3]);
+  EXPECT_EQ(kernel.output(unit, 8), inputs[7]);
+}
+
+double saturatedEnthalpy(double p_MPa, double quality) {
+  double slots[7] = {0.0, p_MPa, 0.0, 0.0, quality, 0.0, 0.0};
+  EXPECT_EQ(vornax::steam::evaluate(25, slots), vornax::steam::Status::Ok);
+  return slots[2];
+}
+
+// An outlet limited to exactly saturated liquid or vapour is still two-phase: its stream has not
+// crossed into the next region, so the checks of the next region's row or column do not apply.
+// Hot steam at 2 MPa and 350 °C against water at 100 kPa; each case's pinch lies between the
+// smallest difference of the checks that apply and the smallest of those the next region would
+// select (differences from the rebuild in type635_reference.py on python3-iapws), so the limited
+// request passes in one pass. Flows are powers of two and the inlet enthalpies within a factor 2
+// of the limit, so the outlet lands on the saturation enthalpy to the bit.
+TEST(Type635, AnOutletExactlyAtSaturationStaysTwoPhase) {
+  const double hHot = 3137.641214861265, hColdLimit = 3175.817393718022;
+  const double hCold60 = 251.22162477561326;
+  struct Case {
+    const char* name;
+    double pinch_K, hotFlow, coldFlow, hotMinimum, coldMaximum;
+    double heat_kJh;
+  };
+  const double hVapour2MPa = saturatedEnthalpy(2.0, 1.0);
+  const double hLiquid100kPa = saturatedEnthalpy(0.1, 0.0);
+  const Case cases[] = {
+      // The cold outlet at saturated liquid: the hot-end, cold-end and both saturated-liquid
+      // points (smallest 136.7 K at the cold end), not the hot stream's saturated-vapour point
+      // of a liquid cold outlet (118.6 K).
+      {"cold outlet saturated liquid", 125.0, 74.0, 1024.0, 0.0, hLiquid100kPa,
+       1024.0 * (hLiquid100kPa - hCold60)},
+      // The hot outlet at saturated vapour: the hot end and its saturated-vapour point (152.4 K),
+      // not the cold stream's saturated-liquid point of a superheated hot outlet (126.7 K).
+      {"hot outlet saturated vapour", 140.0, 64.0, 16.0, hVapour2MPa, 0.0,
+       64.0 * (hHot - hVapour2MPa)},
+  };
+  for (const Case& c : cases) {
+    ScriptedKernel kernel(VORNAX_COMPONENT_LIBRARY);
+    const int unit = kernel.addUnit(635, {c.pinch_K, 1.0});
+    const std::vector<double> inputs = {0.0,          c.hotFlow,     2000.0, hHot,
+                                        0.0,          c.coldFlow,    100.0,  hCold60,
+                                        c.hotMinimum, c.coldMaximum, 0.9};
+    kernel.initialize(unit, kStartInputs);
+    kernel.compute(unit, inputs);
+    ASSERT_FALSE(kernel.errorFound()) << c.name << ": " << kernel.firstText(unit);
+    EXPECT_EQ(kernel.output(unit, 9), c.heat_kJh) << c.name;
+    expectClose(kernel.output(unit, 10), c.heat_kJh / (c.coldFlow * (hColdLimit - hCold60)),
+                std::string(c.name) + ": effectiveness");
+  }
+}
+
+// A hot inlet whose temperature lies exactly the pinch above the cold inlet passes no heat; a
+// thousandth of a kelvin more and the request is met in full. Wet steam condensing at 2 MPa
+// against water boiling at 100 kPa: both stay at their saturation temperatures, so the cold-end
+// difference the search checks is the inlet difference itself.
+TEST(Type635, AnInletDifferenceExactlyThePinchPassesNoHeat) {
+  double hot[7] = {0.0, 2.0, 0.0, 0.0, 0.5, 0.0, 0.0},
+         cold[7] = {0.0, 0.1, 0.0, 0.0, 0.5, 0.0, 0.0};
+  ASSERT_EQ(vornax::steam::evaluate(25, hot), vornax::steam::Status::Ok);
+  ASSERT_EQ(vornax::steam::evaluate(25, cold), vornax::steam::Status::Ok);
+  const double inletDifference_K = hot[0] - cold[0];
+  const std::vector<double> inputs = {0.0,   5000.0, 2000.0, 1800.0, 0.0, 1000.0,
+                                      100.0, 1500.0, 0.0,    0.0,    0.5};
+  for (const double pinch_K : {inletDifference_K, inletDifference_K - 1e-3}) {
+    ScriptedKernel kernel(VORNAX_COMPONENT_LIBRARY);
+    const int unit = kernel.addUnit(635, {pinch_K, 1.0});
+    kernel.initialize(unit, kStartInputs);
+    kernel.compute(unit, inputs);
+    ASSERT_FALSE(kernel.errorFound()) << kernel.firstText(unit);
+    EXPECT_EQ(kernel.output(unit, 9) > 0.0, pinch_K < inletDifference_K) << "pinch " << pinch_K;
+  }
+}
+
+// A failed property call leaves the outputs as they were: one made to fail at the inlets, and one
+// in a pass of the search. The heat follows from the cold stream alone, so a hot stream of 1 kg/h
+// asked to warm 1000 kg/h of water would leave far below any liquid state: that pass's property
+// call fails, and the run stops there, not with outlets from a failed state.
 TEST(Type635, AFailedPropertyCallLeavesTheOutputsAsTheyWere) {
   const ReferenceCase c = referenceCases().front();
-  ScriptedKernel kernel(VORNAX_COMPONENT_LIBRARY);
-  const int unit = kernel.addUnit(635, c.parameters);
-  kernel.initialize(unit, kStartInputs);
-  kernel.compute(unit, c.inputs);
-  const auto before = kernel.outputs(unit);
-  kernel.failService(Service::Steam);
-  kernel.compute(unit, kStartInputs);
-  EXPECT_TRUE(kernel.errorFound());
-  EXPECT_EQ(kernel.outputs(unit), before);
+  const std::vector<double> starvedHotSide = {
+      0.0, 1.0, 2000.0, 3137.641214861265, 0.0, 1000.0, 100.0, 167.6231388238471, 0.0, 0.0, 0.9};
+  for (const bool inSearch : {false, true}) {
+    ScriptedKernel kernel(VORNAX_COMPONENT_LIBRARY);
+    const int unit = kernel.addUnit(635, c.parameters);
+    kernel.initialize(unit, kStartInputs);
+    kernel.compute(unit, c.inputs);
+    const auto before = kernel.outputs(unit);
+    if (!inSearch) kernel.failService(Service::Steam);
+    kernel.compute(unit, inSearch ? starvedHotSide : kStartInputs);
+    EXPECT_TRUE(kernel.errorFound()) << "in the search: " << inSearch;
+    EXPECT_EQ(kernel.outputs(unit), before) << "in the search: " << inSearch;
+  }
+}
+
+// A flow that is not a number is no flow: the exchanger is off and reports flow 0.
+TEST(Type635, AFlowThatIsNotANumberIsNoFlow) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  for (const int index : {2, 6}) {
+    ScriptedKernel kernel(VORNAX_COMPONENT_LIBRARY);
+    const int unit = kernel.addUnit(635, {10.0, 1.0});
+    std::vector<double> inputs = {300.0, 800.0, 2000.0, 3000.0, 50.0, 1000.0,
+                                  100.0, 200.0, 0.0,    0.0,    0.7};
+    inputs[index - 1] = nan;
+    kernel.initialize(unit, kStartInputs);
+    kernel.compute(unit, inputs);
+    ASSERT_FALSE(kernel.errorFound()) << kernel.firstText(unit);
+    EXPECT_EQ(kernel.output(unit, index), 0.0) << "output " << index;
+    EXPECT_EQ(kernel.output(unit, 9), 0.0);
+  }
 }
 
 TEST(Type635, AReReadConfigurationAboveOneActsAsParallelFlow) {
