@@ -301,24 +301,48 @@ TEST(Type635, AnInletDifferenceExactlyThePinchPassesNoHeat) {
   }
 }
 
-// A failed property call leaves the outputs as they were: one made to fail at the inlets, and one
-// in a pass of the search. The heat follows from the cold stream alone, so a hot stream of 1 kg/h
-// asked to warm 1000 kg/h of water would leave far below any liquid state: that pass's property
-// call fails, and the run stops there, not with outlets from a failed state.
+// A failed property call leaves the outputs as they were.
 TEST(Type635, AFailedPropertyCallLeavesTheOutputsAsTheyWere) {
   const ReferenceCase c = referenceCases().front();
-  const std::vector<double> starvedHotSide = {
-      0.0, 1.0, 2000.0, 3137.641214861265, 0.0, 1000.0, 100.0, 167.6231388238471, 0.0, 0.0, 0.9};
-  for (const bool inSearch : {false, true}) {
+  ScriptedKernel kernel(VORNAX_COMPONENT_LIBRARY);
+  const int unit = kernel.addUnit(635, c.parameters);
+  kernel.initialize(unit, kStartInputs);
+  kernel.compute(unit, c.inputs);
+  const auto before = kernel.outputs(unit);
+  kernel.failService(Service::Steam);
+  kernel.compute(unit, kStartInputs);
+  EXPECT_TRUE(kernel.errorFound());
+  EXPECT_EQ(kernel.outputs(unit), before);
+}
+
+// The heat follows from the cold stream alone, so a small hot stream is asked for more than it
+// holds: 10 kg/h of steam at 1 MPa and 300 °C against 1000 kg/h of water at 500 kPa and 20 °C would
+// leave far below 0 °C at the requested 0.9, where the properties end. Such a pass fails by its
+// pinch, and the search cuts back: 0.01 leaves the hot stream at 16.8 °C, under the cold inlet;
+// 0.009 at 88.1 °C stands every check (python3-iapws). A hot stream of 1 kg/h can give no heat
+// the grid holds (0.001 would take it to 0 °C and below): the exchanger is off, and no property
+// error stops the run.
+TEST(Type635, AHotStreamTooSmallForTheHeatAskedIsCutBackNotAPropertyError) {
+  const double hHot = 3051.703185584021, hCold = 84.38818957782259, hLimit = 3064.5962196258733;
+  for (const double hotFlow : {10.0, 1.0}) {
     ScriptedKernel kernel(VORNAX_COMPONENT_LIBRARY);
-    const int unit = kernel.addUnit(635, c.parameters);
-    kernel.initialize(unit, kStartInputs);
-    kernel.compute(unit, c.inputs);
-    const auto before = kernel.outputs(unit);
-    if (!inSearch) kernel.failService(Service::Steam);
-    kernel.compute(unit, inSearch ? starvedHotSide : kStartInputs);
-    EXPECT_TRUE(kernel.errorFound()) << "in the search: " << inSearch;
-    EXPECT_EQ(kernel.outputs(unit), before) << "in the search: " << inSearch;
+    const int unit = kernel.addUnit(635, {5.0, 1.0});
+    const std::vector<double> inputs = {300.0, hotFlow, 1000.0, hHot, 20.0, 1000.0,
+                                        500.0, hCold,   0.0,    0.0,  0.9};
+    kernel.initialize(unit, inputs);
+    kernel.compute(unit, inputs);
+    ASSERT_FALSE(kernel.errorFound()) << kernel.firstText(unit);
+    if (hotFlow == 1.0) {
+      EXPECT_EQ(kernel.output(unit, 9), 0.0);
+      EXPECT_EQ(kernel.output(unit, 4), hHot);
+      continue;
+    }
+    EXPECT_NEAR(kernel.output(unit, 10), 0.009, 1e-12);
+    const double heat = 0.009 * 1000.0 * (hLimit - hCold);
+    expectClose(kernel.output(unit, 9), heat, "heat transfer rate");
+    EXPECT_NEAR(kernel.output(unit, 4), hHot - heat / 10.0, 1e-6);
+    EXPECT_NEAR(kernel.output(unit, 1), 88.05522243616167, 1e-6);
+    EXPECT_NEAR(kernel.output(unit, 5), 26.414109895952777, 1e-6);
   }
 }
 
