@@ -1,9 +1,14 @@
 // Liquid heat exchanger with temperature limits. Expected bypass fractions are worked by hand
 // from the ε-NTU form: with the source the smaller capacity rate, T_lo = T_li + ε ΔT (1 − b) and
-// the mixed source outlet T_so = T_si − ε ΔT (1 − b).
+// the mixed source outlet T_so = T_si − ε ΔT (1 − b). The two bisections are also kept here as
+// described for the equipment, and the component must land on their very point, bit for bit.
 #include <gtest/gtest.h>
 
+#include <array>
+#include <bit>
 #include <cmath>
+#include <cstdint>
+#include <random>
 #include <string>
 
 #include "kernel/testing/scripted_kernel.h"
@@ -65,6 +70,110 @@ INSTANTIATE_TEST_SUITE_P(
         // T_lo = 20 + 108 (1 − b) = 50.
         Limits{"StrongSourceLoadLimit", 3000, 50, 10, 1.0 - 30.0 / 108.0}),
     [](const ::testing::TestParamInfo<Limits>& info) { return info.param.name; });
+
+struct Exchanger {
+  double effectiveness, sourceHeat, loadHeat;
+  double sourceInlet, sourceFlow, loadInlet, loadFlow, loadMax, sourceMin;
+};
+
+// T_so, T_lo, T_sx, Q and b at one bypass fraction.
+struct Point {
+  double sourceOutlet, loadOutlet, exchangerOutlet, heat, bypass;
+};
+
+Point evaluate(const Exchanger& x, double b) {
+  const double cs = x.sourceHeat * x.sourceFlow * (1.0 - b);
+  const double cl = x.loadHeat * x.loadFlow;
+  Point p{};
+  p.bypass = b;
+  p.heat = x.effectiveness * (cl < cs ? cl : cs) * (x.sourceInlet - x.loadInlet);
+  p.exchangerOutlet = cs > 0.0 ? x.sourceInlet - p.heat / cs : x.sourceInlet;
+  p.sourceOutlet = b * x.sourceInlet + (1.0 - b) * p.exchangerOutlet;
+  p.loadOutlet = x.loadInlet + p.heat / cl;
+  return p;
+}
+
+// Halves [lo, 1] until the miss is within 0.01 K, at most 100 times; a positive miss closes the
+// bypass. Counts the bisections that ran out of halvings.
+template <class Miss>
+Point bisect(const Exchanger& x, double lo, Miss miss, int& unconverged) {
+  double hi = 1.0;
+  Point p{};
+  for (int pass = 0; pass < 100; ++pass) {
+    p = evaluate(x, (lo + hi) / 2.0);
+    const double m = miss(p);
+    if (std::fabs(m) <= 0.01) return p;
+    (m > 0.0 ? hi : lo) = p.bypass;
+  }
+  ++unconverged;
+  return p;
+}
+
+// The load limit first, from b = 0; then the source limit, from the fraction the load limit left.
+Point referenceBisections(const Exchanger& x, int& unconverged, bool& both) {
+  Point p = evaluate(x, 0.0);
+  const bool loadActs = p.loadOutlet > x.loadMax;
+  if (loadActs) {
+    p = bisect(
+        x, 0.0, [&](const Point& q) { return x.loadMax - q.loadOutlet; }, unconverged);
+  }
+  both = false;
+  if (p.sourceOutlet < x.sourceMin) {
+    both = loadActs;
+    p = bisect(
+        x, p.bypass, [&](const Point& q) { return q.sourceOutlet - x.sourceMin; }, unconverged);
+  }
+  return p;
+}
+
+void expectSameBits(double expected, double actual, const char* what, int i) {
+  EXPECT_EQ(std::bit_cast<std::uint64_t>(expected), std::bit_cast<std::uint64_t>(actual))
+      << "case " << i << ", " << what << ": bisections " << expected << ", component " << actual;
+}
+
+// Random exchangers whose limits fall on either side of the unlimited outlets, both flows given
+// and either one the smaller capacity rate.
+TEST(Type626Bisections, RandomCasesLandOnTheBisectionsPoint) {
+  std::mt19937_64 random(626);
+  std::uniform_real_distribution<double> unit(0.0, 1.0);
+  int bothActed = 0;
+  for (int i = 0; i < 600; ++i) {
+    Exchanger x{};
+    x.effectiveness = 0.05 + 0.95 * unit(random);
+    x.sourceHeat = 1.0 + 4.0 * unit(random);
+    x.loadHeat = 1.0 + 4.0 * unit(random);
+    x.loadFlow = 100.0 + 5000.0 * unit(random);
+    x.sourceFlow = x.loadFlow * x.loadHeat / x.sourceHeat * 3.0 * unit(random) + 1.0;
+    x.loadInlet = 5.0 + 60.0 * unit(random);
+    x.sourceInlet = x.loadInlet + 1.0 + 150.0 * unit(random);
+    const Point open = evaluate(x, 0.0);
+    // Limits mostly inside the unlimited swing, so that both bisections act in many cases.
+    x.loadMax = x.loadInlet + (open.loadOutlet - x.loadInlet) * 1.2 * unit(random) + 1e-3;
+    x.sourceMin = x.sourceInlet - (x.sourceInlet - open.sourceOutlet) * 1.2 * unit(random) - 1e-3;
+
+    int unconverged = 0;
+    bool both = false;
+    const Point expected = referenceBisections(x, unconverged, both);
+    bothActed += both ? 1 : 0;
+
+    ScriptedKernel kernel(VORNAX_COMPONENT_LIBRARY);
+    const int u = kernel.addUnit(626, {x.effectiveness, x.sourceHeat, x.loadHeat});
+    const std::vector<double> inputs = {x.sourceInlet, x.sourceFlow, x.loadInlet,
+                                        x.loadFlow,    x.loadMax,    x.sourceMin};
+    kernel.initialize(u, inputs);
+    kernel.compute(u, inputs);
+    ASSERT_FALSE(kernel.errorFound()) << "case " << i;
+    EXPECT_EQ(kernel.messages(u).size(), static_cast<std::size_t>(unconverged)) << "case " << i;
+    expectSameBits(expected.sourceOutlet, kernel.output(u, 1), "source outlet", i);
+    expectSameBits(expected.loadOutlet, kernel.output(u, 3), "load outlet", i);
+    expectSameBits(expected.exchangerOutlet, kernel.output(u, 7), "exchanger outlet", i);
+    expectSameBits(expected.bypass, kernel.output(u, 9), "bypass fraction", i);
+    expectSameBits(expected.heat, kernel.output(u, 10), "heat", i);
+  }
+  // The sweep reaches the source bisection after the load one often enough to tell where the
+  // second starts.
+  EXPECT_GT(bothActed, 100);
+}
 
 TEST(Type626, IdleCasesAfterABypassCallResetTheOutputs) {
   ScriptedKernel kernel(VORNAX_COMPONENT_LIBRARY);
