@@ -8,6 +8,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <random>
 #include <string>
 
@@ -20,6 +21,7 @@ using vornax::testing::ScriptedKernel;
 constexpr double kCp = 4.19;
 constexpr double kLimit_K = 0.01;  // the bisections stop within this of the limit
 constexpr double kTolEnergy = 1e-9;
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
 struct Limits {
   std::string name;
@@ -186,6 +188,7 @@ TEST(Type626, IdleCasesAfterABypassCallResetTheOutputs) {
   };
   const Idle cases[] = {
       {{80, 0, 20, 1000, 50, 56}, 0, 1000},        // no source flow
+      {{80, kNaN, 20, 1000, 50, 56}, 0, 1000},     // a source flow that is not a number
       {{80, 1000, 20, 0, 50, 56}, 1000, 0},        // no load flow
       {{20, 1000, 20, 1000, 50, 10}, 1000, 1000},  // source not above the load
       {{56, 1000, 20, 1000, 50, 56}, 1000, 1000},  // source not above its minimum
@@ -198,6 +201,33 @@ TEST(Type626, IdleCasesAfterABypassCallResetTheOutputs) {
     const double tsi = c.inputs[0], tli = c.inputs[2];
     EXPECT_EQ(kernel.outputs(unit), (std::vector<double>{tsi, c.sourceFlow, tli, c.loadFlow, tsi, 0,
                                                          tsi, c.sourceFlow, 0, 0}));
+  }
+}
+
+// The boundaries of the two tests that start a bisection and the one that ends it, in figures
+// that are exact in binary: ε 0.5, c 4 on both sides and equal flows of 1000 kg/h, so that
+// T_lo = T_li + ε ΔT (1 − b) and T_so = T_si − ε ΔT (1 − b) come out exactly.
+TEST(Type626, LimitsMetExactlyAndAMissOfExactly0_01KEndTheSearch) {
+  struct Boundary {
+    const char* name;
+    std::vector<double> inputs;  // T_si, m_s, T_li, m_l, T_lmax, T_smin
+    double bypass;
+  };
+  const Boundary cases[] = {
+      // Unlimited: T_lo = 50 and T_so = 50. A limit met exactly does not open the bypass.
+      {"load outlet exactly at its maximum", {80, 1000, 20, 1000, 50, 10}, 0.0},
+      {"source outlet exactly at its minimum", {80, 1000, 20, 1000, 90, 50}, 0.0},
+      // ΔT = 120 K: the first halving, b = 0.5, gives T_lo = 0 (or T_so = 0) exactly, 0.01 K
+      // from the limit, which ends the search there.
+      {"load outlet 0.01 K below its maximum", {90, 1000, -30, 1000, 0.01, -50}, 0.5},
+      {"source outlet 0.01 K above its minimum", {30, 1000, -90, 1000, 100, -0.01}, 0.5},
+  };
+  for (const Boundary& c : cases) {
+    ScriptedKernel kernel(VORNAX_COMPONENT_LIBRARY);
+    const int unit = kernel.addUnit(626, {0.5, 4.0, 4.0});
+    kernel.initialize(unit, c.inputs);
+    kernel.compute(unit, c.inputs);
+    EXPECT_EQ(kernel.output(unit, 9), c.bypass) << c.name;
   }
 }
 

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <cmath>
 #include <cstdint>
 #include <random>
 #include <string>
@@ -136,6 +137,9 @@ INSTANTIATE_TEST_SUITE_P(
         // with the double 0.00015 it would take none (Q = 716,490).
         Case{"ToleranceFactorOfSinglePrecision", 0.9, 4.19, 4.19, 1000, 200, 1000, 10,
              180.974350000635},
+        // A source 10^17 times the load: the full load flow overshoots at every bypass step
+        // below 1, and the stepping runs to the end of b without a solution.
+        Case{"SourceManyOrdersBeyondTheLoad", 0.8, 4.19, 4.19, 1, 90, 1e17, 20, 60},
         // Capacity rates equal at r = 0.
         Case{"EqualCapacityRates", 0.7, 4.19, 4.19, 1000, 95, 1000, 25, 70},
         // Idle: source not above the load, load already at the set point, source not above it,
@@ -167,6 +171,68 @@ TEST(Type627Sweep, RandomCasesMatchTheLiteralStepping) {
     ++compared;
   }
   EXPECT_GT(compared, 250);
+}
+
+// Where the load has the smaller capacity rate its outlet is T_li + ε (T_si − T_li) whatever the
+// load flow, up to rounding; with the set point a few units in the last place from that value
+// the rounding of each pass decides where the stepping stops, or that it never does.
+TEST(Type627Sweep, SetPointsWithinRoundingOfTheLoadsPlateau) {
+  std::mt19937_64 random(6270);
+  std::uniform_real_distribution<double> unit(0.0, 1.0);
+  std::uniform_int_distribution<int> ulps(-6, 6);
+  for (int i = 0; i < 120; ++i) {
+    Case c;
+    c.name = "plateau case " + std::to_string(i);
+    c.effectiveness = 0.2 + 0.75 * unit(random);
+    c.sourceHeat = 1.0 + 4.0 * unit(random);
+    c.loadHeat = 1.0 + 4.0 * unit(random);
+    c.loadFlowMax = 100.0 + 5000.0 * unit(random);
+    c.loadInlet = 5.0 + 60.0 * unit(random);
+    c.sourceInlet = c.loadInlet + 5.0 + 150.0 * unit(random);
+    // From a source a third of the load's rate (the plateau reached as the load flow falls) to
+    // three times it.
+    c.sourceFlow = c.loadFlowMax * c.loadHeat / c.sourceHeat * (0.3 + 2.7 * unit(random));
+    double setPoint = c.loadInlet + c.effectiveness * (c.sourceInlet - c.loadInlet);
+    for (int n = ulps(random); n != 0; n += n > 0 ? -1 : 1) {
+      setPoint = std::nextafter(setPoint, n > 0 ? 1e9 : -1e9);
+    }
+    c.setPoint = setPoint;
+    Outputs expected{};
+    ASSERT_TRUE(literalStepping(c, expected, 50'000'000)) << c.name;
+    expectIdentical(expected, computed(c), c.name);
+  }
+}
+
+// Near resonance the step of r reached moves almost in step with b, and the stepping passes
+// thousands of bypass steps before it stops. The source is the smaller rate and its rise of the
+// load outlet at full flow, X, lies a little below a fraction 1/q of the lift T_set − T_li: with
+// a lift above 120 K the tolerance band holds no step of r for most bypass steps, and the drift
+// of X below 1/q decides after how many (up to about 2000) a step of r first falls in it.
+TEST(Type627Sweep, NearResonantCasesMatchTheLiteralStepping) {
+  std::mt19937_64 random(62700);
+  std::uniform_real_distribution<double> unit(0.0, 1.0);
+  int compared = 0;
+  for (int i = 0; i < 60; ++i) {
+    Case c;
+    c.name = "near-resonant case " + std::to_string(i);
+    c.effectiveness = 0.5 + 0.5 * unit(random);
+    c.sourceHeat = 1.0 + 4.0 * unit(random);
+    c.loadHeat = 1.0 + 4.0 * unit(random);
+    c.loadFlowMax = 100.0 + 5000.0 * unit(random);
+    c.loadInlet = 5.0 + 60.0 * unit(random);
+    const double lift = 120.0 + 130.0 * unit(random);
+    c.setPoint = c.loadInlet + lift;
+    const double ratio = (1.0 - 1e-4 * std::pow(30.0, unit(random))) / (2 + i % 4);
+    const double rise = ratio * lift;  // X
+    c.sourceInlet = c.loadInlet + lift * (1.2 + unit(random)) / c.effectiveness;
+    c.sourceFlow = rise * c.loadHeat * c.loadFlowMax /
+                   (c.effectiveness * c.sourceHeat * (c.sourceInlet - c.loadInlet));
+    Outputs expected{};
+    if (!literalStepping(c, expected, 20'000'000)) continue;
+    expectIdentical(expected, computed(c), c.name);
+    ++compared;
+  }
+  EXPECT_GE(compared, 55);
 }
 
 TEST(Type627, DeclaresItsInterfaceAndStartsIdle) {
