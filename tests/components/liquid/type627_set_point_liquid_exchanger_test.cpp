@@ -161,6 +161,11 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"StopsExactlyAtTheSetPointF", 0.9246618345743256, 1.8475212956691407,
              2.3799720345498629, 154.07381149812676, 452.68371799821489, 45.95727903312762,
              11.199492986466858, 200.30712135975827},
+        // The load outlet exactly at T_set + d at the step of r the stepping stops on.
+        Case{"LoadOutletExactlyAtTheTopOfTheBand", 0.8, 4.19, 4.19, 1000, 90, 50, 20,
+             60.047224606531479},
+        // A brine below 0 °C heated by a strong source: the bypass opens, r stays 0.
+        Case{"BrineBelowZero", 0.8, 3.5, 3.5, 1000, 10, 3000, -30, -20},
         // Capacity rates equal at r = 0.
         Case{"EqualCapacityRates", 0.7, 4.19, 4.19, 1000, 95, 1000, 25, 70},
         // Idle: source not above the load, load already at the set point, source not above it,
@@ -195,13 +200,13 @@ TEST(Type627Sweep, RandomCasesMatchTheLiteralStepping) {
 }
 
 // Where the load has the smaller capacity rate its outlet is T_li + ε (T_si − T_li) whatever the
-// load flow, up to rounding; with the set point a few units in the last place from that value
-// the rounding of each pass decides where the stepping stops, or that it never does.
+// load flow, up to rounding; with the set point from 1 to 3000 units in the last place from that
+// value (or from the outlet at full load flow) the rounding of each pass decides where the
+// stepping stops, or that it never does.
 TEST(Type627Sweep, SetPointsWithinRoundingOfTheLoadsPlateau) {
   std::mt19937_64 random(6270);
   std::uniform_real_distribution<double> unit(0.0, 1.0);
-  std::uniform_int_distribution<int> ulps(-6, 6);
-  for (int i = 0; i < 120; ++i) {
+  for (int i = 0; i < 160; ++i) {
     Case c;
     c.name = "plateau case " + std::to_string(i);
     c.effectiveness = 0.2 + 0.75 * unit(random);
@@ -213,10 +218,14 @@ TEST(Type627Sweep, SetPointsWithinRoundingOfTheLoadsPlateau) {
     // From a source a third of the load's rate (the plateau reached as the load flow falls) to
     // three times it.
     c.sourceFlow = c.loadFlowMax * c.loadHeat / c.sourceHeat * (0.3 + 2.7 * unit(random));
-    double setPoint = c.loadInlet + c.effectiveness * (c.sourceInlet - c.loadInlet);
-    for (int n = ulps(random); n != 0; n += n > 0 ? -1 : 1) {
-      setPoint = std::nextafter(setPoint, n > 0 ? 1e9 : -1e9);
-    }
+    const double fullFlowHeat = c.effectiveness *
+                                std::min(c.sourceHeat * c.sourceFlow, c.loadHeat * c.loadFlowMax) *
+                                (c.sourceInlet - c.loadInlet);
+    double setPoint = i % 2 == 0 ? c.loadInlet + c.effectiveness * (c.sourceInlet - c.loadInlet)
+                                 : c.loadInlet + fullFlowHeat / c.loadHeat / c.loadFlowMax;
+    const int offset = static_cast<int>(std::pow(3000.0, unit(random)));
+    const double direction = unit(random) < 0.5 ? -1e9 : 1e9;
+    for (int n = 0; n < offset; ++n) setPoint = std::nextafter(setPoint, direction);
     c.setPoint = setPoint;
     Outputs expected{};
     ASSERT_TRUE(literalStepping(c, expected, 50'000'000)) << c.name;
