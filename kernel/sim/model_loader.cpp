@@ -10,6 +10,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <set>
 #include <sstream>
 #include <string_view>
@@ -388,9 +389,8 @@ class Loader {
   // account; either key may be left out.
   void readDeadState(const YAML::Node& node) {
     if (!node) return;
-    const char* fix = "write 'dead_state: {temperature: 15, pressure: 101.325}' (°C, kPa)";
     if (!node.IsMap()) {
-      error(node, "", "dead_state gives a temperature and a pressure", fix);
+      error(node, "", "dead_state gives a temperature and a pressure", kDeadStateFix);
       return;
     }
     checkKeys(node, {"temperature", "pressure"}, "", "dead_state");
@@ -402,21 +402,12 @@ class Loader {
     if (node["pressure"]) {
       ok &= number(node["pressure"], "", "the dead-state pressure", dead.pressure_kPa);
     }
-    if (ok && !(dead.temperature_C > -273.15 && dead.temperature_C < 2000.0)) {
-      error(node["temperature"], "",
-            fmt::format("the dead-state temperature {} °C is not a temperature of surroundings",
-                        readableNumber(dead.temperature_C)),
-            fix);
-      ok = false;
+    if (!ok) return;
+    if (const auto problem = checkDeadState(dead)) {
+      error(node[problem->key] ? node[problem->key] : node, "", problem->message, problem->fix);
+      return;
     }
-    if (ok && !(dead.pressure_kPa > 0.0)) {
-      error(node["pressure"], "",
-            fmt::format("the dead-state pressure {} kPa must be above 0",
-                        readableNumber(dead.pressure_kPa)),
-            fix);
-      ok = false;
-    }
-    if (ok) model_.simulation.deadState = dead;
+    model_.simulation.deadState = dead;
   }
 
   void readAcceleration(const YAML::Node& node) {
@@ -582,10 +573,28 @@ class Loader {
       }
     }
     if (unit.descriptor) {
-      unit.inputNames = expandInterface(unit.descriptor->inputs, unit.parameters);
-      unit.outputNames = expandInterface(unit.descriptor->outputs, unit.parameters);
+      const ExpandedPorts& ports = expandedPorts(*unit.descriptor, unit.parameters);
+      unit.inputNames = ports.inputs;
+      unit.outputNames = ports.outputs;
       checkCountParameters(unit);
     }
+  }
+
+  // The named ports of a type for a set of parameters. Big models repeat a few types with the same
+  // parameters many times over; naming their ports once per set saves a good part of loading them.
+  struct ExpandedPorts {
+    PortNames inputs, outputs;
+  };
+  const ExpandedPorts& expandedPorts(const VornaxDescriptor& descriptor,
+                                     const std::vector<double>& parameters) {
+    auto key = std::make_pair(&descriptor, parameters);
+    auto found = expandedPorts_.find(key);
+    if (found == expandedPorts_.end()) {
+      ExpandedPorts ports{expandInterface(descriptor.inputs, parameters),
+                          expandInterface(descriptor.outputs, parameters)};
+      found = expandedPorts_.emplace(std::move(key), std::move(ports)).first;
+    }
+    return found->second;
   }
 
   // A group of ports counted by a parameter the unit is not given: the component would ask for a
@@ -1408,6 +1417,9 @@ class Loader {
   const ComponentSource& components_;
   Model model_;
   std::unordered_map<std::string, int> unitIndex_;  // unit names to their place in model_.units
+  // Keyed by the parameters' values: -0 and 0 name the same ports (counts and unit codes read
+  // parameters as numbers).
+  std::map<std::pair<const VornaxDescriptor*, std::vector<double>>, ExpandedPorts> expandedPorts_;
   std::vector<Problem> problems_;
   std::map<std::string, std::shared_ptr<const TimeSeries>> series_;
   bool weatherGiven_ = false;
