@@ -123,6 +123,10 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"PlateauAtTheSetPointReachedByFalling", 0.5, 4.19, 4.19, 2000, 80, 1000, 20, 50},
         Case{"PlateauJustAboveTheSetPoint", 0.5, 4.19, 4.19, 1000, 80, 5000, 20, 49.995},
         Case{"PlateauJustBelowTheSetPoint", 0.5, 4.19, 4.19, 1000, 80, 5000, 20, 50.005},
+        // The set point one unit in the last place above the full load flow's outlet, which
+        // rounds 7e-15 K below the plateau: the first step of r falls short, the second meets it.
+        Case{"SetPointBetweenTheFullFlowOutletAndThePlateau", 0.382, 4.19, 4.19, 2674, 110, 5348,
+             35, 63.649999999999999},
         // Near-resonant cases: the step of r reached moves almost in step with b, so the
         // stepping passes some 10^4 bypass steps (about 10^8 points) before it ends without a
         // solution.
