@@ -212,6 +212,43 @@ TEST_F(Type624Test, ASearchWithoutSolutionWarnsAtTheEndOfTheStep) {
   EXPECT_TRUE(kernel.messages(idle).empty());
 }
 
+// Water sprayed into warm air with a supply short of the need: the second search starts from the
+// inlet temperature with the first search's last residual to compare with, which its first
+// residual exceeds, so it steps up 1 K and then walks down 0.1 K a pass to its root. Without the
+// carried residual it would step 10 K down and end in 11 to 15 passes. The walk puts the pass
+// count at each side of the warning's "100 or more passes": 99 (no warning), 100 (converged at the
+// last pass: a warning) and 101 (stopped at the limit with the temperature reached: a warning, the
+// supply delivered all the same). Temperatures and pass counts from humidifier_reference.py, which
+// steps literally with python3-iapws saturation states; no residual lies within 1e-3 kJ/kg of a
+// decision of the search.
+TEST_F(Type624Test, TheSecondSearchCarriesTheResidualAndWarnsFromOneHundredPasses) {
+  struct Case {
+    double supply;
+    double t;
+    double passes;
+    bool warns;
+  };
+  const Case cases[] = {{10.2, 26.739999999999874, 99.0, false},
+                        {10.05, 26.85999999999988, 100.0, true},
+                        {10.15, 26.759999999999877, 101.0, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.supply);
+    std::vector<double> inputs = kSpray;
+    inputs[6] = c.supply;
+    const int unit = addHumidifier(1, inputs);
+    kernel.compute(unit, inputs);
+    ASSERT_FALSE(kernel.errorFound());
+    EXPECT_NEAR(kernel.output(unit, 1), c.t, 1e-9);
+    EXPECT_DOUBLE_EQ(kernel.output(unit, 2), 0.005 + c.supply / 3000.0);
+    EXPECT_NEAR(kernel.output(unit, 7), 0.0, 1e-9);
+    EXPECT_NEAR(kernel.output(unit, 10), c.supply, 1e-9);
+    EXPECT_NEAR(kernel.output(unit, 11), 15.0, 1e-9);
+    EXPECT_EQ(kernel.output(unit, 13), c.passes);
+    kernel.endOfStep(unit);
+    EXPECT_EQ(kernel.messages(unit).size(), c.warns ? 1u : 0u);
+  }
+}
+
 // A desired humidity ratio or a steam enthalpy that is not a number passes the checks and runs
 // the device, but leaves the search without direction: it ends as a search without solution
 // (inlet air, no injection, 101 passes and the warning), not below the range of the steam
