@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "components/common/air_test_support.h"
+#include "kernel/steam/steam.h"
 #include "kernel/testing/scripted_kernel.h"
 
 namespace {
@@ -167,6 +168,52 @@ TEST_F(Type624Test, OffPassesAirAndWaterUnchangedWithoutPressureDrop) {
   }
 }
 
+// In humidity mode 1 the device is off from an inlet humidity ratio equal to the desired one, and
+// the relative humidity it shows is the inlet's, 100 w P / (w + 0.622) / p_sat (p_sat(35 °C) =
+// 5.62862014412138 kPa from python3-iapws). Each case follows a call that injected.
+TEST_F(Type624Test, ModeOneIsOffFromTheDesiredHumidityRatioAndShowsTheInletHumidity) {
+  struct Case {
+    const char* name;
+    double w, desired, control, rh;
+  };
+  const Case cases[] = {{"as humid as desired", 0.005, 0.005, 1.0, 14.35546072354676},
+                        {"more humid than desired", 0.010, 0.005, 1.0, 28.483778081214613},
+                        {"control 0", 0.005, 0.010, 0.0, 14.35546072354676}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const int unit = addHumidifier(1, kSpray);
+    kernel.compute(unit, kSpray);
+    const double passes = kernel.output(unit, 13);
+    std::vector<double> inputs = kSpray;
+    inputs[1] = c.w;
+    inputs[9] = c.control;
+    inputs[10] = c.desired;
+    kernel.compute(unit, inputs);
+    ASSERT_FALSE(kernel.errorFound());
+    EXPECT_EQ(kernel.output(unit, 1), 35.0);
+    EXPECT_EQ(kernel.output(unit, 2), c.w);
+    EXPECT_NEAR(kernel.output(unit, 3), c.rh, 1e-6);
+    EXPECT_EQ(kernel.output(unit, 5), 1.0);
+    EXPECT_EQ(kernel.output(unit, 7), 100.0);
+    EXPECT_EQ(kernel.output(unit, 10), 0.0);
+    EXPECT_EQ(kernel.output(unit, 13), passes);
+  }
+}
+
+// A supply exactly the need (3000 kg/h x (0.010 - 0.005) = 15 kg/h, exact in binary) is not short:
+// the first search's answer stands, as with plenty of supply, and nothing passes on.
+TEST_F(Type624Test, ASupplyExactlyTheNeedIsNotShort) {
+  const int plenty = addHumidifier(1, kSpray);
+  kernel.compute(plenty, kSpray);
+  std::vector<double> inputs = kSpray;
+  inputs[6] = 15.0;
+  const int exact = addHumidifier(1, inputs);
+  kernel.compute(exact, inputs);
+  ASSERT_FALSE(kernel.errorFound());
+  for (int i : {1, 2, 3, 10, 11, 13}) EXPECT_EQ(kernel.output(exact, i), kernel.output(plenty, i));
+  EXPECT_EQ(kernel.output(exact, 7), 0.0);
+}
+
 TEST_F(Type624Test, NoDryAirNeedsNoInjectionAndPassesTheSupply) {
   std::vector<double> inputs = kSteam;
   inputs[3] = 0.0;
@@ -287,6 +334,31 @@ TEST_F(Type624Test, AirAtItsBoilingPointIsNotComputed) {
   const std::vector<Report> messages = kernel.messages(unit);
   ASSERT_EQ(messages.size(), 1u);
   EXPECT_EQ(messages[0].severity, "Warning");
+}
+
+// Saturated air whose vapour pressure equals the air pressure to the last bit (the air pressure
+// input set so that input x 101.325 is the saturation pressure at 80 °C) has no humidity ratio
+// either: the same warning, nothing computed.
+TEST_F(Type624Test, AVapourPressureExactlyTheAirPressureIsNotComputed) {
+  double state[7] = {80.0, 0.0, 0.0, 0.0, 1.0, 0.0, 0.0};
+  ASSERT_EQ(vornax::steam::evaluate(15, state), vornax::steam::Status::Ok);
+  const double pVapour_kPa = state[1] * 1000.0 * 100.0 / 100.0;
+  double pressure_atm = pVapour_kPa / 101.325;
+  while (pressure_atm * 101.325 < pVapour_kPa) pressure_atm = std::nextafter(pressure_atm, 2.0);
+  while (pressure_atm * 101.325 > pVapour_kPa) pressure_atm = std::nextafter(pressure_atm, 0.0);
+  ASSERT_EQ(pressure_atm * 101.325, pVapour_kPa);
+  const int unit = addHumidifier(2);
+  kernel.compute(unit, kSteam);
+  const std::vector<double> before = kernel.outputs(unit);
+  std::vector<double> saturated = kSteam;
+  saturated[0] = 80.0;
+  saturated[2] = 100.0;
+  saturated[4] = pressure_atm;
+  kernel.compute(unit, saturated);
+  EXPECT_FALSE(kernel.errorFound());
+  EXPECT_EQ(kernel.outputs(unit), before);
+  ASSERT_EQ(kernel.messages(unit).size(), 1u);
+  EXPECT_EQ(kernel.messages(unit)[0].severity, "Warning");
 }
 
 // Two units share the component's storage: each computes in its own humidity mode.

@@ -13,6 +13,12 @@ the component's substitution converges to, found by bisection:
               from its own balance m (H(T_in) - H(T_out)) = Q, H the enthalpy integral of c;
   air heater  the outlet of m (H(T_o) - H(T_i)) = min(Q_max, m c (T_set - T_i)), c the mean to T_o.
 
+The components reach those roots by successive substitution on the outlet temperature, from a
+first guess (25 K above the inlet for the compressor, 10 K for the moist-air compressor, 25 K
+below it for the expander), stopping at the first pass that moves it by less than 1 mK or after
+101 passes. The "stepped" values follow that substitution literally: they are the roots to within
+about 1e-5 K, and show the first guess and the stop rule to about 1e-8 K.
+
 Saturation pressure and saturated-vapour enthalpy for the moist-air compressor come from
 python3-iapws (IAPWS-IF97). Prints one line per case: name and values, at full precision.
 Usage: air_reference_values.py
@@ -75,6 +81,37 @@ def compressor(t_in_c, p_in, p_out, eta, flow):
     t_out_c = bisect(residual, t_in_c, t_in_c + 1500.0)
     c = cp_mean(t_in_c, t_out_c)
     return t_out_c, c, flow * c * (t_out_c - t_in_c)
+
+
+def substituted(step, t_first):
+    """The last value of the components' substitution t <- step(t) from t_first (kelvin)."""
+    t_guess = t_first
+    for n in range(1, 102):
+        t = step(t_guess)
+        if abs(t - t_guess) < 1e-3:
+            break
+        t_guess = t
+    return t
+
+
+def stepped_compressor(t_in_c, p_in, p_out, eta, guess_rise=25.0):
+    """Outlet °C of the compressor's own substitution."""
+    t_in = t_in_c + KELVIN
+
+    def step(t_guess):
+        c = cp_mean(t_in_c, t_guess - KELVIN)
+        return t_in + (t_in * (p_out / p_in) ** exponent(c) - t_in) / eta
+    return substituted(step, t_in + guess_rise) - KELVIN
+
+
+def stepped_expander(t_in_c, p_in, p_out, eta, guess_drop=25.0):
+    """Outlet °C of the expander's own substitution."""
+    t_in = t_in_c + KELVIN
+
+    def step(t_guess):
+        c = cp_mean(t_in_c, t_guess - KELVIN)
+        return t_in - eta * t_in * (1.0 - 1.0 / (p_in / p_out) ** exponent(c))
+    return substituted(step, t_in - guess_drop) - KELVIN
 
 
 def expander(t_in_c, p_in, p_out, eta, flow):
@@ -164,13 +201,15 @@ if __name__ == "__main__":
          moist_compressor(20.0, 0.0, 0, 100.0, 500.0, 1.0, 1000.0, 1))
     show("629 mode1 20C w=0.03 (supersaturated) 101.325->200 eta0.8 m1000",
          moist_compressor(20.0, 0.03, 0, 101.325, 200.0, 0.8, 1000.0, 1))
+    show("629 stepped from 60C 101.325->150 eta0.8 (guess 10 K up)",
+         {"T_stepped": stepped_compressor(60.0, 101.325, 150.0, 0.8, guess_rise=10.0)})
     for args in [(20.0, 101.325, 800.0, 0.82, 3600.0), (15.0, 100.0, 100.01, 0.8, 1000.0),
                  (20.0, 100.0, 400.0, 1.0, 1000.0)]:
         t, c, w = compressor(*args)
-        show(f"630 {args}", {"T_out": t, "cp": c, "W": w})
+        show(f"630 {args}", {"T_out": t, "cp": c, "W": w, "T_stepped": stepped_compressor(*args[:4])})
     for args in [(400.0, 800.0, 101.325, 0.85, 2000.0), (300.0, 500.0, 100.0, 1.0, 1000.0)]:
         t, w = expander(*args)
-        show(f"634 {args}", {"T_out": t, "W": w})
+        show(f"634 {args}", {"T_out": t, "W": w, "T_stepped": stepped_expander(*args[:4])})
     for args in [(150.0, 1000.0, 20.0, 1000.0, 1.0), (120.0, 2000.0, 10.0, 1500.0, 0.7),
                  (10.0, 1000.0, 60.0, 800.0, 0.6)]:
         q, th, tc = exchanger(*args)

@@ -94,6 +94,17 @@ TEST_F(Type629Test, CompressesMoistAirInBothHumidityModes) {
 // Air holding more water than saturation allows (given by its humidity ratio) is compressed as it
 // comes: the relative humidity computed for it is above 100 % at the inlet, and the hot outlet
 // is far from saturation; all the water counts as vapour in the power.
+// The substitution starts 10 K above the inlet and stops at the first pass that moves the outlet
+// by less than 1 mK. The outlet of air_reference_values.py's literal substitution (stepped
+// compressor from 60 °C, 101.325 to 150 kPa, efficiency 0.8, first guess 10 K up); a start 1 %
+// further or nearer moves it by 1.2e-8 K, one more pass by more.
+TEST_F(Type629Test, SubstitutesFromTenKelvinAboveTheInletToAMillikelvin) {
+  const int unit = addCompressor(1, {60.0, 0.01, 0.0, 1000.0, 101.325, 150.0, 0.8, 1.0});
+  kernel.compute(unit, {60.0, 0.01, 0.0, 1000.0, 101.325, 150.0, 0.8, 1.0});
+  ASSERT_FALSE(kernel.errorFound());
+  EXPECT_NEAR(kernel.output(unit, 1), 108.47675279673751, 2e-9);
+}
+
 TEST_F(Type629Test, SupersaturatedInletAirIsCompressedAsGiven) {
   const Inlet inlet{20.0, 0.03, 0.0, 1000.0, 101.325, 200.0, 0.8, 1.0};
   const int unit = addCompressor(1, inlet);
@@ -168,8 +179,8 @@ TEST_F(Type629Test, StopsWhereTheSpecificHeatCorrelationEnds) {
   const int unit = addCompressor(1, kMode1Inlet);
   kernel.compute(unit, kMode1Inlet.inputs());
   const std::vector<double> before = kernel.outputs(unit);
-  kernel.compute(unit, {120.0, 0.001, 0.0, 957030.0, 3.6702220187685968, 1000.0,
-                        0.9179434123342507, 0.5});
+  kernel.compute(
+      unit, {120.0, 0.001, 0.0, 957030.0, 3.6702220187685968, 1000.0, 0.9179434123342507, 0.5});
   ASSERT_TRUE(kernel.errorFound());
   const auto messages = kernel.messages(unit);
   ASSERT_EQ(messages.size(), 1u) << kernel.firstText(unit);

@@ -54,6 +54,24 @@ TEST_F(Type630Test, CompressesWithTheSpecificHeatAveragedUpToTheOutlet) {
   }
 }
 
+// The substitution starts 25 K above the inlet and stops at the first pass that moves the outlet
+// by less than 1 mK: its answer lies within about 1e-5 K of the root, on the side and at the
+// distance that start and stop rule give. The outlets of air_reference_values.py's literal
+// substitution ("T_stepped"); a start 1 % further or nearer, or one more pass, moves them by more
+// than 1e-8 K.
+TEST_F(Type630Test, SubstitutesFromTwentyFiveKelvinAboveTheInletToAMillikelvin) {
+  const struct {
+    std::vector<double> inputs;
+    double tStepped_C;
+  } cases[] = {{kRunning, 295.7312447575147},
+               {{20.0, 100.0, 1000.0, 400.0, 1.0, 1.0}, 159.25909867776113}};
+  for (const auto& c : cases) {
+    const int unit = addMachine();
+    kernel.compute(unit, c.inputs);
+    EXPECT_NEAR(kernel.output(unit, 1), c.tStepped_C, 2e-9);
+  }
+}
+
 // Each case follows a running call, so stale outputs would show. An inlet pressure of 0 would
 // give an infinite pressure ratio: the stream is not compressed.
 TEST_F(Type630Test, DoesNotRunWithoutFlowControlOrPressureRatio) {
