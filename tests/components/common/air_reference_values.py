@@ -15,7 +15,8 @@ the component's substitution converges to, found by bisection:
 
 The components reach those roots by successive substitution on the outlet temperature, from a
 first guess (25 K above the inlet for the compressor, 10 K for the moist-air compressor, 25 K
-below it for the expander), stopping at the first pass that moves it by less than 1 mK or after
+below it for the expander, the set point for the air heater, 25 K from each inlet for the
+air-to-air exchanger, which stops when both outlets have settled), stopping at the first pass that moves it by less than 1 mK or after
 101 passes. The "stepped" values follow that substitution literally: they are the roots to within
 about 1e-5 K, and show the first guess and the stop rule to about 1e-8 K.
 
@@ -161,6 +162,27 @@ def air_to_liquid_settled_on_liquid(t_hi, m_h, t_ci, m_c, eps, liquid_cp):
     return q, t_hi - q / cp_mean(t_hi, t_ho1) / m_h, t_ci + q / liquid_cp / m_c
 
 
+def stepped_heater(t_i, flow, t_set, capacity):
+    """Outlet °C of the air heater's own substitution, from the set point."""
+    def step(t_guess):
+        c = cp_mean(t_i, t_guess)
+        return t_i + min(capacity, flow * c * (t_set - t_i)) / flow / c
+    return substituted(step, t_set)
+
+
+def stepped_air_to_air(t_hi, m_h, t_ci, m_c, eps):
+    """Hot and cold outlets °C of the air-to-air exchanger's own substitution."""
+    t_ho, t_co = t_hi - 25.0, t_ci + 25.0
+    for _ in range(101):
+        c_h, c_c = cp_mean(t_hi, t_ho), cp_mean(t_ci, t_co)
+        q = eps * min(c_h * m_h, c_c * m_c) * (t_hi - t_ci)
+        t_ho_next, t_co_next = t_hi - q / c_h / m_h, t_ci + q / c_c / m_c
+        if abs(t_ho_next - t_ho) < 1e-3 and abs(t_co_next - t_co) < 1e-3:
+            break
+        t_ho, t_co = t_ho_next, t_co_next
+    return t_ho_next, t_co_next
+
+
 def heater(t_i, flow, t_set, capacity):
     def residual(t_o):
         q = min(capacity, flow * cp_mean(t_i, t_o) * (t_set - t_i))
@@ -213,7 +235,8 @@ if __name__ == "__main__":
     for args in [(150.0, 1000.0, 20.0, 1000.0, 1.0), (120.0, 2000.0, 10.0, 1500.0, 0.7),
                  (10.0, 1000.0, 60.0, 800.0, 0.6)]:
         q, th, tc = exchanger(*args)
-        show(f"631 {args}", {"Q": q, "T_ho": th, "T_co": tc})
+        show(f"631 {args}", {"Q": q, "T_ho": th, "T_co": tc,
+                             "T_ho_stepped": stepped_air_to_air(*args)[0]})
     for args in [(180.0, 1000.0, 40.0, 5.0e4, 0.8, 4.19), (160.0, 3000.0, 50.0, 500.0, 0.9, 4.19)]:
         q, th, tc = exchanger(*args[:5], liquid_cp=args[5])
         show(f"632 {args}", {"Q": q, "T_ho": th, "T_co": tc})
@@ -222,5 +245,5 @@ if __name__ == "__main__":
          {"Q": q, "T_ho": th, "T_co": tc})
     for args in [(10.0, 1000.0, 40.0, 1.0e5), (10.0, 1000.0, 40.0, 2.0e4)]:
         t, q = heater(*args)
-        show(f"633 {args}", {"T_o": t, "Q": q})
+        show(f"633 {args}", {"T_o": t, "Q": q, "T_o_stepped": stepped_heater(*args)})
     show("cp check at 0 C", {"cp": cp_point(0.0)})

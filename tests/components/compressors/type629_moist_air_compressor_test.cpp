@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "components/common/air_test_support.h"
+#include "kernel/steam/steam.h"
 #include "kernel/testing/scripted_kernel.h"
 #include "support/reports.h"
 #include "support/unit_results.h"
@@ -212,6 +213,48 @@ TEST_F(Type629Test, AStreamThatIsNotCompressedPassesInEveryHumidityMode) {
     EXPECT_EQ(kernel.outputs(unit),
               (std::vector<double>{40.0, 0.0, 90.0, 1000.0, c.inlet.pIn_kPa, 0.0}));
   }
+}
+
+// Saturated air at an inlet pressure that is its saturation pressure to the last bit (40 °C, from
+// the steam property service): a vapour pressure that reaches the inlet pressure. Running, the
+// compressor warns and sets nothing; switched off, the stream passes as given, without a word.
+TEST_F(Type629Test, AVapourPressureExactlyTheInletPressure) {
+  double state[7] = {40.0, 0.0, 0.0, 0.0, 1.0, 0.0, 0.0};
+  ASSERT_EQ(vornax::steam::evaluate(15, state), vornax::steam::Status::Ok);
+  const double pSat_kPa = state[1] * 1000.0;
+  const Inlet running{40.0, 0.0, 100.0, 1000.0, 101.325, 400.0, 0.8, 1.0};
+  for (const double control : {1.0, 0.0}) {
+    SCOPED_TRACE(control);
+    const int unit = addCompressor(2, running);
+    kernel.compute(unit, running.inputs());
+    const std::vector<double> before = kernel.outputs(unit);
+    Inlet saturated = running;
+    saturated.pIn_kPa = pSat_kPa;
+    saturated.control = control;
+    kernel.compute(unit, saturated.inputs());
+    EXPECT_FALSE(kernel.errorFound());
+    if (control == 1.0) {
+      EXPECT_EQ(kernel.outputs(unit), before);
+      EXPECT_EQ(kernel.messages(unit).size(), 1u);
+    } else {
+      EXPECT_EQ(kernel.outputs(unit),
+                (std::vector<double>{40.0, 0.0, 100.0, 1000.0, pSat_kPa, 0.0}));
+      EXPECT_TRUE(kernel.messages(unit).empty());
+    }
+  }
+}
+
+// A flow that is not a number passes the checks but does not run the compressor: it shows no
+// flow ("the larger of 0 and m"), as the dry-air machines do.
+TEST_F(Type629Test, AFlowThatIsNotANumberShowsNoFlow) {
+  const int unit = addCompressor(1, kMode1Inlet);
+  kernel.compute(unit, kMode1Inlet.inputs());
+  Inlet inlet = kMode1Inlet;
+  inlet.flow_kgh = std::nan("");
+  kernel.compute(unit, inlet.inputs());
+  ASSERT_FALSE(kernel.errorFound());
+  EXPECT_EQ(kernel.output(unit, 4), 0.0);
+  EXPECT_EQ(kernel.output(unit, 6), 0.0);
 }
 
 TEST_F(Type629Test, ReportsEveryFailedInputCheckInOrder) {

@@ -98,6 +98,18 @@ TEST_F(Type630Test, DoesNotRunWithoutFlowControlOrPressureRatio) {
 
 // An efficiency that is not a number fails no check and runs the compressor: the substitution
 // never settles and ends after its pass limit, with outputs that show the fault.
+// A flow that is not a number passes the checks but does not run the machine: it shows no flow
+// ("the larger of 0 and m"), no power.
+TEST_F(Type630Test, AFlowThatIsNotANumberShowsNoFlow) {
+  const int unit = addMachine();
+  kernel.compute(unit, kRunning);
+  std::vector<double> inputs = kRunning;
+  inputs[2] = std::nan("");
+  kernel.compute(unit, inputs);
+  ASSERT_FALSE(kernel.errorFound());
+  EXPECT_EQ(kernel.outputs(unit), (std::vector<double>{20.0, 101.325, 0.0, 0.0}));
+}
+
 TEST_F(Type630Test, AnEfficiencyThatIsNotANumberEndsAtThePassLimit) {
   const int unit = addMachine();
   kernel.compute(unit, {20.0, 101.325, 3600.0, 800.0, NAN, 1.0});
