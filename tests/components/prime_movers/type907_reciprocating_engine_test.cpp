@@ -5,6 +5,7 @@
 // fractions scaled to add up to 1, and each stream heated by T_in + Q / (m c).
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -278,6 +279,12 @@ TEST_F(Type907Test, OnlyTheFirstFaultyMapValueIsReportedAsFatal) {
        {0.8, 0.0, 0.96, 0.3, 0.05, 0.35, 0.1, 0.2, 0.9},
        "The mechanical efficiency" + range},
       {"efficiencies of exactly 1 are sound", {0.8, 1.0, 1.0, 0.3, 0.05, 0.35, 0.1, 0.2, 0.9}, ""},
+      {"mechanical efficiency one ulp above 1",
+       {0.8, std::nextafter(1.0, 2.0), 1.0, 0.3, 0.05, 0.35, 0.1, 0.2, 0.9},
+       "The mechanical efficiency" + range},
+      {"electrical efficiency one ulp above 1",
+       {0.8, 1.0, std::nextafter(1.0, 2.0), 0.3, 0.05, 0.35, 0.1, 0.2, 0.9},
+       "The electrical efficiency" + range},
       {"electrical efficiency above 1",
        {0.8, 0.4, 1.01, 0.3, 0.05, 0.35, 0.1, 0.2, 0.9},
        "The electrical efficiency" + range},
