@@ -259,6 +259,29 @@ TEST_F(Type624Test, ASearchWithoutSolutionWarnsAtTheEndOfTheStep) {
   EXPECT_TRUE(kernel.messages(idle).empty());
 }
 
+// The search stops at the first pass whose residual is within 0.01 kJ/kg, the dry air's specific
+// heat taken at the inlet temperature. At 35 °C one residual lies 8e-5 kJ/kg above 0.01, so a stop
+// a hair looser ends a pass early; over the 26 K of cooling at 60 °C a specific heat from 2.7 K
+// off the inlet moves a residual across a decision. Temperatures and pass counts from
+// humidifier_reference.py's literal stepping (python3-iapws).
+TEST_F(Type624Test, TheSearchStopsAtAHundredthWithTheSpecificHeatOfTheInlet) {
+  struct Case {
+    double t, desired, tOut, passes;
+  };
+  for (const Case& c : {Case{35.0, 0.00825, 27.10999999999999, 15.0},
+                        Case{60.0, 0.0155, 34.369999999999976, 23.0}}) {
+    SCOPED_TRACE(c.t);
+    std::vector<double> inputs = kSpray;
+    inputs[0] = c.t;
+    inputs[10] = c.desired;
+    const int unit = addHumidifier(1, inputs);
+    kernel.compute(unit, inputs);
+    ASSERT_FALSE(kernel.errorFound());
+    EXPECT_NEAR(kernel.output(unit, 1), c.tOut, 1e-9);
+    EXPECT_EQ(kernel.output(unit, 13), c.passes);
+  }
+}
+
 // Water sprayed into warm air with a supply short of the need: the second search starts from the
 // inlet temperature with the first search's last residual to compare with, which its first
 // residual exceeds, so it steps up 1 K and then walks down 0.1 K a pass to its root. Without the

@@ -84,6 +84,13 @@ TEST_F(Type633Test, DoesNotRunWithoutFlowControlOrDemand) {
     ASSERT_EQ(out.size(), c.expected.size());
     for (std::size_t i = 0; i < out.size(); ++i) EXPECT_NEAR(out[i], c.expected[i], 1e-12) << i;
   }
+  // An inlet at the set point stays idle even with a flow that is not a number (which would run
+  // it below the set point): no flow shown, no heat.
+  {
+    const int unit = addHeater(1.0e5);
+    kernel.compute(unit, {10.0, 101.325, NAN, 0.9, 0.3, 10.0, 1.0});
+    EXPECT_EQ(kernel.outputs(unit), (std::vector<double>{10.0, 101.325, 0.0, 0.0, 0.0}));
+  }
   const int unit = addHeater(1.0e5);
   std::vector<double> inputs = kHeating;
   inputs[6] = NAN;

@@ -108,11 +108,27 @@ def supply_short_search(c, carry=True):
     return t, n, min(margin_1, margin_2)
 
 
+def first_search(c):
+    """Mode 1 with supply to spare: the device's one search."""
+    args = (c["t"], cp_dry_air(c["t"]), c["w"], saturated_vapour(c["t"])[1])
+    t, n, _, margin = stepped_search(c, lambda _: c["desired"], *args, 9.99e38)
+    return t, n, margin
+
+
 SPRAY_SHORT = dict(mode=1, t=35.0, w=0.005, m=3000.0, p=1.0, dp=0.1, h=84.0, desired=0.010)
 SEARCH_CASES = [(f"spray, supply {s}", dict(SPRAY_SHORT, supply=s)) for s in (10.2, 10.05, 10.15)]
 
+# Water sprayed with supply to spare, where the dry air's specific heat (at the inlet, in kelvin)
+# and the stop at 0.01 decide a pass: at 35 °C one residual lies 8e-5 above the tolerance, at
+# 60 °C the balance runs over 26 K of cooling.
+STEP_CASES = [(f"spray from {t} C to w = {d}", dict(SPRAY_SHORT, t=t, desired=d, supply=100.0))
+              for t, d in ((35.0, 0.00825), (60.0, 0.0155))]
+
 for name, case in CASES:
     print(name, " ".join(repr(v) for v in humidifier(case)))
+for name, case in STEP_CASES:
+    t, n, margin = first_search(case)
+    print(name, repr(t), n, f"{margin:.1e}")
 for name, case in SEARCH_CASES:
     t, n, margin = supply_short_search(case)
     print(name, repr(t), n, f"{margin:.1e}", supply_short_search(case, carry=False)[1])

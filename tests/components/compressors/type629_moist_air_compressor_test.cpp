@@ -246,6 +246,29 @@ TEST_F(Type629Test, AVapourPressureExactlyTheInletPressure) {
 
 // A flow that is not a number passes the checks but does not run the compressor: it shows no
 // flow ("the larger of 0 and m"), as the dry-air machines do.
+// An outlet at the inlet pressure is no compression: the outputs are those of a compressor
+// switched off, to the last bit, in either humidity mode.
+TEST_F(Type629Test, AnOutletAtTheInletPressureShowsWhatAnIdleCompressorShows) {
+  const struct {
+    int mode;
+    Inlet inlet;
+  } cases[] = {{1, {25.0, 0.01, 0.0, 1000.0, 101.325, 101.325, 0.8, 1.0}},
+               {1, {33.3, 0.0123, 0.0, 1000.0, 97.1, 97.1, 0.8, 1.0}},
+               {2, {40.0, 0.0, 90.0, 1000.0, 101.325, 101.325, 0.8, 1.0}},
+               {2, {17.7, 0.0, 37.3, 1000.0, 95.3, 95.3, 0.8, 1.0}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.inlet.t_C);
+    Inlet off = c.inlet;
+    off.control = 0.0;
+    const int idle = addCompressor(c.mode, off);
+    kernel.compute(idle, off.inputs());
+    const int level = addCompressor(c.mode, c.inlet);
+    kernel.compute(level, c.inlet.inputs());
+    ASSERT_FALSE(kernel.errorFound());
+    EXPECT_EQ(kernel.outputs(level), kernel.outputs(idle));
+  }
+}
+
 TEST_F(Type629Test, AFlowThatIsNotANumberShowsNoFlow) {
   const int unit = addCompressor(1, kMode1Inlet);
   kernel.compute(unit, kMode1Inlet.inputs());
