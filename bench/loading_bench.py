@@ -7,7 +7,8 @@ Goals:
     /usr/bin/python3 bench/loading_bench.py build-release/bin/vornax
 
 The models are written to a temporary folder; each figure is the best of three runs, the peak
-memory that of the `vornax` process (its maximum resident set).
+memory that of the `vornax` process (its maximum resident set). The processor time (user + system)
+is given beside the wall time: on a shared machine the wall time also counts the waits for a core.
 """
 
 from __future__ import annotations
@@ -41,9 +42,10 @@ def valve_chain(path: Path, units: int) -> None:
     path.write_text("\n".join(lines) + "\n")
 
 
-def measure(command: list[str]) -> tuple[float, float, int]:
-    """Best wall time [s] and peak resident memory [MB] of RUNS runs, and the exit status."""
-    best_time, best_memory, status = float("inf"), float("inf"), 0
+def measure(command: list[str]) -> tuple[float, float, float, int]:
+    """Best wall time [s], best processor time [s] and peak resident memory [MB] of RUNS runs, and
+    the exit status."""
+    best_time, best_cpu, best_memory, status = float("inf"), float("inf"), float("inf"), 0
     for _ in range(RUNS):
         start = time.perf_counter()
         process = subprocess.Popen(command, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
@@ -51,8 +53,9 @@ def measure(command: list[str]) -> tuple[float, float, int]:
         elapsed = time.perf_counter() - start
         status = os.waitstatus_to_exitcode(wait_status)
         best_time = min(best_time, elapsed)
+        best_cpu = min(best_cpu, usage.ru_utime + usage.ru_stime)
         best_memory = min(best_memory, usage.ru_maxrss / 1024.0)  # kB on Linux
-    return best_time, best_memory, status
+    return best_time, best_cpu, best_memory, status
 
 
 def main() -> None:
@@ -66,12 +69,12 @@ def main() -> None:
             ("5 million parameters", parameters, 0.5, 200.0, True),
             ("200,000 units", chain, 5.0, None, False),
         ):
-            seconds, megabytes, status = measure([vornax, "check", str(path)])
+            seconds, cpu, megabytes, status = measure([vornax, "check", str(path)])
             size = path.stat().st_size / 1e6
             verdict = "refused" if status != 0 else "passed"
             line = (
                 f"{name} ({size:.1f} MB, {verdict}): {seconds:.2f} s ({seconds / time_goal:.2f} of "
-                f"{time_goal} s), {megabytes:.0f} MB"
+                f"{time_goal} s; processor {cpu:.2f} s), {megabytes:.0f} MB"
             )
             if memory_goal:
                 line += f" ({megabytes / memory_goal:.2f} of {memory_goal:.0f} MB)"

@@ -8,7 +8,7 @@ VORNAX_JOBS="${VORNAX_JOBS:-$(nproc)}"
 
 VORNAX_BUILD_PACKAGES=(g++ cmake ninja-build pkg-config binutils libyaml-cpp-dev libcli11-dev
   libfmt-dev libmuparser-dev libgsl-dev pybind11-dev python3-dev
-  libgraphviz-dev graphviz)
+  libgraphviz-dev graphviz libmimalloc-dev)
 # What the Python package vornax needs when it runs (sweeps on a Dask cluster and the optimisation
 # on SciPy included).
 VORNAX_PYTHON_PACKAGES=(python3-numpy python3-pandas python3-matplotlib python3-distributed

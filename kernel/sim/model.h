@@ -98,6 +98,32 @@ struct InputSource {
   SourcePosition where;
 };
 
+// The named inputs or outputs of a unit, read-only. Units of one type with the same parameters
+// share one list: a model of 200,000 valves holds the valve's names once, not 200,000 times.
+class PortNames {
+ public:
+  PortNames() = default;
+  // Implicit: a unit's names are assigned from the expanded interface.
+  PortNames(std::vector<NamedVariable> names)
+      : names_(std::make_shared<const std::vector<NamedVariable>>(std::move(names))) {}
+
+  const std::vector<NamedVariable>& list() const { return names_ ? *names_ : none(); }
+  operator const std::vector<NamedVariable>&() const { return list(); }
+  std::size_t size() const { return list().size(); }
+  bool empty() const { return list().empty(); }
+  const NamedVariable& operator[](std::size_t i) const { return list()[i]; }
+  const NamedVariable& at(std::size_t i) const { return list().at(i); }
+  auto begin() const { return list().begin(); }
+  auto end() const { return list().end(); }
+
+ private:
+  static const std::vector<NamedVariable>& none() {
+    static const std::vector<NamedVariable> empty;
+    return empty;
+  }
+  std::shared_ptr<const std::vector<NamedVariable>> names_;
+};
+
 struct UnitModel {
   std::string name;
   int type = 0;
@@ -110,8 +136,8 @@ struct UnitModel {
   SourcePosition parametersWhere;
   SourcePosition inputsWhere;
   // The descriptor's names of the unit's inputs and outputs (empty without a descriptor).
-  std::vector<NamedVariable> inputNames;
-  std::vector<NamedVariable> outputNames;
+  PortNames inputNames;
+  PortNames outputNames;
   // The component's streams as its library declares them (kernel/sim/streams.h); empty when none.
   std::span<const VornaxStream> streams;
 };

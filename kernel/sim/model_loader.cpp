@@ -10,6 +10,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <set>
 #include <sstream>
 #include <string_view>
@@ -582,10 +583,28 @@ class Loader {
       }
     }
     if (unit.descriptor) {
-      unit.inputNames = expandInterface(unit.descriptor->inputs, unit.parameters);
-      unit.outputNames = expandInterface(unit.descriptor->outputs, unit.parameters);
+      const ExpandedPorts& ports = expandedPorts(*unit.descriptor, unit.parameters);
+      unit.inputNames = ports.inputs;
+      unit.outputNames = ports.outputs;
       checkCountParameters(unit);
     }
+  }
+
+  // The named ports of a type for a set of parameters. Big models repeat a few types with the same
+  // parameters many times over; naming their ports once per set saves a good part of loading them.
+  struct ExpandedPorts {
+    PortNames inputs, outputs;
+  };
+  const ExpandedPorts& expandedPorts(const VornaxDescriptor& descriptor,
+                                     const std::vector<double>& parameters) {
+    auto key = std::make_pair(&descriptor, parameters);
+    auto found = expandedPorts_.find(key);
+    if (found == expandedPorts_.end()) {
+      ExpandedPorts ports{expandInterface(descriptor.inputs, parameters),
+                          expandInterface(descriptor.outputs, parameters)};
+      found = expandedPorts_.emplace(std::move(key), std::move(ports)).first;
+    }
+    return found->second;
   }
 
   // A group of ports counted by a parameter the unit is not given: the component would ask for a
@@ -1408,6 +1427,9 @@ class Loader {
   const ComponentSource& components_;
   Model model_;
   std::unordered_map<std::string, int> unitIndex_;  // unit names to their place in model_.units
+  // Keyed by the parameters' values: -0 and 0 name the same ports (counts and unit codes read
+  // parameters as numbers).
+  std::map<std::pair<const VornaxDescriptor*, std::vector<double>>, ExpandedPorts> expandedPorts_;
   std::vector<Problem> problems_;
   std::map<std::string, std::shared_ptr<const TimeSeries>> series_;
   bool weatherGiven_ = false;
