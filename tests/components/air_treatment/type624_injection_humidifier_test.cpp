@@ -342,46 +342,37 @@ TEST_F(Type624Test, AValueThatIsNotANumberEndsAsASearchWithoutSolution) {
   }
 }
 
-// Air at 101 °C and 100 % has its vapour pressure above 1 atm: no humidity ratio. A warning, and
-// the outputs stay.
-TEST_F(Type624Test, AirAtItsBoilingPointIsNotComputed) {
-  const int unit = addHumidifier(2);
-  kernel.compute(unit, kSteam);
-  const std::vector<double> before = kernel.outputs(unit);
-  std::vector<double> boiling = kSteam;
-  boiling[0] = 101.0;
-  boiling[2] = 100.0;
-  kernel.compute(unit, boiling);
-  EXPECT_FALSE(kernel.errorFound());
-  EXPECT_EQ(kernel.outputs(unit), before);
-  const std::vector<Report> messages = kernel.messages(unit);
-  ASSERT_EQ(messages.size(), 1u);
-  EXPECT_EQ(messages[0].severity, "Warning");
-}
-
-// Saturated air whose vapour pressure equals the air pressure to the last bit (the air pressure
-// input set so that input x 101.325 is the saturation pressure at 80 °C) has no humidity ratio
-// either: the same warning, nothing computed.
-TEST_F(Type624Test, AVapourPressureExactlyTheAirPressureIsNotComputed) {
+// Air whose vapour pressure reaches the air pressure has no humidity ratio: a warning, and the
+// outputs stay. Air at 101 °C and 100 % at 1 atm, and saturated air at 80 °C whose vapour pressure
+// equals the air pressure to the last bit (the pressure input set so that input x 101.325 is the
+// saturation pressure the steam property service gives).
+TEST_F(Type624Test, AirWhoseVapourPressureReachesTheAirPressureIsNotComputed) {
   double state[7] = {80.0, 0.0, 0.0, 0.0, 1.0, 0.0, 0.0};
   ASSERT_EQ(vornax::steam::evaluate(15, state), vornax::steam::Status::Ok);
   const double pVapour_kPa = state[1] * 1000.0 * 100.0 / 100.0;
-  double pressure_atm = pVapour_kPa / 101.325;
-  while (pressure_atm * 101.325 < pVapour_kPa) pressure_atm = std::nextafter(pressure_atm, 2.0);
-  while (pressure_atm * 101.325 > pVapour_kPa) pressure_atm = std::nextafter(pressure_atm, 0.0);
-  ASSERT_EQ(pressure_atm * 101.325, pVapour_kPa);
-  const int unit = addHumidifier(2);
-  kernel.compute(unit, kSteam);
-  const std::vector<double> before = kernel.outputs(unit);
-  std::vector<double> saturated = kSteam;
-  saturated[0] = 80.0;
-  saturated[2] = 100.0;
-  saturated[4] = pressure_atm;
-  kernel.compute(unit, saturated);
-  EXPECT_FALSE(kernel.errorFound());
-  EXPECT_EQ(kernel.outputs(unit), before);
-  ASSERT_EQ(kernel.messages(unit).size(), 1u);
-  EXPECT_EQ(kernel.messages(unit)[0].severity, "Warning");
+  double exactly_atm = pVapour_kPa / 101.325;
+  while (exactly_atm * 101.325 < pVapour_kPa) exactly_atm = std::nextafter(exactly_atm, 2.0);
+  while (exactly_atm * 101.325 > pVapour_kPa) exactly_atm = std::nextafter(exactly_atm, 0.0);
+  ASSERT_EQ(exactly_atm * 101.325, pVapour_kPa);
+  struct Case {
+    double t, p_atm;
+  };
+  for (const Case& c : {Case{101.0, 1.0}, Case{80.0, exactly_atm}}) {
+    SCOPED_TRACE(c.t);
+    const int unit = addHumidifier(2);
+    kernel.compute(unit, kSteam);
+    const std::vector<double> before = kernel.outputs(unit);
+    std::vector<double> saturated = kSteam;
+    saturated[0] = c.t;
+    saturated[2] = 100.0;
+    saturated[4] = c.p_atm;
+    kernel.compute(unit, saturated);
+    EXPECT_FALSE(kernel.errorFound());
+    EXPECT_EQ(kernel.outputs(unit), before);
+    const std::vector<Report> messages = kernel.messages(unit);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].severity, "Warning");
+  }
 }
 
 // Two units share the component's storage: each computes in its own humidity mode.
