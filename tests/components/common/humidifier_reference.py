@@ -17,11 +17,11 @@ The device's own search is a stepping, not a bisection: from the inlet temperatu
 outlet temperature by 10 K, and reverses its step and divides it by ten whenever the residual
 changes sign or grows; it stops at |residual| <= 0.01 or after 100 passes. When the supply is short
 a second search starts again from the inlet temperature, with the last residual of the first one
-carried over as the one to compare with. The second block of lines follows that stepping literally
-(water sprayed into warm air, supply short) and prints: name, outlet temperature reached, pass
-count, the smallest distance of any residual from a decision it takes (the tolerance, zero, the
-previous residual: it shows the pass count does not hang on the last digits of the properties),
-and the pass count without the carried residual.
+carried over as the one to compare with. The further lines follow that stepping literally (water
+sprayed into warm air, supply to spare, then supply short) and print: name, outlet temperature
+reached, pass count, the smallest distance of any residual from a decision it takes (the
+tolerance, zero, the previous residual: it shows the answer does not hang on the last digits of
+the properties) and, supply short, the pass count without the carried residual.
 Usage: humidifier_reference.py
 """
 
