@@ -167,7 +167,9 @@ TEST_F(Type907Test, FollowsTheDemandWithTheHeatBalanceOfItsMap) {
     ASSERT_FALSE(kernel.errorFound());
     expectRunning(engine, engineMap({c.plr, c.intake_C}), c.plr, in);
     // Full load is a part load of exactly 1, not one ulp beyond the map's last point.
-    if (c.plr == 1.0) EXPECT_EQ(kernel.output(engine, 14), 1.0);
+    if (c.plr == 1.0) {
+      EXPECT_EQ(kernel.output(engine, 14), 1.0);
+    }
   }
 }
 
