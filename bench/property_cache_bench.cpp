@@ -5,7 +5,9 @@
 // each step repeats, bit for bit, the requests of the first: half the requests can be answered
 // from the cache. Goal: the 1000-unit chain costs within 5 % of the
 // 10-unit chain per unit and step. Reports the time per unit and step and the cache's hit rate; the
-// argument `cache` 0 runs with the cache off.
+// arguments `cache` and `memo` 0 run with the cache or the pressure memo off, which shows the share
+// of each in the growth (each valve keeps its outlet pressure from step to step, so the memo's
+// places are asked again at every step, one per unit).
 #include <benchmark/benchmark.h>
 #include <fmt/format.h>
 
@@ -38,6 +40,7 @@ void BM_ValveChain(benchmark::State& state) {
   const auto model = vornax::sim::parseModel(valveChain(units, steps), "chain.yaml", components);
   vornax::sim::RunOptions options;
   options.steamPropertyCache = state.range(1) != 0;
+  options.steamPressureMemo = state.range(2) != 0;
   options.keepValues = false;
   long lookups = 0;
   long hits = 0;
@@ -65,9 +68,11 @@ void BM_ValveChain(benchmark::State& state) {
       lookups > 0 ? static_cast<double>(hits) / static_cast<double>(lookups) : 0.0;
 }
 BENCHMARK(BM_ValveChain)
-    ->ArgNames({"units", "cache"})
-    ->ArgsProduct({{10, 100, 1000}, {1}})
-    ->Args({1000, 0})
+    ->ArgNames({"units", "cache", "memo"})
+    ->ArgsProduct({{10, 100, 1000}, {1}, {1}})
+    ->ArgsProduct({{10, 1000}, {0, 1}, {0}})
+    ->Args({10, 0, 1})
+    ->Args({1000, 0, 1})
     ->Unit(benchmark::kMillisecond)
     ->Repetitions(3);
 

@@ -260,22 +260,46 @@ const char* slotSource(int from) {
 
 // The streams the library declares for the type: direction, name, kind and the variable of each
 // slot.
+// "temperature = input inlet_temperature, pressure = ...": where each property of the stream is
+// read (`quote` puts a variable's name in backticks, for Markdown).
+std::string streamSlots(const VornaxStream& s, bool quote) {
+  const auto kind = static_cast<sim::StreamKind>(s.kind);
+  std::string slots;
+  for (int k = 0; k < VORNAX_STREAM_SLOTS; ++k) {
+    if (s.slots[k].from == VORNAX_SLOT_NONE) continue;
+    slots += fmt::format("{}{} = {} {}{}{}", slots.empty() ? "" : ", ", sim::slotRole(kind, k),
+                         slotSource(s.slots[k].from), quote ? "`" : "", s.slots[k].name,
+                         quote ? "`" : "");
+  }
+  return slots;
+}
+
+const char* streamRole(const VornaxStream& s) {
+  return s.role == VORNAX_ROLE_PRODUCT ? "product" : s.role == VORNAX_ROLE_LOSS ? "loss" : "";
+}
+
 void printStreams(std::span<const VornaxStream> streams) {
   if (streams.empty()) return;
   std::printf("Streams ('#' is the port):\n");
   for (const VornaxStream& s : streams) {
-    const auto kind = static_cast<sim::StreamKind>(s.kind);
-    std::string slots;
-    for (int k = 0; k < VORNAX_STREAM_SLOTS; ++k) {
-      if (s.slots[k].from == VORNAX_SLOT_NONE) continue;
-      slots += fmt::format("{}{} = {} {}", slots.empty() ? "" : ", ", sim::slotRole(kind, k),
-                           slotSource(s.slots[k].from), s.slots[k].name);
-    }
-    const char* role = s.role == VORNAX_ROLE_PRODUCT ? " (product)"
-                       : s.role == VORNAX_ROLE_LOSS  ? " (loss)"
-                                                     : "";
+    const std::string role = *streamRole(s) ? fmt::format(" ({})", streamRole(s)) : "";
     fmt::print("  {:<3}  {:<22} {:<12} {}{}\n", s.direction == VORNAX_STREAM_IN ? "in" : "out",
-               s.name, sim::streamKindName(kind), slots, role);
+               s.name, sim::streamKindName(static_cast<sim::StreamKind>(s.kind)),
+               streamSlots(s, false), role);
+  }
+}
+
+// The streams as a Markdown table; nothing for a type that declares none.
+void printMarkdownStreams(std::span<const VornaxStream> streams) {
+  if (streams.empty()) return;
+  std::printf(
+      "\n### Streams\n\nWhat the plant's diagrams and exergy account read of the unit (`#` in a "
+      "name is the port number):\n\n| direction | stream | medium | read from | role |\n"
+      "|---|---|---|---|---|\n");
+  for (const VornaxStream& s : streams) {
+    fmt::print("| {} | `{}` | {} | {} | {} |\n", s.direction == VORNAX_STREAM_IN ? "in" : "out",
+               s.name, sim::streamKindName(static_cast<sim::StreamKind>(s.kind)),
+               streamSlots(s, true), streamRole(s));
   }
 }
 
@@ -319,13 +343,14 @@ void printMarkdownVariables(const char* heading, const VornaxInterface& interfac
 
 // The reference part of a component's page under docs/components/: the same content as the plain
 // description, laid out as Markdown tables.
-void printMarkdown(const VornaxDescriptor& d) {
+void printMarkdown(const VornaxDescriptor& d, std::span<const VornaxStream> streams) {
   std::printf("## Type %d: %s\n\nType number %d, family `%s`.\n\n%s\n", d.type, d.title, d.type,
               d.family, d.summary);
   printMarkdownVariables("Parameters", d.parameters);
   printMarkdownVariables("Inputs", d.inputs);
   printMarkdownVariables("Outputs", d.outputs);
   if (d.staticValues > 0) std::printf("\nStored values: %d\n", d.staticValues);
+  printMarkdownStreams(streams);
 }
 
 void describeType(int type, bool markdown, const std::string& libraryPath) {
@@ -342,7 +367,7 @@ void describeType(int type, bool markdown, const std::string& libraryPath) {
                     library->path(), type));
   }
   if (markdown) {
-    printMarkdown(*d);
+    printMarkdown(*d, sim::streamsOfType(library->catalogue(), type));
     return;
   }
   std::printf("Type %d: %s (%s)\n%s\n\n", d->type, d->title, d->family, d->summary);

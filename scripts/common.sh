@@ -13,9 +13,10 @@ VORNAX_BUILD_PACKAGES=(g++ cmake ninja-build pkg-config binutils libyaml-cpp-dev
 # on SciPy included).
 VORNAX_PYTHON_PACKAGES=(python3-numpy python3-pandas python3-matplotlib python3-distributed
   python3-scipy)
-# chromium renders the HTML reports in the Python tests (headless, off the network).
+# chromium renders the HTML reports in the Python tests (headless, off the network); mpmath is
+# the high-precision arithmetic of the storage tank's reference script.
 VORNAX_TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev python3 python3-iapws iproute2
-  python3-pytest chromium)
+  python3-pytest chromium python3-mpmath)
 # The Debian interpreter, for which those packages are installed (another python3 may come first
 # on PATH).
 VORNAX_PYTHON="${VORNAX_PYTHON:-/usr/bin/python3}"

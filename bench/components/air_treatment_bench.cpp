@@ -1,10 +1,11 @@
 // Speed of one computing call of the air-treatment components, made through the kernel as a
 // simulation makes it, with repeated and with new inputs: the cooling coil in each control mode
-// (the goal: at most 30 µs in the worst), the injection humidifier injecting, short of supply and
-// with a search that finds no solution (all 101 passes), the evaporative cooler, the evaporative
-// humidifier taking the air from 30 % to 60 % (about 1400 steps of 0.005 K down the wet-bulb line,
-// bisected) and hot dry air to saturation (some 27 000 steps; the goal: at most 20 µs), and
-// the air exchangers and heater with their usual temperature changes.
+// and in the slowest case a random search found (the goal: at most 30 µs in the worst), the
+// injection humidifier injecting, short of supply and with a search that finds no solution (all 101
+// passes), the evaporative cooler, the evaporative humidifier taking the air from 30 % to 60 %
+// (about 1400 steps of 0.005 K down the wet-bulb line, bisected) and hot dry air to saturation
+// (some 27 000 steps; the goal: at most 20 µs), and the air exchangers and heater with their usual
+// temperature changes.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -49,6 +50,17 @@ const std::vector<Case>& cases() {
        508,
        {3, 2, 4.19},
        {7.0, 2000.0, 30.0, 0.0, 60.0, 5000.0, 1.0, 0.002, 0.0, 16.0}},
+      // The slowest found in a random search over plant ranges (modes 0 to 3, air 10 to 50 000
+      // kg/h up to 50 °C and saturated, fluid 0.1 to 50 000 kg/h, 0.6 to 1.1 atm): saturated air
+      // at 49.4 °C and 0.654 atm on 20 kg/h of fluid, whose heat balance has its root just above
+      // the dew point, where the coil's heat has a kink. The secant creeps up to it in some 40
+      // trials, and the fluid, which would leave above the air temperature, is searched again
+      // in the set-point passes.
+      {"508_mode_3_saturated_air_balance_at_the_dew_point",
+       508,
+       {3, 2, 3.7666729249458966},
+       {15.080567975640342, 19.836614247600323, 49.397079172623378, 0.0, 100.0, 29125.288215765198,
+        0.65402371444644125, 0.004445460141987486, 0.0, 28.17082725347742}},
       {"624_steam_to_50pct",
        624,
        {0.1, 2},

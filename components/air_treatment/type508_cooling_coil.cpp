@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <optional>
 #include <string>
 
 #include "components/air_treatment/moist_air.h"
@@ -179,6 +180,9 @@ struct Type508 {
   double fluidHeat = 0.0;
   double coilFraction = 1.0;
   int steps = 0;
+  // The coil air of a fluid that leaves at the air inlet temperature depends on the inlets
+  // alone, not on the pass of the set-point search: found once per call.
+  std::optional<CoilAir> coilAtAirTemperature;
 
   void declare() {
     controlMode = truncatePlusTenth(parameter(1));  // unchecked here: only sizes the interface
@@ -243,6 +247,7 @@ struct Type508 {
     bypassAir = psy.state();
     pOut = bypassAir.pressure;
     steps = 0;
+    coilAtAirTemperature.reset();
     coilAirFlow = airFlow * (1.0 - bypass);
 
     if (!(airFlow > 0.0)) return noAirFlow();
@@ -314,8 +319,10 @@ struct Type508 {
     return true;
   }
 
-  // Saturated liquid at the condensate temperature.
+  // Saturated liquid at the condensate temperature. Without condensate its enthalpy carries
+  // nothing (it is only ever multiplied by the condensate flow), so the steam service is not asked.
   bool condensateEnthalpy(double t) {
+    if (!(coil.condensateFlow > 0.0)) return true;
     steam[0] = t;
     steam[4] = 0.0;
     if (!steamProperties(steam, 15)) return false;
@@ -357,9 +364,10 @@ struct Type508 {
     full.firstHumidityRatio = mixed.humidityRatio;
     full.firstFluidTemperature = tFluidIn + coil.heat / (fluidFlow * fluidCp);
     double t2 = tFluidIn + 0.25 * (tAirIn - tFluidIn);
+    // Only the last trial's mixed air is kept, so the trials before it need none.
     for (int n = 0;; ++n) {
       double r2 = 0.0;
-      if (!balanceTrial(t2, r2) || !mix()) return false;
+      if (!balanceTrial(t2, r2)) return false;
       if (settled(r2, r1, kHeatTolerance_kJh) || n > kSearchPassLimit) break;
       const double t = secantStep(t2, t1, r2, r1, tAirIn, tFluidIn, t2);
       t1 = t2;
@@ -367,7 +375,7 @@ struct Type508 {
       t2 = t;
     }
     full.lastTemperature = t2;
-    return true;
+    return mix();
   }
 
   // Set-point objective of the current state.
@@ -414,7 +422,9 @@ struct Type508 {
       if (!fluidLimitedCoil(x)) return false;
       updateCoilFraction();
       const double f = objective();
-      if (settled(f, fPrevious, kSetPointTolerance) || pass > kSearchPassLimit) return true;
+      if (settled(f, fPrevious, kSetPointTolerance) || pass > kSearchPassLimit) {
+        return controlMode != kFluidTemperature || mix();
+      }
       double next = secantStep(x, xPrevious, f, fPrevious, searchLow(), searchHigh(), warmLimit());
       if (controlMode != kAirTemperature) next = belowDewPoint(next);
       xPrevious = x;
@@ -441,7 +451,8 @@ struct Type508 {
     } else {
       tFluidOut = 2.0 * t - tFluidIn;
     }
-    return mix();
+    // The fluid set point needs no mixed air but the last pass's (controlled() mixes it then).
+    return controlMode == kFluidTemperature || mix();
   }
 
   // All the fluid through the coil cannot take up Q_a at t: the coil temperature that balances
@@ -469,8 +480,13 @@ struct Type508 {
   // The fluid would leave warmer than the air enters: it leaves at the air inlet temperature,
   // and the coil air follows from that heat, corrected for the enthalpy of its condensate.
   bool fluidAtAirTemperature() {
-    fluidHeat = fluidHeatForOutlet(tAirIn);
     tFluidOut = tAirIn;
+    if (coilAtAirTemperature) {
+      coil = *coilAtAirTemperature;
+      fluidHeat = coil.heat;
+      return true;
+    }
+    fluidHeat = fluidHeatForOutlet(tAirIn);
     double carried = 0.0;
     for (int repeat = 0;; ++repeat) {
       const double hCoil = hIn - fluidHeat / coilAirFlow - carried / coilAirFlow;
@@ -483,6 +499,7 @@ struct Type508 {
       const double carriedNow = coil.condensateFlow * coil.condensateEnthalpy;
       if (std::fabs(carriedNow - carried) <= kCondensateTolerance_kJh ||
           repeat >= kCondensateRepeats) {
+        coilAtAirTemperature = coil;
         return true;
       }
       carried = carriedNow;

@@ -228,6 +228,13 @@ std::string integralUnitOf(std::string_view base) {
   return integralOf(*unit).symbol;
 }
 
+std::optional<IntegralUnit> integralOfShown(std::string_view shown) {
+  const KnownUnit* unit = find(unitOf(shown));
+  if (!unit || !isRate(unit->quantity)) return std::nullopt;
+  const KnownUnit& integral = integralOf(*unit);
+  return IntegralUnit{integral.symbol, unit->scale / integral.scale};
+}
+
 std::vector<std::string> unitsLike(std::string_view unit) {
   const KnownUnit* known = find(unit);
   std::vector<std::string> units;

@@ -69,6 +69,14 @@ std::optional<Conversion> conversionBetweenCodes(std::string_view from, std::str
 // kg/h; "" when `base` is not a rate.
 std::string integralUnitOf(std::string_view base);
 
+// The time integral of values shown in `shown` (a unit or a code), taken as shown · h, in the unit
+// of its own: {"kWh", 1} for kW, {"kg", 3600} for kg/s. std::nullopt when `shown` is not a rate.
+struct IntegralUnit {
+  std::string unit;
+  double factor = 1.0;
+};
+std::optional<IntegralUnit> integralOfShown(std::string_view shown);
+
 // Every unit of the same quantity as `unit` ("kPa" -> kPa, Pa, bar, MPa, atm, psi); empty when
 // the unit is not one the conversions know.
 std::vector<std::string> unitsLike(std::string_view unit);

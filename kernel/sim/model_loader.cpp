@@ -389,9 +389,8 @@ class Loader {
   // account; either key may be left out.
   void readDeadState(const YAML::Node& node) {
     if (!node) return;
-    const char* fix = "write 'dead_state: {temperature: 15, pressure: 101.325}' (°C, kPa)";
     if (!node.IsMap()) {
-      error(node, "", "dead_state gives a temperature and a pressure", fix);
+      error(node, "", "dead_state gives a temperature and a pressure", kDeadStateFix);
       return;
     }
     checkKeys(node, {"temperature", "pressure"}, "", "dead_state");
@@ -403,21 +402,12 @@ class Loader {
     if (node["pressure"]) {
       ok &= number(node["pressure"], "", "the dead-state pressure", dead.pressure_kPa);
     }
-    if (ok && !(dead.temperature_C > -273.15 && dead.temperature_C < 2000.0)) {
-      error(node["temperature"], "",
-            fmt::format("the dead-state temperature {} °C is not a temperature of surroundings",
-                        readableNumber(dead.temperature_C)),
-            fix);
-      ok = false;
+    if (!ok) return;
+    if (const auto problem = checkDeadState(dead)) {
+      error(node[problem->key] ? node[problem->key] : node, "", problem->message, problem->fix);
+      return;
     }
-    if (ok && !(dead.pressure_kPa > 0.0)) {
-      error(node["pressure"], "",
-            fmt::format("the dead-state pressure {} kPa must be above 0",
-                        readableNumber(dead.pressure_kPa)),
-            fix);
-      ok = false;
-    }
-    if (ok) model_.simulation.deadState = dead;
+    model_.simulation.deadState = dead;
   }
 
   void readAcceleration(const YAML::Node& node) {

@@ -146,10 +146,17 @@ class Override {
         fail("", fmt::format("acceleration is none or wegstein, not '{}'", value_),
              "write simulation.acceleration=wegstein or simulation.acceleration=none");
       }
+    } else if (key == "dead_state.temperature" || key == "dead_state.pressure") {
+      DeadState dead = s.deadState.value_or(DeadState{});
+      double& target = key == "dead_state.temperature" ? dead.temperature_C : dead.pressure_kPa;
+      target = number("", key == "dead_state.temperature" ? "the dead-state temperature"
+                                                          : "the dead-state pressure");
+      check(checkDeadState(dead));
+      s.deadState = dead;
     } else {
       fail("", fmt::format("'{}' is not a key of the simulation section", key),
            "use one of start, stop, step, tolerance, max_iterations, acceleration, start_date, "
-           "period");
+           "period, dead_state.temperature, dead_state.pressure");
     }
     if (key == "start" || key == "stop" || key == "start_date") layWeather(s);
     model_.simulation = s;

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "kernel/sim/results.h"
+
 namespace vornax::sim {
 
 std::optional<SettingProblem> checkRunTimes(const SimulationSettings& s) {
@@ -63,6 +65,23 @@ std::optional<SettingProblem> checkTolerance(double tolerance) {
   return SettingProblem{
       "tolerance", "the tolerance must be finite",
       "give a relative tolerance such as 0.001, or a negative value for an absolute one"};
+}
+
+std::optional<SettingProblem> checkDeadState(const DeadState& dead) {
+  if (!(dead.temperature_C > -273.15 && dead.temperature_C < 2000.0)) {
+    return SettingProblem{
+        "temperature",
+        fmt::format("the dead-state temperature {} °C is not a temperature of surroundings",
+                    readableNumber(dead.temperature_C)),
+        kDeadStateFix};
+  }
+  if (!(dead.pressure_kPa > 0.0)) {
+    return SettingProblem{"pressure",
+                          fmt::format("the dead-state pressure {} kPa must be above 0",
+                                      readableNumber(dead.pressure_kPa)),
+                          kDeadStateFix};
+  }
+  return std::nullopt;
 }
 
 std::optional<SettingProblem> checkMaxIterations(int maxIterations) {

@@ -33,6 +33,12 @@ std::optional<SettingProblem> checkWholeNumber(const std::string& what, double x
 std::optional<SettingProblem> checkTolerance(double tolerance);
 std::optional<SettingProblem> checkMaxIterations(int maxIterations);
 
+// The surroundings of the exergy account: a temperature above absolute zero and below 2000 °C, a
+// pressure above 0 (the key is "temperature" or "pressure").
+std::optional<SettingProblem> checkDeadState(const DeadState& dead);
+inline constexpr const char* kDeadStateFix =
+    "write 'dead_state: {temperature: 15, pressure: 101.325}' (°C, kPa)";
+
 // `start_date: 2026-01-01` and `period: month` (day, week, month): set in `s`, or the problem.
 std::optional<SettingProblem> setStartDate(SimulationSettings& s, const std::string& text);
 std::optional<SettingProblem> setPeriod(SimulationSettings& s, const std::string& text);

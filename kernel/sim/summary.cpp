@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "kernel/sim/display_units.h"
 #include "kernel/sim/expression.h"
 #include "kernel/sim/record_units.h"
 
@@ -23,6 +24,14 @@ double pick(const Statistics& s, const std::string& function) {
 
 std::string cell(double value) {
   return fmt::format("{:.6g}", value);
+}
+
+// The time integral of a rate is a quantity of its own (kJ/h into kJ, kW into kWh); that of a
+// temperature, a pressure or an efficiency means nothing, and its cell stays empty.
+std::string integralCell(const Series& series) {
+  const std::optional<IntegralUnit> integral = integralOfShown(series.unit);
+  if (!integral) return "";
+  return cell(series.statistics.integral * integral->factor) + " " + integral->unit;
 }
 
 std::string residualLine(const AcceptedResidual& r) {
@@ -90,12 +99,14 @@ std::string formatSummary(const RunResult& result, const Model& model) {
   if (!result.series.empty() && result.completedSteps > 0) {
     std::size_t width = 5;
     for (const Series& series : result.series) width = std::max(width, series.header().size());
-    text += fmt::format("{:<{}}  {:>12}  {:>12}  {:>12}  {:>14}\n", "value", width, "min", "max",
-                        "mean", "integral (·h)");
+    text += fmt::format("{:<{}}  {:>12}  {:>12}  {:>12}  {:>18}\n", "value", width, "min", "max",
+                        "mean", "integral");
     for (const Series& series : result.series) {
       const Statistics& st = series.statistics;
-      text += fmt::format("{:<{}}  {:>12}  {:>12}  {:>12}  {:>14}\n", series.header(), width,
-                          cell(st.min), cell(st.max), cell(st.mean), cell(st.integral));
+      const std::string line =
+          fmt::format("{:<{}}  {:>12}  {:>12}  {:>12}  {:>18}", series.header(), width,
+                      cell(st.min), cell(st.max), cell(st.mean), integralCell(series));
+      text += line.substr(0, line.find_last_not_of(' ') + 1) + "\n";
     }
   }
   for (const SummaryValue& v : result.summary) {

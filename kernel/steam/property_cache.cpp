@@ -5,6 +5,7 @@
 #include <bit>
 #include <cstring>
 #include <new>
+#include <utility>
 
 #include "kernel/steam/steam.h"
 
@@ -84,9 +85,11 @@ void PropertyCache::startStep() noexcept {
 }
 
 void PropertyCache::resize(std::size_t sets) {
-  std::unique_ptr<Entry[]> old = std::move(entries_);
+  // The new table is allocated before the old one is let go, so that a failed allocation leaves
+  // the cache as it was.
+  std::unique_ptr<Entry[]> grown(new Entry[sets * kWays]);
+  std::unique_ptr<Entry[]> old = std::exchange(entries_, std::move(grown));
   const std::size_t oldSets = sets_;
-  entries_.reset(new Entry[sets * kWays]);
   sets_ = sets;
   setShift_ = 64 - std::countr_zero(sets);
   for (std::size_t k = 0; k < sets * kWays; ++k) entries_[k] = Entry{};

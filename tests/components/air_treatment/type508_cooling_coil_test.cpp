@@ -44,8 +44,8 @@ constexpr double kWetRelativeHumidityAtOutlet = 59.880000000000024;
 
 class Type508Test : public ::testing::Test {
  protected:
-  int addCoil(int controlMode, int humidityMode, const Inlet& inlet = kWet) {
-    const int unit = kernel.addUnit(508, {double(controlMode), double(humidityMode), 4.19});
+  int addCoil(int controlMode, int humidityMode, const Inlet& inlet = kWet, double cp = 4.19) {
+    const int unit = kernel.addUnit(508, {double(controlMode), double(humidityMode), cp});
     kernel.initialize(unit, inlet.inputs(controlMode));
     return unit;
   }
@@ -132,10 +132,19 @@ TEST_F(Type508Test, MatchesTheBalancesOfTheCoilInEveryControlMode) {
        {23.64102297149273, 15.320511485746367, 0.010895289208370894, 99.99999999999999,
         141106.76630482893, 139451.77250110908, 15.320511485746366, 25.728067287684304,
         23.64102297149273, 0.0}},
+      {"mode 3, little fluid",
+       {10.05462965106976, 16.29393731404043, 0.008086007126093045, 70.39686520138166,
+        12714.21909888271, 12714.21909888271, 16.293937314040427, 0.0, 27.78548095184804,
+        0.7714738706836176}},
+      {"mode 1, nearly all fluid through the coil",
+       {18.26718407572719, 16.048617147988708, 0.010032662079435904, 82.80595623835971,
+        6157.110218700812, 6157.110218700812, 16.048617147988708, 0.0, 18.27885625383306,
+        0.002616799713376361}},
   };
   struct Setup {
     int mode, humidityMode;
     Inlet inlet;
+    double cp = 4.19;
   };
   Inlet dry = kWet;
   dry.tFluid = 14.0;
@@ -143,6 +152,13 @@ TEST_F(Type508Test, MatchesTheBalancesOfTheCoilInEveryControlMode) {
   dry.rh = 0.0;
   Inlet bypassed = kWet;
   bypassed.bypass = 0.3;
+  // Found among random cases (inputs to all their digits).
+  const Inlet littleFluid{
+      4.8023936762328132, 577.73867115007261, 17.076303774079989,    0.0, 67.154068753353528,
+      15916.102314977546, 1.0056023348948004, 0.0025785522006036062, 0.0, 10.054629651068327};
+  const Inlet nearlyAllFluid{
+      13.818378042144356, 336.14510318320606,  21.828574647022613,    0.0, 57.979339531679514,
+      1039.6141492296665, 0.94337237858345036, 0.0043448542167561629, 0.0, 16.048617147988516};
   auto withSetPoint = [](Inlet inlet, double sp) {
     inlet.setPoint = sp;
     return inlet;
@@ -154,13 +170,15 @@ TEST_F(Type508Test, MatchesTheBalancesOfTheCoilInEveryControlMode) {
                           {2, 2, withSetPoint(kWet, 0.012)},
                           {3, 2, withSetPoint(kWet, 16.0)},
                           {1, 2, withSetPoint(bypassed, 20.0)},
-                          {1, 2, withSetPoint(kWet, 10.0)}};
+                          {1, 2, withSetPoint(kWet, 10.0)},
+                          {3, 2, littleFluid},
+                          {1, 2, nearlyAllFluid, 4.1172445931204376}};
   const int checked[] = {1, 3, 4, 5, 8, 9, 10, 11, 12, 16};
   for (std::size_t k = 0; k < std::size(cases); ++k) {
     const Case& c = cases[k];
     const Setup& s = setups[k];
     SCOPED_TRACE(c.name);
-    const int unit = addCoil(s.mode, s.humidityMode, s.inlet);
+    const int unit = addCoil(s.mode, s.humidityMode, s.inlet, s.cp);
     const std::vector<double> out = run(unit, s.mode, s.inlet);
     for (std::size_t i = 0; i < std::size(checked); ++i) {
       const int o = checked[i];
@@ -180,8 +198,11 @@ TEST_F(Type508Test, MatchesTheBalancesOfTheCoilInEveryControlMode) {
     EXPECT_EQ(out[13], s.inlet.tFluid);
     EXPECT_DOUBLE_EQ(out[14], s.inlet.fluidFlow * (1.0 - coilFraction));
     // The set-point search takes steps only when it controls; in mode 1 without air bypass its
-    // first point, the set point itself, is the answer.
-    if (c.expected[9] > 0.0 && !(s.mode == 1 && s.inlet.bypass == 0.0)) {
+    // first point, the set point itself, is the answer, and so is it in mode 3 on a dry coil,
+    // whose heat is linear in the coil temperature, so that the first secant step lands on it.
+    const bool firstPointIsTheAnswer =
+        (s.mode == 1 && s.inlet.bypass == 0.0) || (s.mode == 3 && c.expected[7] == 0.0);
+    if (c.expected[9] > 0.0 && !firstPointIsTheAnswer) {
       EXPECT_GT(out[16], 0.0);
       EXPECT_LE(out[16], 100.0);
     } else {
@@ -202,6 +223,69 @@ TEST_F(Type508Test, HumidityControlKeepsTheCoilCondensing) {
     EXPECT_LT(out[9], 21.35);
     EXPECT_GT(out[10], 0.0);
     EXPECT_NEAR(out[3], sp, 1e-6);
+  }
+}
+
+// Set points that only a coil at or above the inlet dew point (21.3553 °C at the outlet pressure,
+// by psychrolib) would meet (mode 3 at 10 °C), or whose search steps there (mode 2 just below the
+// inlet humidity ratio): the point is put 0.01 K below the dew point, where the coil condenses a
+// little; mode 3 warns with what it reached, mode 2 ends there within its tolerance. A point
+// between that and the dew point stands, and set points that need a colder coil are met.
+TEST_F(Type508Test, ControlledCoilStaysJustBelowTheDewPoint) {
+  // Outputs 1, 4, 9, 10, 11, 12 and 16 at 21.345327186973037 °C, the dew point less 0.01 K.
+  const std::vector<double> atLimit{12.363687036727818, 0.01603081878816413,  44947.69736777912,
+                                    21.345327186973037, 0.050419388718126595, 35.690654373946074,
+                                    0.8130510734673737};
+  const double tAtLimit = atLimit[3];
+  const double tDewPoint = tAtLimit + 0.01;
+  enum Coil { kHeld, kBetween, kBelow };
+  const struct {
+    int mode;
+    double setPoint;
+    Coil coil;
+    bool warns;  // mode 2 held ends 0.00008 g/kg below its set point: within what counts as met
+  } cases[] = {
+      {3, 10.0, kHeld, true},
+      {2, kWetHumidityRatio - 1e-5, kHeld, false},
+      {2, kWetHumidityRatio - 2e-6, kBetween, false},
+      {3, 12.4, kBelow, false},
+      {2, 0.01603, kBelow, false},
+  };
+  const int checked[] = {1, 4, 9, 10, 11, 12, 16};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.setPoint);
+    Inlet inlet = kWet;
+    inlet.setPoint = c.setPoint;
+    const int unit = addCoil(c.mode, 2, inlet);
+    run(unit, c.mode, kWet);  // a full-capacity call first, so that stale outputs would show
+    const std::vector<double> out = run(unit, c.mode, inlet);
+    kernel.endOfStep(unit);
+    const double reached = c.mode == 2 ? out[3] : out[0];
+    if (c.coil == kHeld) {
+      for (std::size_t i = 0; i < std::size(checked); ++i) {
+        const int o = checked[i];
+        const double want = atLimit[i];
+        const double tol = o == 4 ? 1e-10 : (o == 9 || o == 11 ? 1e-8 * want : 1e-7);
+        EXPECT_NEAR(out[o - 1], want, tol) << "output " << o;
+      }
+      // The objective no longer moves once the coil rests at its limit: the search stops there,
+      // long before its pass limit.
+      EXPECT_LE(out[16], 5.0);
+      ASSERT_EQ(kernel.messages(unit).size(), c.warns ? 1u : 0u);
+      if (c.warns) {
+        EXPECT_NE(kernel.messages(unit)[0].text.find("reached 12.3637"), std::string::npos);
+      }
+    } else {
+      EXPECT_NEAR(reached, c.setPoint, c.mode == 2 ? 1e-6 : 1e-3);
+      if (c.coil == kBetween) {
+        EXPECT_GT(out[9], tAtLimit);
+        EXPECT_LT(out[9], tDewPoint);
+      } else {
+        EXPECT_LT(out[9], tAtLimit);
+        EXPECT_GT(out[9], tAtLimit - 0.5);
+      }
+      EXPECT_TRUE(kernel.messages(unit).empty());
+    }
   }
 }
 
@@ -249,6 +333,60 @@ TEST_F(Type508Test, InactiveCoilPassesTheAirWithItsPressureDrop) {
     EXPECT_EQ(out[15], 1.0);
     EXPECT_EQ(out[16], 0.0);
   }
+}
+
+// Saturated air without a pressure drop past an inactive coil (the fluid comes warmer than the
+// air): the air passes as it came. The humidity ratio the psychrometric service gives back at
+// these inlets (found among random cases) lies an ulp below the inlet's, so the branch for
+// moisture that falls out runs; it must find no heat and no more than rounding in condensate.
+TEST_F(Type508Test, SaturatedAirWithoutPressureDropPassesAnInactiveCoilUnchanged) {
+  const Inlet cases[] = {
+      {51.947146657433116, 15.811944121411898, 49.562568589718438, 0.0, 100.0, 530.22931915183779,
+       0.82074624603556212, 0.0, 0.0},
+      {91.413778631142137, 14339.79921456724, 87.408572129948297, 0.0, 100.0, 15010.697718711541,
+       0.96886619461137014, 0.0, 0.4263658870791574},
+  };
+  for (const Inlet& inlet : cases) {
+    SCOPED_TRACE(inlet.tAir);
+    const int unit = addCoil(0, 2, inlet);
+    const std::vector<double> out = run(unit, 0, inlet);
+    EXPECT_NEAR(out[2], inlet.tAir, 1e-9);
+    EXPECT_NEAR(out[4], 100.0, 1e-9);
+    EXPECT_EQ(out[7], 0.0);
+    EXPECT_GE(out[10], 0.0);
+    EXPECT_LE(out[10], 1e-12 * inlet.airFlow);
+    EXPECT_EQ(out[15], 1.0);
+  }
+}
+
+// An air bypass of 1 leaves the coil without air; one just below it leaves it a sliver of air,
+// which all the fluid cools.
+TEST_F(Type508Test, OnlyAFullAirBypassMakesTheCoilInactive) {
+  for (const double bypass : {1.0, std::nextafter(1.0, 0.0)}) {
+    SCOPED_TRACE(bypass);
+    Inlet inlet = kWet;
+    inlet.bypass = bypass;
+    const int unit = addCoil(0, 2, inlet);
+    const std::vector<double> out = run(unit, 0, inlet);
+    const bool inactive = bypass == 1.0;
+    EXPECT_EQ(out[12], inactive ? 0.0 : inlet.fluidFlow);
+    EXPECT_EQ(out[15], inactive ? 1.0 : 0.0);
+    EXPECT_EQ(out[8] > 0.0, !inactive);
+  }
+}
+
+// Brine far colder than the psychrometric range (from -100 °C) on very dry air: the full-capacity
+// search's second trial, -105 °C, lies outside it. The call ends with the property error and
+// sets no output.
+TEST_F(Type508Test, ACoilTemperatureOutsideThePsychrometricRangeEndsTheCall) {
+  Inlet inlet = kWet;
+  inlet.w = 1e-6;
+  const int unit = addCoil(0, 1, inlet);
+  const std::vector<double> before = run(unit, 0, inlet);
+  inlet.tFluid = -150.0;
+  kernel.compute(unit, inlet.inputs(0));
+  EXPECT_TRUE(kernel.errorFound());
+  EXPECT_EQ(kernel.outputs(unit), before);
 }
 
 TEST_F(Type508Test, NoAirFlowLeavesTheInletAirAndTheFluidAsTheyCame) {
@@ -345,6 +483,48 @@ TEST_F(Type508Test, TheFluidBalanceClosesWhenTheFluidCannotTakeUpTheHeat) {
   }
 }
 
+// Mode 3 with a fluid that would leave above the air inlet temperature (found among random
+// cases): it leaves at that temperature, all of it through the coil, none bypassed. No condensate
+// forms, so the fluid takes up exactly what it carries, m_f c_f (T_ai - T_fi), and the air gives
+// up the same. Each case follows a call that bypassed part of the fluid, so that stale outputs
+// would show.
+TEST_F(Type508Test, AllTheFluidPassesTheCoilWhenItLeavesAtTheAirTemperature) {
+  const struct {
+    double cp;
+    std::vector<double> inputs;
+  } cases[] = {
+      {3.2712197746968212,
+       {11.561958536957103, 1786.6688255551851, 37.391796041536267, 0, 52.384531115211821,
+        21413.423921764108, 1.0208182046703329, 0.00037175861645881658, 0.066793310433345396,
+        27.841709147341703}},
+      {3.2959220102166267,
+       {14.107196865543024, 7.5554434935647636, 26.190220136487532, 0, 71.354068386467972,
+        19554.751238810386, 0.87985916807150555, 0.0025628956322520592, 0.32030954140911938,
+        15.147043493395675}},
+  };
+  for (const auto& c : cases) {
+    const double tFluid = c.inputs[0], fluidFlow = c.inputs[1], tAir = c.inputs[2];
+    SCOPED_TRACE(fluidFlow);
+    const int unit = kernel.addUnit(508, {3.0, 2.0, c.cp});
+    Inlet partly = kWet;
+    partly.setPoint = 16.0;
+    kernel.initialize(unit, partly.inputs(3));
+    ASSERT_GT(run(unit, 3, partly)[15], 0.1);
+    kernel.compute(unit, c.inputs);
+    ASSERT_FALSE(kernel.errorFound());
+    const std::vector<double> out = kernel.outputs(unit);
+    const double carried = fluidFlow * c.cp * (tAir - tFluid);
+    EXPECT_NEAR(out[0], tAir, 1e-9);
+    EXPECT_NEAR(out[11], tAir, 1e-9);
+    EXPECT_NEAR(out[8], carried, 1e-12 * carried);
+    EXPECT_EQ(out[10], 0.0);
+    EXPECT_NEAR(out[7], carried, 1e-9 * carried);
+    EXPECT_EQ(out[12], fluidFlow);
+    EXPECT_EQ(out[14], 0.0);
+    EXPECT_EQ(out[15], 0.0);
+  }
+}
+
 // A set point the coil cannot meet warns at the end of each such step, naming what was reached;
 // a step that meets it, or an inactive coil, does not.
 TEST_F(Type508Test, ASetPointThatCannotBeMetWarnsOncePerStep) {
@@ -354,6 +534,21 @@ TEST_F(Type508Test, ASetPointThatCannotBeMetWarnsOncePerStep) {
   met.setPoint = 17.0;
   Inlet inactive = kWet;
   inactive.setPoint = 35.0;
+  // Mode 3 held at the dew-point limit reaches 12.363687036727818 °C (see
+  // ControlledCoilStaysJustBelowTheDewPoint); a dry coil in mode 2 leaves the inlet's 0.006 as it
+  // is. Each is tried 0.00005 inside and outside the 0.01 (K, or g/kg) that counts as met.
+  Inlet heldInside = kWet;
+  heldInside.setPoint = 12.363687036727818 - 0.00995;
+  Inlet heldOutside = kWet;
+  heldOutside.setPoint = 12.363687036727818 - 0.01005;
+  Inlet dryInside = kWet;
+  dryInside.tFluid = 14.0;
+  dryInside.w = 0.006;
+  dryInside.setPoint = 0.006 - 0.00995e-3;
+  Inlet dryOutside = dryInside;
+  dryOutside.setPoint = 0.006 - 0.01005e-3;
+  Inlet noAir = beyondReach;
+  noAir.airFlow = 0.0;
   Inlet smallFlow;  // the fluid leaves at the air temperature, 31.44 °C, above the set point
   smallFlow.tFluid = 10.915735326863313;
   smallFlow.fluidFlow = 5.25193962163622;
@@ -365,6 +560,7 @@ TEST_F(Type508Test, ASetPointThatCannotBeMetWarnsOncePerStep) {
     int mode;
     Inlet inlet;
     const char* text;
+    int humidityMode = 2;
   } cases[] = {
       {"air temperature beyond reach", 1, beyondReach,
        "The cooling coil could not meet its set point: the outlet air temperature reached 15.3205 "
@@ -374,12 +570,25 @@ TEST_F(Type508Test, ASetPointThatCannotBeMetWarnsOncePerStep) {
        "The cooling coil could not meet its set point: the mixed fluid outlet temperature reached "
        "31.4418 °C against a set point of 26 °C. Check the fluid flow rate and inlet temperature, "
        "or the set point (input 10)."},
+      {"held, just outside", 3, heldOutside,
+       "The cooling coil could not meet its set point: the mixed fluid outlet temperature reached "
+       "12.3637 °C against a set point of 12.3536 °C. Check the fluid flow rate and inlet "
+       "temperature, or the set point (input 10)."},
+      {"dry, just outside", 2, dryOutside,
+       "The cooling coil could not meet its set point: the outlet humidity ratio reached 0.006 "
+       "kg/kg against a set point of 0.00598995 kg/kg. Check the fluid flow rate and inlet "
+       "temperature, or the set point (input 10).",
+       1},
+      {"held, just inside", 3, heldInside, nullptr},
+      {"dry, just inside", 2, dryInside, nullptr, 1},
       {"met", 1, met, nullptr},
       {"inactive", 1, inactive, nullptr},
+      {"no air", 1, noAir, nullptr},
+      {"full capacity, no set point", 0, beyondReach, nullptr},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    const int unit = addCoil(c.mode, 2, c.inlet);
+    const int unit = addCoil(c.mode, c.humidityMode, c.inlet);
     for (int step = 1; step <= 2; ++step) {
       run(unit, c.mode, c.inlet);
       run(unit, c.mode, c.inlet);

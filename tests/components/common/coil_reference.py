@@ -31,7 +31,9 @@ def h_liquid(t):
     return IAPWS97(T=t + 273.15, x=0).h
 
 
-def coil(c):
+def coil_model(c):
+    """The inlet dew point at the outlet pressure, the coil air CoilAir(T) (w_s, h_s, m_w, Q_a)
+    and the mixed outlet air (T, w, rh, h) of a coil at temperature T."""
     p_out = c["p"] - c["dp"]
     w_i = c["w"] if c["hm"] == 1 else psy.w_from_rh(c["t_ai"], c["rh"] / 100.0, c["p"])
     h_i = psy.enthalpy(c["t_ai"], w_i)
@@ -50,6 +52,11 @@ def coil(c):
         h = c["b"] * h_i + (1.0 - c["b"]) * h_s
         return psy.state_w_h(w, h, p_out) + (h,)
 
+    return t_dp, h_i, coil_air, mixed
+
+
+def coil(c):
+    t_dp, h_i, coil_air, mixed = coil_model(c)
     cf, m_f, t_fi, sp = c["cf"], c["m_f"], c["t_fi"], c.get("sp")
     t_full = bisect(lambda t: 2 * m_f * cf * (t - t_fi) - coil_air(t)[3], t_fi, c["t_ai"])
     objective = {
@@ -78,6 +85,17 @@ def coil(c):
             1 - fraction]
 
 
+def at_dew_point_limit(c):
+    """Outputs 1, 4, 9, 10, 11, 12, 16 of a controlled coil (modes 2 and 3) held 0.01 K below the
+    inlet dew point, where it stays when its set point asks for a warmer coil."""
+    t_dp, _, coil_air, mixed = coil_model(c)
+    t = t_dp - 0.01
+    _, _, m_w, q = coil_air(t)
+    t_fo = 2 * t - c["t_fi"]
+    fraction = q / (c["m_f"] * c["cf"] * (t_fo - c["t_fi"]))
+    return [c["t_fi"] + q / (c["m_f"] * c["cf"]), mixed(t)[1], q, t, m_w, t_fo, 1 - fraction]
+
+
 def fluid_at_air_temperature(c):
     """Outputs 3, 4, 9, 10, 11, 12, 16 of a coil whose fluid leaves at the air inlet temperature."""
     p_out = c["p"] - c["dp"]
@@ -102,6 +120,18 @@ CASES = [
     ("mode 1 with bypass", dict(WET, mode=1, sp=20.0, b=0.3)),
     ("mode 1 beyond reach", dict(WET, mode=1, sp=10.0)),
 ]
+# Found among random cases: little fluid for the air, where the coil is near its fluid limit.
+INPUTS = ["t_fi", "m_f", "t_ai", "w", "rh", "m_a", "p", "dp", "b", "sp"]
+CASES += [
+    ("mode 3, little fluid", dict(zip(INPUTS, [
+        4.8023936762328132, 577.73867115007261, 17.076303774079989, 0, 67.154068753353528,
+        15916.102314977546, 1.0056023348948004, 0.0025785522006036062, 0, 10.054629651068327]),
+        mode=3, hm=2, cf=4.19)),
+    ("mode 1, nearly all fluid through the coil", dict(zip(INPUTS, [
+        13.818378042144356, 336.14510318320606, 21.828574647022613, 0, 57.979339531679514,
+        1039.6141492296665, 0.94337237858345036, 0.0043448542167561629, 0, 16.048617147988516]),
+        mode=1, hm=2, cf=4.1172445931204376)),
+]
 
 w_wet = psy.w_from_rh(WET["t_ai"], WET["rh"] / 100.0, WET["p"])
 print("inlet", repr(w_wet), repr(100 * psy.rh_from_w(WET["t_ai"], w_wet, WET["p"] - WET["dp"])))
@@ -114,3 +144,10 @@ SHORT = dict(WET, mode=1, m_f=300.0, m_a=2000.0)
 full_outlet_air = coil(SHORT | dict(mode=0))[1]
 print("short of fluid: set point", repr(full_outlet_air + 0.1), "outputs 3 4 9 10 11 12 16",
       " ".join(repr(v) for v in fluid_at_air_temperature(SHORT)))
+
+# Set points that ask for a coil warmer than 0.01 K below the inlet dew point (21.35 °C): mode 3
+# wants less heat than the coil takes at that limit, mode 2 a humidity ratio just below the inlet's.
+for name, case in [("mode 3 at the dew-point limit", dict(WET, mode=3, sp=10.0)),
+                   ("mode 2 at the dew-point limit", dict(WET, mode=2, sp=w_wet - 1e-5))]:
+    print(name, "set point", repr(case["sp"]), "outputs 1 4 9 10 11 12 16",
+          " ".join(repr(v) for v in at_dew_point_limit(case)))

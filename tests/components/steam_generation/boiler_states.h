@@ -9,5 +9,8 @@ namespace vornax::testing::boiler_states {
 inline constexpr double kH_1MPa_100C = 419.7741518509633;
 inline constexpr double kH_1MPa_200C = 2828.2675375980625;
 inline constexpr double kH_1MPa_250C = 2943.2221652336634;
+// IAPWS97(P=4, T=...): h at 4 MPa and 105 and 400 °C, kJ/kg.
+inline constexpr double kH_4MPa_105C = 443.084156131175;
+inline constexpr double kH_4MPa_400C = 3214.3735088712324;
 
 }  // namespace vornax::testing::boiler_states

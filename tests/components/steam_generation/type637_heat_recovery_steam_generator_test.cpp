@@ -231,6 +231,28 @@ TEST(Type637, OffStatesPassTheFeedwaterReceived) {
   EXPECT_NE(kernel.output(unit, 4), 5000.0);
 }
 
+// Boiling water (x = 0.2 to 0.8) stays at T_sat: a source exactly the pinch above it is not
+// "above the pinch" and the generator is off, passing the flow received; one ulp hotter it
+// raises steam (a trace of it). T_sat is the steam service's own, and T_sat + 10 - T_sat is 10
+// exactly at 4 MPa.
+TEST(Type637, ASourceExactlyThePinchAboveBoilingWaterIsOff) {
+  double saturated[7] = {0.0, kPressure_kPa / 1000.0, 0.0, 0.0, 0.0, 0.0, 0.0};
+  ASSERT_EQ(vornax::steam::evaluate(25, saturated), vornax::steam::Status::Ok);
+  const double tSource = saturated[0] + kPinch;
+  ASSERT_EQ(tSource - saturated[0], kPinch);
+  ScriptedKernel kernel(VORNAX_COMPONENT_LIBRARY);
+  const int unit = addHrsg(kernel);
+  for (const double t : {tSource, std::nextafter(tSource, 1000.0)}) {
+    SCOPED_TRACE(t - tSource);
+    kernel.compute(unit, hrsgInputs(t, kExhaustFlow, 5000.0, kHWet80_kJkg, kHWet20_kJkg, kTSat_C));
+    ASSERT_FALSE(kernel.errorFound());
+    const bool off = t == tSource;
+    EXPECT_EQ(kernel.output(unit, 4) == 5000.0, off);
+    EXPECT_EQ(kernel.output(unit, 7) > 0.0, !off);
+    expectClose(kernel.output(unit, 1), t, "source outlet");
+  }
+}
+
 TEST(Type637, EveryFailedPropertyCallLeavesTheOutputsAsTheyWere) {
   // Inlet, two saturation states and the desired state.
   expectEachFailedSteamCallKeepsTheOutputs(

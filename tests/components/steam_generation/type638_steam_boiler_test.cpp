@@ -59,17 +59,29 @@ TEST_F(Type638Test, DeclaresItsInterfaceAndStartsCold) {
             (std::vector<double>{100.0, 0.0, 1000.0, kH_1MPa_100C, 0.0, 0.0, 0.0, 0.0, 0.0}));
 }
 
+// At 1 MPa and at 4 MPa: the outlet state is taken at the inlet's own pressure.
 TEST_F(Type638Test, ReachesTheSetPointWhenTheCapacityAllows) {
-  const int boiler = addBoiler(5.0e6);
-  kernel.compute(boiler, boilerInputs(1000.0, 1.0, 0.8, 0.9));
-  ASSERT_FALSE(kernel.errorFound());
-  EXPECT_NEAR(kernel.output(boiler, 1), 250.0, kTolTemperature_C);
-  EXPECT_EQ(kernel.output(boiler, 2), 1000.0);
-  EXPECT_NEAR(kernel.output(boiler, 3), 1000.0, 1e-9);
-  EXPECT_NEAR(kernel.output(boiler, 4), kH_1MPa_250C, kTolEnthalpy_kJkg);
-  EXPECT_NEAR(kernel.output(boiler, 5), 1000.0 * (kH_1MPa_250C - kH_1MPa_100C), kTolHeat_kJh);
-  expectEnergyBalance(boiler, 0.8, 0.9);
-  EXPECT_NEAR(kernel.output(boiler, 9), kernel.output(boiler, 5) / 5.0e6, 1e-12);
+  const struct {
+    double pressure_kPa, tInlet_C, hInlet_kJkg, tSet_C, hSet_kJkg;
+  } cases[] = {{1000.0, 100.0, kH_1MPa_100C, 250.0, kH_1MPa_250C},
+               {4000.0, 105.0, kH_4MPa_105C, 400.0, kH_4MPa_400C}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.pressure_kPa);
+    const int boiler = addBoiler(5.0e6);
+    std::vector<double> in = boilerInputs(1000.0, 1.0, 0.8, 0.9, c.hSet_kJkg);
+    in[0] = c.tInlet_C;
+    in[2] = c.pressure_kPa;
+    in[3] = c.hInlet_kJkg;
+    kernel.compute(boiler, in);
+    ASSERT_FALSE(kernel.errorFound());
+    EXPECT_NEAR(kernel.output(boiler, 1), c.tSet_C, kTolTemperature_C);
+    EXPECT_EQ(kernel.output(boiler, 2), 1000.0);
+    EXPECT_NEAR(kernel.output(boiler, 3), c.pressure_kPa, 1e-9);
+    EXPECT_NEAR(kernel.output(boiler, 4), c.hSet_kJkg, kTolEnthalpy_kJkg);
+    EXPECT_NEAR(kernel.output(boiler, 5), 1000.0 * (c.hSet_kJkg - c.hInlet_kJkg), kTolHeat_kJh);
+    expectEnergyBalance(boiler, 0.8, 0.9);
+    EXPECT_NEAR(kernel.output(boiler, 9), kernel.output(boiler, 5) / 5.0e6, 1e-12);
+  }
 }
 
 TEST_F(Type638Test, AtItsLimitGivesCapacityTimesControlEvenAboveOne) {
@@ -171,6 +183,32 @@ TEST_F(Type638Test, ReportsEveryFailedInputCheckInOrder) {
   for (const Case& c : cases) {
     const int boiler = addBoiler(5.0e6);
     vornax::testing::expectBadInputs(kernel, boiler, c.inputs, c.expected);
+  }
+}
+
+// Both sides of the efficiency bounds: 0 is not below 0 and 1 is not above 1; one ulp above 1
+// is, and a boiler efficiency equal to the combustion efficiency is not above it.
+TEST_F(Type638Test, EfficienciesOfExactlyZeroAndOneAreAccepted) {
+  const double aboveOne = std::nextafter(1.0, 2.0);
+  const struct {
+    double flow, boilerEfficiency, combustionEfficiency;
+    std::vector<std::pair<int, std::string>> expected;
+  } cases[] = {
+      {1000.0, 1.0, 1.0, {}},
+      {0.0, 0.0, 0.0, {}},
+      {1000.0,
+       aboveOne,
+       aboveOne,
+       {{6, "The boiler efficiency cannot be greater than 1."},
+        {7, "The combustion efficiency cannot be greater than 1."}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.boilerEfficiency << ", " << c.combustionEfficiency);
+    const int boiler = addBoiler(5.0e6);
+    kernel.compute(boiler, boilerInputs(c.flow, 1.0, c.boilerEfficiency, c.combustionEfficiency));
+    expectFatalReports(kernel, boiler, Report::Kind::BadInput, c.expected);
+    EXPECT_EQ(kernel.errorFound(), !c.expected.empty());
+    kernel.clearErrors();
   }
 }
 

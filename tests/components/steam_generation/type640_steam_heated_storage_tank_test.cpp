@@ -5,13 +5,15 @@
 // python3-iapws: T_end = T_inf + (T_begin - T_inf) e^(b dt), T_inf = -a/b, and its mean over the
 // step. A day of steps is compared with its own energy balance: the energy stored in the water,
 // M times the integral of c_p(T) from the first to the last temperature, against the time integral
-// of the heat the steam gave less the heat lost.
+// of the heat the steam gave less the heat lost. The steps whose passes matter are compared with
+// type640_reference.py, which follows the passes of the fixed point in 40-digit arithmetic.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <string>
 #include <vector>
 
+#include "kernel/steam/steam.h"
 #include "kernel/testing/scripted_kernel.h"
 #include "support/expect.h"
 #include "support/failing_steam.h"
@@ -109,6 +111,63 @@ TEST_F(Type640Test, OneStepOfSteamHeatingFollowsTheClosedFormSolution) {
   EXPECT_NEAR(kernel.staticValue(tank, 1), tEnd, kTolTemperature_C);
 }
 
+// One step of 2 m3 at 140 kPa (the tank of addTank) against type640_reference.py, which makes
+// the passes of the fixed point in 40-digit arithmetic: the specific heat at the estimate, the
+// exact solution with it, the estimate moved to the mean until a pass changes it by 0.001 K or
+// less. Stopping one pass early or late moves the mean by the last change times the weight of
+// the specific heat in it, about 4e-7 K for a change of 0.001 K; the short steps resolve the
+// growth of the mean to rounding (1e-14 K on 1.4 °C, some 50 units in the last place).
+struct PassCase {
+  const char* name;
+  double initial_C;
+  double lossCoefficient;
+  double timeStep_h;
+  double flow_kgh;
+  double pressure_kPa;
+  double enthalpy_kJkg;
+  double mean_C;
+  double end_C;
+  double specificHeat;
+  double tolerance_K;
+};
+
+TEST_F(Type640Test, EachStepMakesThePassesOfTheFixedPointUntilOneChangesTheMeanBy0001K) {
+  constexpr double kH500_150kPa = 3488.172135686735;  // python3-iapws: h(150 kPa, 500 °C)
+  const PassCase cases[] = {
+      // The second pass changes the mean by 0.000992 K: it is the last.
+      {"last pass within 0.001 K", 40.0, 20.0, 1.0, 49.6, 150.0, kHg_150kPa, 47.525665011378131,
+       54.936264604269503, 4.1706187129626372, 1e-9},
+      // The second pass changes it by 0.001005 K: a third is made.
+      {"a change just over 0.001 K", 40.0, 20.0, 1.0, 49.75, 150.0, kHg_150kPa, 47.548968306550186,
+       54.982319650417146, 4.1706236201896214, 1e-9},
+      // Steps of 0.036 h and 0.04 h without loss: b dt = -50 dt / M is -0.000946 (inside the
+      // series of the mean's growth) and -0.00105 (outside it).
+      {"short step, series", 1.0, 0.0, 0.036, 50.0, 150.0, kH500_150kPa, 1.3907366582448915,
+       1.7813501384117697, 4.2156120743955021, 1e-14},
+      {"short step, exponential", 1.0, 0.0, 0.04, 50.0, 150.0, kH500_150kPa, 1.4341479668095304,
+       1.8681438659391505, 4.2155021815980788, 1e-12},
+      // Feedwater at 20 MPa and 10 kJ/kg: a state only at the tank's pressure (at 20 MPa 10 kJ/kg
+      // is colder than 0 °C), where it is admitted and evaluated.
+      {"feedwater at 20 MPa", 40.0, 20.0, 1.0, 50.0, 20000.0, 10.0, 39.265401185971019,
+       38.542085384790731, 4.1701784188742179, 1e-9},
+  };
+  for (const PassCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const int tank = addTank(c.initial_C, c.lossCoefficient);
+    kernel.setTimeStep(c.timeStep_h);
+    std::vector<double> in = tankInputs(c.flow_kgh);
+    in[2] = c.pressure_kPa;
+    in[3] = c.enthalpy_kJkg;
+    kernel.compute(tank, in);
+    ASSERT_FALSE(kernel.errorFound()) << kernel.firstText(tank);
+    EXPECT_NEAR(kernel.output(tank, 9), c.mean_C, c.tolerance_K);
+    EXPECT_NEAR(kernel.staticValue(tank, 2), c.end_C, c.tolerance_K);
+    EXPECT_EQ(kernel.output(tank, 3), 140.0);
+    expectClose(kernel.output(tank, 11), c.flow_kgh * (c.enthalpy_kJkg - c.specificHeat * c.mean_C),
+                "heat from inlet 1");
+  }
+}
+
 TEST_F(Type640Test, WithBothInletsClosedTheTankCoolsOrStays) {
   // From 80 °C into 15 °C: T_end = 15 + 65 e^(-UA dt / (M c)) with c = c_p(79.3527), and the
   // mean over the step, not the end, as the tank temperature.
@@ -174,31 +233,53 @@ TEST_F(Type640Test, StoresOverADayTheHeatTheSteamGaveLessTheLoss) {
   EXPECT_NEAR(stored_kJ, heat_kJ, 1e-5 * stored_kJ);
 }
 
+// One bad value at a time, so that a check wired to another parameter shows; the initial
+// temperature against the saturation temperature the steam service gives at 140 kPa, on both
+// sides of it.
 TEST_F(Type640Test, ChecksItsParametersAgainstTheSaturationTemperature) {
+  double saturated[7] = {0.0, 0.14, 0.0, 0.0, 0.0, 0.0, 0.0};
+  ASSERT_EQ(vornax::steam::evaluate(25, saturated), vornax::steam::Status::Ok);
+  const double tSat = saturated[0];
+  EXPECT_NEAR(tSat, kTsat_140kPa, 1e-9);
+  const std::vector<double> valid = {2.0, 8.0, 140.0, 40.0, 20.0};
   struct Case {
-    const char* name;
-    std::vector<double> parameters;
+    int parameter;
+    double value;
     vornax::testing::IndexedTexts expected;
   };
   const Case cases[] = {
-      {"initial temperature at saturation", {2.0, 8.0, 140.0, kTsat_140kPa, 20.0}, {}},
-      {"everything wrong",
-       {0.0, 0.0, 140.0, kTsat_140kPa + 1e-6, -1.0},
-       {{1, "The tank volume must be greater than 0."},
-        {2, "The surface area of the tank must be greater than 0."},
-        {4,
+      {4, tSat, {}},
+      {4,
+       std::nextafter(tSat, 1000.0),
+       {{4,
          "The initial temperature of the tank cannot be greater that the saturation "
-         "temperature."},
-        {5, "The thermal loss coefficient cannot be negative."}}},
+         "temperature."}}},
+      {1, 0.0, {{1, "The tank volume must be greater than 0."}}},
+      {2, 0.0, {{2, "The surface area of the tank must be greater than 0."}}},
+      {5, -1e-9, {{5, "The thermal loss coefficient cannot be negative."}}},
+      {5, 0.0, {}},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    const int tank = kernel.addUnit(640, c.parameters);
+    SCOPED_TRACE(::testing::Message() << "parameter " << c.parameter << " = " << c.value);
+    std::vector<double> parameters = valid;
+    parameters[c.parameter - 1] = c.value;
+    const int tank = kernel.addUnit(640, parameters);
     kernel.initialize(tank, tankInputs(0.0));
     expectFatalReports(kernel.reports(tank), Report::Kind::BadParameter, c.expected);
-    EXPECT_EQ(kernel.staticValue(tank, 1), c.parameters[3]);
+    EXPECT_EQ(kernel.staticValue(tank, 1), parameters[3]);
     kernel.clearErrors();
   }
+  // All four wrong at once: reported in the order of the parameters.
+  const int wrong = kernel.addUnit(640, {0.0, 0.0, 140.0, kTsat_140kPa + 1e-6, -1.0});
+  kernel.initialize(wrong, tankInputs(0.0));
+  expectFatalReports(kernel.reports(wrong), Report::Kind::BadParameter,
+                     {{1, "The tank volume must be greater than 0."},
+                      {2, "The surface area of the tank must be greater than 0."},
+                      {4,
+                       "The initial temperature of the tank cannot be greater that the "
+                       "saturation temperature."},
+                      {5, "The thermal loss coefficient cannot be negative."}});
+  kernel.clearErrors();
   // Without a positive tank pressure nothing else is checked, and nothing is set.
   const int tank = kernel.addUnit(640, {0.0, 0.0, 0.0, 500.0, -1.0});
   kernel.initialize(tank, tankInputs(0.0));

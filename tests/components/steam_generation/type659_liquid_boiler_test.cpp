@@ -125,6 +125,26 @@ TEST_F(Type659Test, WithFlowButNoFiringTheFluidOnlyLosesHeatThroughTheJacket) {
   }
 }
 
+// A set point exactly at the unfired outlet T(0), as the boiler reports it with the control at
+// 0, needs no firing: no fuel, and the outlet is T(0). One ulp higher it fires to the set point.
+TEST_F(Type659Test, ASetPointExactlyAtTheUnfiredOutletNeedsNoFuel) {
+  const int boiler = addBoiler();
+  kernel.compute(boiler, Inputs{.control = 0.0}.list());
+  const double tUnfired = kernel.output(boiler, 1);
+  ASSERT_NEAR(tUnfired, 1255000.0 / 21050.0, kTolTemperature_C);
+  for (const double tSet : {tUnfired, std::nextafter(tUnfired, 100.0)}) {
+    SCOPED_TRACE(tSet - tUnfired);
+    kernel.compute(boiler, Inputs{}.list());  // fire first: stale fuel would show
+    kernel.compute(boiler, Inputs{.tSet = tSet}.list());
+    ASSERT_FALSE(kernel.errorFound());
+    EXPECT_EQ(kernel.output(boiler, 1), tSet);
+    if (tSet == tUnfired) {
+      EXPECT_EQ(kernel.output(boiler, 3), 0.0);
+      expectWithFlow(boiler, Inputs{.tSet = tSet}, tUnfired, 0.0);
+    }
+  }
+}
+
 TEST_F(Type659Test, WithoutFlowTheOutletShowsTheInletOrTheSetPointAndNoEnergy) {
   struct Case {
     const char* name;
@@ -157,8 +177,8 @@ TEST_F(Type659Test, ReportsBadInputsAndKeepsItsOutputs) {
        {.ua = -1.0, .efficiency = -0.01},
        {{5, "The overall loss coefficient is negative."},
         {6, "The boiler efficiency is less than 0."}}},
-      {"efficiency above 1",
-       {.efficiency = 1.0000001},
+      {"efficiency one ulp above 1",
+       {.efficiency = std::nextafter(1.0, 2.0)},
        {{6, "The boiler efficiency is greater than 1."}}},
   };
   for (const Case& c : cases) {

@@ -1,5 +1,6 @@
 #!/usr/bin/python3
-"""Independent expected values for the tests of the steam turbines (type592_flow_driven_turbine_test.cpp,
+"""Independent expected values for the tests of the steam turbines (type591_load_following_turbine_test.cpp,
+type592_flow_driven_turbine_test.cpp,
 type722_single_stage_turbine_test.cpp, type628_mapped_turbine_test.cpp), from the IAPWS-IF97 equations of python3-iapws.
 
 States come from the basic equations of regions 1 and 2 and the saturation equation of region 4:
@@ -82,6 +83,32 @@ def port_turbine(p_in, h_in, p_back, eta, flow, injections=(), extractions=()):
     return exhaust, power, streams
 
 
+def load_following(p_in, h_in, p_back, eta, load, injections=(), extractions=()):
+    """Type 591's search for the inlet flow that meets the load: from the least flow that feeds
+    the extractions, a step of load / 100 but at least 100 kg/h, halved and turned at each change
+    of sign of the error, turned when the error grows, until the power is within 0.5 % (or more
+    than the load on the first pass). Returns the inlet flow and the power."""
+    least = max(0.0, sum(f for f, _ in extractions) - sum(f for f, _, _ in injections))
+    flow, step = least, max(100.0, load / 100.0)
+    first, last_error, last_sign = True, 0.0, 0
+    while True:
+        power = port_turbine(p_in, h_in, p_back, eta, flow, injections, extractions)[1]
+        error = power - load
+        sign = 1 if error >= 0.0 else -1
+        if first:
+            if power > load:
+                return flow, power
+            first = False
+        elif abs(error / load) < 0.005:
+            return flow, power
+        elif sign != last_sign:
+            step = -step / 2.0
+        elif abs(error) > abs(last_error):
+            step = -step
+        flow = max(least, flow + step)
+        last_error, last_sign = error, sign
+
+
 PSI_KPA, POUND_KG, HORSEPOWER_KJH, ATMOSPHERE_KPA = 6.89476, 2.20462, 2684.52, 101.325
 
 
@@ -118,6 +145,10 @@ def main():
     show("h(4 MPa, 400 C), s", (h_in, ph(p_in, h_in)["s"]))
     show("h(1 MPa, 300 C)", (h_1mpa_300,))
     show("T_sat(10 kPa)", (_TSat_P(0.01) - KELVIN,))
+
+    print("-- type 591, no ports, eta 0.85")
+    for load in (3.0e6, 5000.0, 0.0001):
+        show(f"load {load}: inlet flow, power", load_following(p_in, h_in, p_back, 0.85, load))
 
     print("-- type 592")
     exhaust, power, streams = port_turbine(p_in, h_in, p_back, 0.85, 10000.0)

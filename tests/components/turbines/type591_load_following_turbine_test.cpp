@@ -8,8 +8,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <limits>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "components/turbines/port_turbine_support.h"
@@ -131,6 +133,28 @@ TEST_F(Type591Test, SingleSectionFollowsTheLoad) {
   EXPECT_LT(std::abs(power - 3.0e6), 0.005 * 3.0e6);
 }
 
+// The search starts at no flow with a step of a hundredth of the load, but at least 100 kg/h, and
+// halves it at each change of sign: every flow it tries is a binary fraction of that step, so the
+// converged flow of turbine_reference.py (the same search on python3-iapws states) is met exactly.
+// A load of exactly 0.0001 is above the floor below which a load counts as none.
+TEST_F(Type591Test, TheSearchStepsByAHundredthOfTheLoadAndAtLeast100kgh) {
+  const struct {
+    double load, flow_kgh, power;
+  } cases[] = {
+      {3.0e6, 3310.546875, 3010700.8810376534},
+      {5000.0, 5.517578125, 5017.834801729422},
+      {0.0001, 1.0986695997416973e-07, 9.99159853887166e-05},
+  };
+  for (const auto& c : cases) {
+    const int turbine = addTurbine(0, 0);
+    kernel.compute(turbine, turbineInputs(c.load, 0.85));
+    ASSERT_FALSE(kernel.errorFound()) << kernel.firstText(turbine);
+    EXPECT_EQ(kernel.output(turbine, 5), c.flow_kgh) << c.load;
+    EXPECT_NEAR(kernel.output(turbine, 6), c.power, 1e-9 * c.power) << c.load;
+    EXPECT_LT(std::abs(kernel.output(turbine, 6) - c.load), 0.005 * c.load) << c.load;
+  }
+}
+
 TEST_F(Type591Test, PortsEnteredOutOfOrderExpandInOrderOfFallingPressure) {
   // Extraction 1 at 500 kPa, extraction 2 at 1500 kPa, steam injected at 1000 kPa: along the
   // turbine extraction 2, the injection, extraction 1, so extraction stream 1 is port 2.
@@ -182,6 +206,7 @@ TEST_F(Type591Test, LoadAboveCapacityIsLimitedToTheCapacity) {
                  -7133.920691768872, 0.85, 1.0},
                 "capacity");
   EXPECT_DOUBLE_EQ(kernel.output(turbine, 7), 2.0e6 - kernel.output(turbine, 6));
+  EXPECT_EQ(kernel.output(turbine, 9), 1.0) << "the limited load is the capacity itself";
 }
 
 TEST_F(Type591Test, InjectionWithNothingToMixIntoKeepsTheExpandedState) {
@@ -209,6 +234,7 @@ TEST_F(Type591Test, OffConditionsGiveTheInletStateAndTheLoadUnmet) {
       {"back pressure equal to the inlet pressure", 3.0e6, 1.0, 4000.0, 3.0e6},
       {"load above the capacity", 2.0e7, 0.0, 10.0, kCapacity},
       {"load below 0.0001", 0.00005, 1.0, 10.0, 0.0},
+      {"load one ulp below 0.0001", std::nextafter(0.0001, 0.0), 1.0, 10.0, 0.0},
   };
   for (const Case& c : cases) {
     const int turbine = addTurbine(0, 1);
@@ -293,6 +319,10 @@ TEST_F(Type591Test, ChecksTheFixedInputsThenEachPortGroupInTurn) {
       {"extraction above the inlet pressure",
        turbineInputs(1.0e6, 0.8, {goodInjection}, {{100.0, 5000.0}}),
        {{14, "The extraction pressure is greater than the inlet pressure."}}},
+      // A switched-off turbine would set its off outputs if the call went on.
+      {"a bad extraction port of a turbine that is off",
+       turbineInputs(1.0e6, 0.8, {goodInjection}, {{-1.0, 500.0}}, 0.0),
+       {{13, "The extraction flow rate is negative."}}},
   };
   for (const Case& c : cases) {
     const int turbine = addTurbine(1, 1);
@@ -309,6 +339,9 @@ TEST_F(Type591Test, FailedPropertyCallsAndUnorderablePressuresSetNoOutputs) {
        turbineInputs(1.0e6, 0.8, {{0.0, 100.0, 1000.0, kH_1MPa_300C}}, {{100.0, nan}})},
       {"injection state refused",
        turbineInputs(1.0e6, 0.8, {{0.0, 100.0, 1000.0, 90000.0}}, {{100.0, 500.0}})},
+      // The injected steam is evaluated before the on/off test.
+      {"injection state refused with the turbine off",
+       turbineInputs(1.0e6, 0.8, {{0.0, 100.0, 1000.0, 90000.0}}, {{100.0, 500.0}}, 0.0)},
   };
   for (const auto& [name, inputs] : cases) {
     const int turbine = addTurbine(1, 1);
@@ -386,6 +419,16 @@ TEST_F(Type591Test, CountsBeyondTheTablesStayWithinThem) {
   ASSERT_FALSE(kernel.errorFound()) << kernel.firstText(turbine);
   EXPECT_LT(std::abs(kernel.output(turbine, 6) - 1.0e6), 0.005 * 1.0e6);
   kernel.endOfStep(turbine);
+  // A negative count (-2 rounds to -1) declares no port and is run as none.
+  const int negative = kernel.addUnit(591, {kCapacity, -2, 1});
+  const int none = addTurbine(0, 1);
+  const std::vector<double> oneExtraction = turbineInputs(1.0e6, 0.8, {}, {{100.0, 500.0}});
+  kernel.initialize(negative, oneExtraction);
+  kernel.clearErrors();
+  kernel.compute(negative, oneExtraction);
+  kernel.compute(none, oneExtraction);
+  ASSERT_FALSE(kernel.errorFound()) << kernel.firstText(negative);
+  EXPECT_EQ(kernel.outputs(negative), kernel.outputs(none));
 }
 
 // ---- the boundaries of the call and the branches of the flow search
@@ -468,55 +511,129 @@ TEST_F(Type591Test, NoEnthalpyDropGivesTheOffOutputsWithTheReturnedInletState) {
                 "no enthalpy drop");
 }
 
-// The flow search on a made-up steam table whose power does not grow with the flow, so that the
-// branches a real turbine never reaches are taken: the step reversed when the error grows, and the
-// flow raised back to the least flow when a step takes it below. With efficiency 1 each section
-// drops the enthalpy by the amount the table gives for that pass; one extraction of 100 kg/h makes
-// the least flow 100 kg/h, the load 10000 makes the step 100 kg/h.
-//   pass 1 at 100 kg/h: power 100·50 = 5000, error -5000;
-//   pass 2 at 200 kg/h: power 200·10 = 2000, error -8000, larger: the step turns to -100;
-//   pass 3 at 100 kg/h: power 100·40 = 4000, error -6000: the step stays, 0 kg/h, raised to 100;
-//   pass 4 at 100 kg/h: power 100·100 = 10000: converged at the least flow.
+// The flow search on a made-up steam table, so that the branches and boundaries a real turbine
+// rarely meets are taken exactly: flag 23 keeps the pressure and enthalpy and carries the enthalpy
+// in the entropy slot; flag 24 gives the enthalpy less the drop that the case gives the first
+// section in that pass (the other sections drop nothing). With efficiency 1 each section drops
+// exactly that, so the power of a pass is the first section's flow times its drop.
 namespace scripted {
 
-int calls = 0;
-// Enthalpy drop of the first section in passes 1 to 4; the second section drops nothing.
-constexpr double kFirstSectionDrop[] = {50.0, 10.0, 40.0, 100.0};
+int calls = 0;       // every property call
+int expansions = 0;  // flag 24 calls: one per section and pass
+int sections = 1;
+std::vector<double> firstSectionDrops;  // by pass; none after the last
 
 vornax::steam::Status table(int flag, double slots[7]) noexcept {
-  const int call = calls++;
-  if (flag == 23) {  // T, s, x and v of (p, h): s carries h along for the next flag 24
-    slots[0] = 100.0;
-    slots[3] = slots[2] / 1000.0;
-    slots[4] = 0.5;
-    slots[5] = 1.0;
-  } else {  // flag 24: the isentropic enthalpy
-    const int pass = (call - 1) / 4;
-    const bool firstSection = (call - 1) % 4 == 0;
-    const double drop = firstSection && pass < 4 ? kFirstSectionDrop[pass] : 0.0;
-    slots[2] = slots[3] * 1000.0 - drop;
-    slots[0] = 100.0;
-    slots[4] = 0.5;
-    slots[5] = 1.0;
+  ++calls;
+  if (flag == 23) {
+    slots[3] = slots[2];
+  } else {
+    const std::size_t pass = static_cast<std::size_t>(expansions / sections);
+    const bool firstSection = expansions % sections == 0;
+    ++expansions;
+    const double drop =
+        firstSection && pass < firstSectionDrops.size() ? firstSectionDrops[pass] : 0.0;
+    slots[2] = slots[3] - drop;
   }
+  slots[0] = 100.0;
+  slots[4] = 0.5;
+  slots[5] = 1.0;
   slots[6] = 0.0;
   return vornax::steam::Status::Ok;
 }
 
+void use(ScriptedKernel& kernel, int sectionCount, std::vector<double> drops) {
+  kernel.kernel().steamEvaluator = &table;
+  calls = 0;
+  expansions = 0;
+  sections = sectionCount;
+  firstSectionDrops = std::move(drops);
+}
+
+// Inlet at 3000 kJ/kg, efficiency 1, a load of 10000: the step is 100 kg/h.
+std::vector<double> inputs(const std::vector<Injection>& injections = {},
+                           const std::vector<Extraction>& extractions = {}) {
+  std::vector<double> in = turbineInputs(1.0e4, 1.0, injections, extractions);
+  in[3] = 3000.0;
+  return in;
+}
+
 }  // namespace scripted
 
+// One extraction of 100 kg/h makes the least flow 100 kg/h:
+//   pass 1 at 100 kg/h: power 100·50 = 5000, error -5000;
+//   pass 2 at 200 kg/h: power 200·10 = 2000, error -8000, larger: the step turns to -100;
+//   pass 3 at 100 kg/h: power 100·40 = 4000, error -6000: the step stays, 0 kg/h, raised to 100;
+//   pass 4 at 100 kg/h: power 100·100 = 10000: converged at the least flow.
 TEST_F(Type591Test, TheSearchReversesAGrowingErrorAndNeverGoesBelowTheLeastFlow) {
   const int turbine = addTurbine(0, 1);
-  kernel.kernel().steamEvaluator = &scripted::table;
-  scripted::calls = 0;
-  std::vector<double> in = turbineInputs(1.0e4, 1.0, {}, {{100.0, 2000.0}});
-  in[3] = 3000.0;
-  kernel.compute(turbine, in);
+  scripted::use(kernel, 2, {50.0, 10.0, 40.0, 100.0});
+  kernel.compute(turbine, scripted::inputs({}, {{100.0, 2000.0}}));
   ASSERT_FALSE(kernel.errorFound()) << kernel.firstText(turbine);
   EXPECT_EQ(kernel.output(turbine, 5), 100.0) << "converged at the least flow";
   EXPECT_EQ(kernel.output(turbine, 6), 1.0e4);
   EXPECT_EQ(kernel.output(turbine, 4), 2900.0);
   EXPECT_EQ(scripted::calls, 1 + 4 * 4) << "the inlet state and four passes";
+}
+
+// One extraction of 100 kg/h and a first section that drops 100 kJ/kg: the least flow gives
+// exactly the load, 10000, with an error of 0. The search goes on (only more than the load ends it
+// at once), and whichever way it turns it comes back to the least flow and converges there.
+TEST_F(Type591Test, ALeastFlowThatMeetsTheLoadExactlyIsKept) {
+  const int turbine = addTurbine(0, 1);
+  scripted::use(kernel, 2, std::vector<double>(10, 100.0));
+  kernel.compute(turbine, scripted::inputs({}, {{100.0, 2000.0}}));
+  ASSERT_FALSE(kernel.errorFound()) << kernel.firstText(turbine);
+  EXPECT_EQ(kernel.outputs(turbine),
+            (std::vector<double>{100.0, 0.0, 10.0, 2900.0, 100.0, 1.0e4, 0.0, 1.0, 1.0e-3, 100.0,
+                                 100.0, 2000.0, 2900.0}));
+}
+
+// No ports: pass 1 at no flow gives no power (error -10000), pass 2 runs 100 kg/h. The search
+// stops only when the error is strictly within 0.5 % of the load; otherwise (the error smaller
+// and of the same sign) it goes on to 200 kg/h, where the third drop, 50, meets the load. An
+// error as large as the last keeps the step as it is.
+TEST_F(Type591Test, TheSearchStopsOnlyStrictlyWithinHalfAPercent) {
+  const struct {
+    const char* name;
+    double secondDrop;  // the power of pass 2 is 100 times this
+    double flow_kgh, power;
+  } cases[] = {
+      {"error exactly 0.5 %", 99.5, 200.0, 1.0e4},
+      {"error 0.502 %", 99.498, 200.0, 1.0e4},
+      {"error 0.49 %", 99.51, 100.0, 9951.0},
+      {"error as large as the last", 0.0, 200.0, 1.0e4},
+  };
+  for (const auto& c : cases) {
+    const int turbine = addTurbine(0, 0);
+    scripted::use(kernel, 1, {50.0, c.secondDrop, 50.0});
+    kernel.compute(turbine, scripted::inputs());
+    ASSERT_FALSE(kernel.errorFound()) << c.name << ": " << kernel.firstText(turbine);
+    EXPECT_EQ(kernel.output(turbine, 5), c.flow_kgh) << c.name;
+    EXPECT_NEAR(kernel.output(turbine, 6), c.power, 1e-9) << c.name;
+  }
+}
+
+// One injection of 100 kg/h at 3100 kJ/kg after a first section that drops 100: at the converged
+// 100 kg/h the mixed steam, (3100·100 + 2900·100) / 200, is back at the inlet's 3000 kJ/kg, and
+// with no drop to the exhaust the turbine has no enthalpy drop: the off outputs, at the inlet
+// state the property service returned. Injected at 3099 kJ/kg the exhaust is 0.5 kJ/kg below the
+// inlet and the turbine delivers the load.
+TEST_F(Type591Test, AnExhaustAtTheInletEnthalpyGivesTheOffOutputs) {
+  const struct {
+    double injected_kJkg;
+    std::vector<double> expected;
+  } cases[] = {
+      {3100.0, {100.0, 0.0, 4000.0, 3000.0, 0.0, 0.0, 1.0e4, 0.0, 0.0}},
+      {3099.0, {100.0, 200.0, 10.0, 2999.5, 100.0, 1.0e4, 0.0, 1.0, 1.0e-3}},
+  };
+  for (const auto& c : cases) {
+    const int turbine = addTurbine(1, 0);
+    scripted::use(kernel, 2, {100.0, 100.0});
+    kernel.compute(turbine, scripted::inputs({{0.0, 100.0, 1000.0, c.injected_kJkg}}));
+    ASSERT_FALSE(kernel.errorFound()) << kernel.firstText(turbine);
+    EXPECT_EQ(kernel.outputs(turbine), c.expected) << c.injected_kJkg;
+  }
 }
 
 }  // namespace

@@ -277,6 +277,9 @@ TEST_F(Type592Test, FailedPropertyCallsSetNoOutputs) {
        turbineInputs(1000.0, 0.8, {{0.0, 100.0, 1000.0, 90000.0}}, {{100.0, 500.0}})},
       {"extraction pressure not a number",
        turbineInputs(1000.0, 0.8, {{0.0, 100.0, 1000.0, kH_1MPa_300C}}, {{100.0, kNaN}})},
+      // Every injected steam is evaluated, whether or not it flows.
+      {"state of an injection without flow refused",
+       turbineInputs(1000.0, 0.8, {{0.0, 0.0, 1000.0, 90000.0}}, {{100.0, 500.0}})},
   };
   for (const auto& [name, inputs] : cases) {
     const int turbine = addTurbine(1, 1);
@@ -294,6 +297,15 @@ TEST_F(Type592Test, FailedPropertyCallsSetNoOutputs) {
   kernel.compute(turbine, turbineInputs(1000.0, 0.8));
   EXPECT_TRUE(kernel.errorFound());
   EXPECT_EQ(kernel.outputs(turbine), before);
+  kernel.clearErrors();
+  // A refused injected state ends the call at once: the inlet state and that port's, no more.
+  const int ported = addTurbine(2, 0);
+  const long callsBefore = kernel.serviceCalls(Service::Steam);
+  kernel.compute(ported,
+                 turbineInputs(1000.0, 0.8,
+                               {{0.0, 100.0, 1000.0, 90000.0}, {0.0, 100.0, 500.0, kH_1MPa_300C}}));
+  EXPECT_TRUE(kernel.errorFound());
+  EXPECT_EQ(kernel.serviceCalls(Service::Steam) - callsBefore, 2);
 }
 
 // The power is never limited; the end of every time step in which it exceeded the capacity warns.
@@ -334,6 +346,13 @@ TEST_F(Type592Test, PowerAboveTheCapacityWarnsAtTheEndOfEachSuchStep) {
   kernel.endOfStep(atCapacity);
   EXPECT_EQ(kernel.output(atCapacity, 7), 1.0);
   EXPECT_TRUE(kernel.messages(atCapacity).empty());
+  // One unit in the last place below that capacity: a fraction just above 1 warns.
+  const int justAbove = addTurbine(0, 0, std::nextafter(kernel.output(exact, 5), 0.0));
+  kernel.compute(justAbove, turbineInputs(10000.0, 0.85));
+  kernel.endOfStep(justAbove);
+  ASSERT_GT(kernel.output(justAbove, 7), 1.0);
+  EXPECT_LT(kernel.output(justAbove, 7), 1.0 + 1e-15);
+  EXPECT_EQ(kernel.messages(justAbove).size(), 1u);
   // A step that ends with the turbine off does not warn, though the step before did.
   const int turbine = addTurbine(0, 0, power / 2);
   kernel.compute(turbine, turbineInputs(10000.0, 0.85));

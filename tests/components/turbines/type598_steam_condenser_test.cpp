@@ -284,6 +284,22 @@ TEST_F(Type598Test, SteamThatGivesUpNoHeatAtTheFirstPassLeavesInTheNoFlowState) 
                 "saturated liquid");
 }
 
+// Wet steam at 5 kPa whose enthalpy is exactly that of the first pass's condensate (35 °C at the
+// saturation pressure of 37 °C, as the property service has them): no heat at all, so the
+// no-flow state, not a search that can never balance.
+TEST_F(Type598Test, SteamThatGivesUpExactlyNoHeatAtTheFirstPassLeavesInTheNoFlowState) {
+  double saturation[7] = {37.0, 0, 0, 0, 0.0, 0, 0};
+  ASSERT_EQ(vornax::steam::evaluate(15, saturation), vornax::steam::Status::Ok);
+  double condensate[7] = {35.0, saturation[1], 0, 0, 0, 0, 0};
+  ASSERT_EQ(vornax::steam::evaluate(12, condensate), vornax::steam::Status::Ok);
+  const int condenser = addCondenser(parameters(2));
+  kernel.compute(condenser, condenserInputs(20.0, 200000.0, condensate[2], 3000.0, 5.0));
+  expectOutputs(condenser,
+                {20.0, 200000.0, 30.875489523760166, 3000.0, 5.0, 129.40553333429366, 0.0},
+                "no heat");
+  EXPECT_TRUE(kernel.messages(condenser).empty());
+}
+
 TEST_F(Type598Test, FatalConditionsOfTheSearchesSetNoOutputs) {
   struct Case {
     const char* name;
@@ -298,6 +314,12 @@ TEST_F(Type598Test, FatalConditionsOfTheSearchesSetNoOutputs) {
        "passed into the condenser."},
       // 1 kg/h of cooling water: every pass steps up by 10 K until the saturation cap.
       {"weak cooling in configuration 2", 2, condenserInputs(16.0, 1.0, kHWet_10kPa),
+       "The steam condenser routine has calculated a saturated steam temperature above 373."},
+      // 300 kg/h of steam at 10 kPa and 500 °C (h from python3-iapws) against 300 kg/h of
+      // cooling water from 18 °C: the superheat candidate exists, and the stepped one reaches a
+      // saturation temperature of exactly 373 °C (18 + 350 + 5), which ends it.
+      {"weak cooling in configuration 1, saturation at exactly 373", 1,
+       condenserInputs(18.0, 300.0, 3489.6733524461415, 300.0),
        "The steam condenser routine has calculated a saturated steam temperature above 373."},
   };
   for (const Case& c : cases) {
@@ -397,6 +419,15 @@ TEST_F(Type598Test, CandidatesAndExitsOfConfigurationOne) {
        kHSuperheated_10kPa_100C,
        {30.363619009646808, 5.0e6, 35.362100000000034, 3000.0, 5.74263951294627, 148.15818064765853,
         7617818.252100623}},
+      // Plentiful cooling water from 30 °C: the candidate of the pinch and the subcooling, p4 =
+      // p_sat(30 + 5 + 2 °C) = 6.28 kPa, beats p3 = p_sat(35.003 °C) and the minimum 5 kPa.
+      {"the pinch and subcooling candidate wins",
+       2.0,
+       30.0,
+       2.0e6,
+       kHWet_10kPa,
+       {30.786885710294964, 2.0e6, 35.000000000000114, 3000.0, 6.281849402496863, 146.6453888848566,
+        6594102.252271809}},
   };
   for (const Case& c : cases) {
     const int condenser = addCondenser(parameters(1, c.subcooling_K));
@@ -416,6 +447,48 @@ TEST_F(Type598Test, SaturatedVapourTakesNoSuperheatCandidate) {
                 {25.0 + heat / kSpecificHeat / 200000.0, 200000.0, 30.875489523760166, 3000.0, 5.0,
                  129.40553333429366, heat},
                 "saturated vapour");
+}
+
+// One unit in the last place of quality above saturated vapour is superheated: both superheat
+// candidates are evaluated, and the stepped one (6.89 kPa) wins over the minimum pressure that
+// saturated vapour condenses at. Reference: configuration 1 with python3-iapws at h_g(10 kPa).
+TEST_F(Type598Test, SteamJustAboveSaturatedVapourIsSuperheated) {
+  double h = saturatedAt10kPa(1.0);
+  double quality = 1.0;
+  for (int ulps = 0; ulps < 16 && !(quality > 1.0); ++ulps) {
+    h = std::nextafter(h, 1.0e4);
+    double slots[7] = {0, 0.01, h, 0, 0, 0, 0};
+    ASSERT_EQ(vornax::steam::evaluate(23, slots), vornax::steam::Status::Ok);
+    quality = slots[4];
+  }
+  ASSERT_EQ(quality, std::nextafter(1.0, 2.0));
+  const int condenser = addCondenser(parameters(1));
+  kernel.compute(condenser, condenserInputs(25.0, 200000.0, h));
+  expectOutputs(condenser,
+                {33.69977292097121, 200000.0, 36.69999999999993, 3000.0, 6.887682324906315,
+                 153.75036791548771, 7290409.707773879},
+                "quality one ulp above 1");
+}
+
+// Configuration 3 with a minimum pressure exactly at the saturation pressure of T_ci + pinch (35
+// °C, as the property service has it): that is not below the minimum, so the condensate keeps
+// the saturated liquid's enthalpy and sits 2 K below saturation, with the heat it gives.
+TEST_F(Type598Test, AtExactlyTheMinimumPressureConfigurationThreeKeepsItsCondensate) {
+  double saturation[7] = {35.0, 0, 0, 0, 0.0, 0, 0};
+  ASSERT_EQ(vornax::steam::evaluate(15, saturation), vornax::steam::Status::Ok);
+  double minimum_kPa = saturation[1] * 1000.0;
+  while (minimum_kPa / 1000.0 < saturation[1]) minimum_kPa = std::nextafter(minimum_kPa, 1e3);
+  while (minimum_kPa / 1000.0 > saturation[1]) minimum_kPa = std::nextafter(minimum_kPa, 0.0);
+  ASSERT_EQ(minimum_kPa / 1000.0, saturation[1]);
+  std::vector<double> p = parameters(3);
+  p[3] = minimum_kPa;
+  const int condenser = addCondenser(p);
+  kernel.compute(condenser, condenserInputs(30.0, 200000.0, kHWet_10kPa));
+  // The values of the case "3, warm cooling water", whose minimum pressure is 5 kPa.
+  expectOutputs(
+      condenser,
+      {30.0, 200000.0, 33.0, 3000.0, 5.62862014412138, 146.64480163534077, 6594104.014020355},
+      "minimum pressure at the condensing pressure");
 }
 
 // Saturated liquid (x = 0) is not liquid water for configuration 2 ("below 0"): it is condensed
@@ -485,6 +558,131 @@ TEST_F(Type598Test, ASearchThatCannotBalanceStopsAfterAThousandPasses) {
   EXPECT_EQ(messages[0].severity, "FATAL");
   EXPECT_EQ(messages[0].text, "The steam condenser routine failed to converge.");
   EXPECT_EQ(scripted::calls, 1 + 2 * 1000) << "the inlet, then two calls in each of 1000 passes";
+}
+
+// ---- the boundaries of the searches, on a made-up steam table -----------------------------------
+
+// Saturation at T is at p = T / 1000 MPa, liquid at T holds T kJ/kg, saturated liquid of h sits at
+// 1 + h / 1000 MPa, and the inlet is at 100 °C with the quality the case gives (2: superheated).
+// With these every heat of a pass is exact, so a balance can be put exactly on its boundary.
+namespace linear {
+
+int calls = 0;
+double inletQuality = 0.5;
+
+vornax::steam::Status table(int flag, double slots[7]) noexcept {
+  ++calls;
+  switch (flag) {
+    case 23:  // the inlet: pressure and enthalpy kept
+      slots[0] = 100.0;
+      slots[4] = inletQuality;
+      break;
+    case 15:  // saturation at T
+      slots[1] = slots[0] / 1000.0;
+      slots[2] = slots[0];
+      break;
+    case 25:  // saturation at p
+      slots[0] = slots[1] * 1000.0;
+      slots[2] = slots[0];
+      break;
+    case 12:  // liquid at (T, p)
+      slots[2] = slots[0];
+      break;
+    case 35:  // saturated liquid of a given enthalpy
+      slots[1] = 1.0 + slots[2] / 1000.0;
+      break;
+    default:
+      return vornax::steam::Status::OutOfRange;
+  }
+  slots[3] = 1.0;
+  slots[5] = 1.0;
+  slots[6] = 0.0;
+  return vornax::steam::Status::Ok;
+}
+
+// Pinch 0, specific heats 1 (or c_k as given), a minimum pressure far below every state.
+std::vector<double> parameters(int configuration, double subcooling_K, double cCondensate = 1.0) {
+  return {0.0, 1.0, cCondensate, 0.001, subcooling_K, static_cast<double>(configuration)};
+}
+
+// Cooling fluid from 20 °C, 1 kg/h of steam at 10 kPa.
+std::vector<double> inputs(double coolingFlow_kgh, double hSteam) {
+  return {20.0, coolingFlow_kgh, 45.0, 1.0, 10.0, hSteam};
+}
+
+}  // namespace linear
+
+class Type598LinearTest : public Type598Test {
+ protected:
+  int addLinearCondenser(const std::vector<double>& p, double inletQuality) {
+    const int unit = addCondenser(p);
+    kernel.kernel().steamEvaluator = &linear::table;
+    linear::calls = 0;
+    linear::inletQuality = inletQuality;
+    return unit;
+  }
+};
+
+// Configuration 2, first pass: T_co = 30 °C, condensate at 30 °C (30 kJ/kg), Q = h_s - 30 and
+// Q_c = 10 m_c. With h_s = 1030 and m_c = 100.1, |Q - Q_c| = 1 is exactly 0.1 % of Q: not yet
+// a balance, so the search steps back and ends below 30 °C. With h_s = 966.1152862646805 and
+// m_c = 93.70514015509453, |Q - Q_c| is the largest difference below 0.1 % of that Q (one unit
+// in the last place below 0.001 Q): the first pass balances.
+TEST_F(Type598LinearTest, TheSteppedBalanceHoldsOnlyStrictlyWithinATenthOfAPercent) {
+  {
+    const int condenser = addLinearCondenser(linear::parameters(2, 0.0), 0.5);
+    kernel.compute(condenser, linear::inputs(100.1, 1030.0));
+    ASSERT_FALSE(kernel.errorFound()) << kernel.firstText(condenser);
+    EXPECT_LT(kernel.output(condenser, 3), 30.0 - 1e-6) << "exactly 0.1 %: not a balance";
+    EXPECT_GT(kernel.output(condenser, 3), 29.9);
+  }
+  {
+    const double hSteam = 966.1152862646805, coolingFlow = 93.70514015509453;
+    const double heat = hSteam - 30.0;
+    ASSERT_LT(std::abs(heat - 10.0 * coolingFlow), 0.001 * heat);
+    ASSERT_GE(std::abs(heat - 10.0 * coolingFlow), std::nextafter(0.001 * heat, 0.0));
+    const int condenser = addLinearCondenser(linear::parameters(2, 0.0), 0.5);
+    kernel.compute(condenser, linear::inputs(coolingFlow, hSteam));
+    ASSERT_FALSE(kernel.errorFound()) << kernel.firstText(condenser);
+    EXPECT_EQ(kernel.output(condenser, 3), 30.0) << "just within 0.1 %: the first pass";
+    EXPECT_EQ(kernel.output(condenser, 7), heat);
+    EXPECT_EQ(kernel.output(condenser, 1), 20.0 + heat / coolingFlow);
+  }
+}
+
+// Configuration 1, superheated steam, subcooling 1 K: the stepped candidate's first pass has
+// saturation at 30 °C, condensate at 29 °C, Q = h_s - 29 = 1000 and Q_c = 1001. Exactly 0.1 %
+// apart is not a balance: the candidate (the largest here) ends below 30 kPa.
+TEST_F(Type598LinearTest, TheSteppedCandidateHoldsOnlyStrictlyWithinATenthOfAPercent) {
+  const int condenser = addLinearCondenser(linear::parameters(1, 1.0), 2.0);
+  kernel.compute(condenser, linear::inputs(100.1, 1029.0));
+  ASSERT_FALSE(kernel.errorFound()) << kernel.firstText(condenser);
+  EXPECT_LT(kernel.output(condenser, 5), 30.0 - 1e-6);
+  EXPECT_GT(kernel.output(condenser, 5), 29.9);
+}
+
+// The enthalpy left for the superheat candidate, h_s - m_c c_c (T_s - pinch - T_ci) / m_s + c_k
+// ΔT_sub = 79 - 80 + 1000 · 0.001, is exactly 0: no candidate (a saturated liquid of 0 kJ/kg would
+// sit at 1 MPa in this table). The stepped candidate wins at its balance, 79.001 - T = T - 20.
+TEST_F(Type598LinearTest, NoSuperheatCandidateFromAnEnthalpyOfZero) {
+  const int condenser = addLinearCondenser(linear::parameters(1, 0.0, 1000.0), 2.0);
+  kernel.compute(condenser, linear::inputs(1.0, 79.0));
+  ASSERT_FALSE(kernel.errorFound()) << kernel.firstText(condenser);
+  EXPECT_NEAR(kernel.output(condenser, 5), 49.5005, 0.05);
+}
+
+// Superheated steam that gives up no heat at any pass of the stepped candidate (Q < 0): the step
+// is taken back and divided without end, and the search stops after 1000 passes.
+TEST_F(Type598LinearTest, TheSteppedCandidateStopsAfterAThousandPasses) {
+  const int condenser = addLinearCondenser(linear::parameters(1, 1.0), 2.0);
+  const auto before = kernel.outputs(condenser);
+  kernel.compute(condenser, linear::inputs(1.0, 10.0));
+  EXPECT_TRUE(kernel.errorFound());
+  EXPECT_EQ(kernel.outputs(condenser), before);
+  const auto messages = kernel.messages(condenser);
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_EQ(messages[0].text, "The steam condenser routine failed to converge.");
+  EXPECT_EQ(linear::calls, 1 + 2 * 1000) << "the inlet, then two calls in each of 1000 passes";
 }
 
 }  // namespace

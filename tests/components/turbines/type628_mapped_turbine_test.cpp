@@ -12,9 +12,10 @@
 #include <utility>
 #include <vector>
 
+#include "kernel/steam/steam.h"
 #include "kernel/testing/scripted_kernel.h"
-#include "support/temporary_folder.h"
 #include "support/reports.h"
+#include "support/temporary_folder.h"
 #include "support/unit_results.h"
 
 namespace {
@@ -177,7 +178,7 @@ TEST_F(Type628Test, GaugePressuresUseTheAtmosphericPressureInAtmospheres) {
 
 TEST_F(Type628Test, BelowAControlOfHalfTheInletStatePassesThroughWithNoPower) {
   const int turbine = addTurbine();
-  for (const double control : {0.3, 0.4999}) {
+  for (const double control : {0.3, 0.4999, std::nextafter(0.5, 0.0)}) {
     kernel.compute(turbine, designInputs());
     ASSERT_GT(kernel.output(turbine, 2), 0.0);
     const long lookups = kernel.serviceCalls(Service::Interpolation);
@@ -233,6 +234,25 @@ TEST_F(Type628Test, ConstantMapsShowTheEdgesOfTheImpliedEfficiency) {
     expectOutputs(kernel, turbine, c.expected, c.name);
     ++logicalUnit;
   }
+}
+
+// An exhaust at the inlet pressure where the isentropic enthalpy comes back as the inlet's to the
+// last bit (4 MPa and 3101 kJ/kg with the property service's (p, h) and (p, s) states): an
+// isentropic drop of exactly 0 implies no efficiency either.
+TEST_F(Type628Test, AnIsentropicDropOfExactlyZeroImpliesNoEfficiency) {
+  constexpr double kInlet_kJkg = 3101.0;
+  double inlet[7] = {0.0, 4.0, kInlet_kJkg, 0.0, 0.0, 0.0, 0.0};
+  ASSERT_EQ(vornax::steam::evaluate(23, inlet), vornax::steam::Status::Ok);
+  double isentropic[7] = {0.0, 4.0, 0.0, inlet[3], 0.0, 0.0, 0.0};
+  ASSERT_EQ(vornax::steam::evaluate(24, isentropic), vornax::steam::Status::Ok);
+  ASSERT_EQ(isentropic[2], kInlet_kJkg);
+  assignConstantMap(40, 20.0, 1000.0);
+  const int turbine = addTurbine({40.0, 2, 2, 2});
+  kernel.compute(turbine, turbineInputs(4000.0, kInlet_kJkg, 4000.0));
+  ASSERT_FALSE(kernel.errorFound()) << kernel.firstText(turbine);
+  EXPECT_EQ(kernel.output(turbine, 2), 20.0 * 1000.0 / kPound_kg);
+  EXPECT_EQ(kernel.output(turbine, 5), 1000.0 * kHorsepower_kJh);
+  EXPECT_EQ(kernel.output(turbine, 6), 0.0);
 }
 
 TEST_F(Type628Test, ReportsEveryBadInputAndSetsNoOutput) {

@@ -102,6 +102,17 @@ TEST_F(Type722Test, FlowFollowsTheLoadWithinTheCapacityAndTheMaximumFlow) {
   }
 }
 
+// A load of twice a capacity of 1001: the flow 1001 / drop times the drop rounds to one unit in
+// the last place above the capacity (with the drop of python3-iapws as with the component's), and
+// the part-load fraction is still at most 1.
+TEST_F(Type722Test, APowerRoundedAboveTheCapacityIsAFullPartLoad) {
+  const int turbine = addTurbine(1001.0);
+  kernel.compute(turbine, turbineInputs(2002.0));
+  ASSERT_GT(kernel.output(turbine, 5), 1001.0);
+  EXPECT_NEAR(kernel.output(turbine, 5), 1001.0, 1e-9);
+  EXPECT_EQ(kernel.output(turbine, 8), 1.0);
+}
+
 TEST_F(Type722Test, ZeroEfficiencyGivesNoFlowAndLeavesTheLoadUnmet) {
   const int turbine = addTurbine();
   kernel.compute(turbine, turbineInputs(3.0e6, 0.0));

@@ -5,14 +5,14 @@
 
 #include <gtest/gtest.h>
 
-#include "framework/unit_by_parameter.h"
-
 #include <algorithm>
 #include <cmath>
 #include <set>
 #include <sstream>
 
+#include "framework/unit_by_parameter.h"
 #include "kernel/platform.h"
+#include "kernel/sim/results.h"
 #include "model_folder.h"
 
 namespace {
@@ -181,6 +181,21 @@ TEST_F(ShownUnits, ConvertResultsAndSummaryButNotTheValuesUsed) {
   EXPECT_EQ(result.summary[2].unit, "°C");  // the unit of the value, though none was asked
   EXPECT_EQ(result.summary[3].unit, "t");   // a label: the expression is no lone statistic
   EXPECT_DOUBLE_EQ(result.summary[3].value, 14.4);
+}
+
+// The summary table integrates rates only: 7200 kg/h for 2 h shown in kg/s is 14,400 kg; the
+// integral of a temperature or a pressure means nothing and is left out.
+TEST_F(ShownUnits, IntegrateOnlyRatesInTheSummaryTable) {
+  const auto result = run(kShownModel);
+  ASSERT_TRUE(result.completed) << result.stopReason;
+  const std::string table = vornax::sim::formatSummary(result, parse(kShownModel));
+  const auto row = [&table](const std::string& header) {
+    const std::size_t at = table.find(header);
+    return at == std::string::npos ? "" : table.substr(at, table.find('\n', at) - at);
+  };
+  EXPECT_TRUE(row("header.total [kg/s]").ends_with(" 14400 kg")) << table;
+  EXPECT_TRUE(row("copy.a_out [K]").ends_with(" 373.15")) << table;  // the mean ends the row
+  EXPECT_TRUE(row("copy.b_out [bar]").ends_with(" 2.5")) << table;
 }
 
 TEST_F(ShownUnits, ThatDoNotFitAreCheckErrorsAtTheirLine) {

@@ -54,6 +54,7 @@ TEST_F(Overrides, ChangeSettingsParametersAndConstantInputsByNameOrNumber) {
   applyOverride(model, "lin.x=8");
   applyOverride(model, "header.input1=6");
   applyOverride(model, "header.parameter1=2.2");  // still two ports
+  applyOverride(model, "simulation.dead_state.temperature=25");
   EXPECT_EQ(model.simulation.stop_h, 48.0);
   EXPECT_EQ(model.simulation.stepCount(), 96);
   EXPECT_EQ(model.simulation.acceleration, Acceleration::Wegstein);
@@ -63,7 +64,11 @@ TEST_F(Overrides, ChangeSettingsParametersAndConstantInputsByNameOrNumber) {
   EXPECT_EQ(model.units[0].inputs[0].constant, 8.0);
   EXPECT_EQ(model.units[2].inputs[0].constant, 6.0);
   EXPECT_EQ(model.units[2].inputs[0].where.file, "override 'header.input1=6'");
-  EXPECT_EQ(model.overrides.size(), 10u);
+  ASSERT_TRUE(
+      model.simulation.deadState.has_value());  // the model has none: the pressure's default
+  EXPECT_EQ(model.simulation.deadState->temperature_C, 25.0);
+  EXPECT_EQ(model.simulation.deadState->pressure_kPa, 101.325);
+  EXPECT_EQ(model.overrides.size(), 11u);
   EXPECT_EQ(model.overrides[2], "simulation.acceleration=wegstein");
 }
 
@@ -117,6 +122,7 @@ TEST_P(RefusedOverrides, NameTheOverrideAndLeaveTheModelAsItWas) {
   }
   EXPECT_EQ(model.simulation.stop_h, before.simulation.stop_h);
   EXPECT_EQ(model.simulation.step_h, before.simulation.step_h);
+  EXPECT_EQ(model.simulation.deadState.has_value(), before.simulation.deadState.has_value());
   for (std::size_t u = 0; u < model.units.size(); ++u) {
     EXPECT_EQ(model.units[u].parameters, before.units[u].parameters);
     EXPECT_EQ(model.units[u].inputs.size(), before.units[u].inputs.size());
@@ -162,7 +168,11 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedOverride{"UnknownAcceleration", "simulation.acceleration=fast", "",
                         "none or wegstein", "wegstein"},
         RefusedOverride{"UnknownSetting", "simulation.finish=3", "", "not a key of the simulation",
-                        "start, stop, step"}),
+                        "start, stop, step"},
+        RefusedOverride{"DeadStateAtNoPressure", "simulation.dead_state.pressure=0", "",
+                        "the dead-state pressure 0 kPa must be above 0", "dead_state:"},
+        RefusedOverride{"DeadStateBelowAbsoluteZero", "simulation.dead_state.temperature=-300", "",
+                        "-300 °C is not a temperature of surroundings", "dead_state:"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Overrides, AreUsedByTheRunAndShownInItsSummaryAndLog) {
