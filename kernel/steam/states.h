@@ -36,10 +36,15 @@ PhaseState gibbsState(GibbsRegion region, double T_K, double p_MPa) noexcept;
 // saturation line, refined by Newton steps on p(ρ, T).
 Status region3StateAt(double T_K, double p_MPa, SaturationSide side, PhaseState& state) noexcept;
 
+// What a (p, h) request needs of its state: all of it, or the temperature alone. For the
+// temperature alone the Newton steps form only h and c_p, which are bit for bit those of a full
+// evaluation: the steps, the temperature and the status are the same, and s and v are left NaN.
+enum class Wanted { Everything, TemperatureOnly };
+
 // Temperature from (p, h) or (p, s) in region 1, 2 or 5 by Newton steps on h(T, p) or s(T, p), with
 // the factors of the pressure of regions 1 and 2 from the isobar.
-Status gibbsStateFromEnthalpy(GibbsRegion region, Isobar& isobar, double h,
-                              PhaseState& state) noexcept;
+Status gibbsStateFromEnthalpy(GibbsRegion region, Isobar& isobar, double h, PhaseState& state,
+                              Wanted wanted = Wanted::Everything) noexcept;
 Status gibbsStateFromEntropy(GibbsRegion region, Isobar& isobar, double s,
                              PhaseState& state) noexcept;
 
