@@ -419,9 +419,6 @@ namespace {
 // Critical enthalpy and entropy of IAPWS-IF97: h_f and s_f rise to them, h_g and s_g fall to them.
 constexpr double kCriticalEnthalpy = 2087.546845;      // kJ/kg
 constexpr double kCriticalEntropy = 4.41202148223476;  // kJ/(kg·K)
-// h_g(p) peaks at 2803.2853 kJ/kg near 3.08 MPa: steam richer than that is superheated whatever
-// its pressure, and its quality needs only the two enthalpies.
-constexpr double kEnthalpyAboveEverySaturatedVapour = 2803.3;
 
 }  // namespace
 

@@ -87,6 +87,9 @@ Status saturationEnthalpiesAtPressure(double p_MPa, double& Ts_K, double& hLiqui
 // and a phase that decides the side is formed as flag 25 forms it. T_s and the phases come from the
 // isobar, which forms each once.
 enum class GivenProperty { Enthalpy, Entropy };
+// h_g(p) peaks at 2803.2853 kJ/kg near 3.08 MPa: steam richer than that is superheated whatever
+// its pressure, and its quality needs only the two enthalpies.
+inline constexpr double kEnthalpyAboveEverySaturatedVapour = 2803.3;
 Status saturationForState(Isobar& isobar, GivenProperty given, double value, double& Ts_K,
                           SaturationStates& states) noexcept;
 // h_f and h_g at (T_s(p), p) for the quality of a single-phase state whose side is already known

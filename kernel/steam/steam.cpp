@@ -382,6 +382,14 @@ Status stateFromPressureEnthalpy(Isobar& isobar, double h, Answer& answer, Wante
     answer = answerFrom(state, p_MPa, supercriticalQuality(state.T_K));
     return status;
   }
+  if (wanted == Wanted::TemperatureOnly && h > detail::kEnthalpyAboveEverySaturatedVapour &&
+      p_MPa <= detail::kPsat623_MPa) {
+    // Superheated at any pressure: the saturated enthalpies would give only the quality, which is
+    // not wanted, and up to p_s(623.15 K) they come from regions 1 and 2, which never fail.
+    const Status status = fluidFromEnthalpy(isobar, h, state, wanted);
+    answer = answerFrom(state, p_MPa, std::nan(""));
+    return status;
+  }
   double Ts_K = 0.0;
   SaturationStates sat{};
   Status status = detail::saturationForState(isobar, detail::GivenProperty::Enthalpy, h, Ts_K, sat);
