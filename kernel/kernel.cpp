@@ -124,6 +124,11 @@ void Kernel::kernelError(const std::string& what) {
 bool Kernel::takeInjectedFailure(Service service) {
   int& pending = pendingFailures_[static_cast<int>(service)];
   if (pending <= 0) return false;
+  int& before = callsBeforeFailure_[static_cast<int>(service)];
+  if (before > 0) {
+    --before;
+    return false;
+  }
   --pending;
   return true;
 }

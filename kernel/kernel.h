@@ -120,9 +120,11 @@ class Kernel {
 
   data::Registry& dataFiles() { return dataFiles_; }
 
-  // Makes the next `count` calls of a service fail with a kernel error (for tests).
-  void failService(Service service, int count = 1) {
+  // Makes `count` calls of a service fail with a kernel error, after `after` calls that succeed
+  // (for tests: a failure deep inside a component's computation).
+  void failService(Service service, int count = 1, int after = 0) {
     pendingFailures_[static_cast<int>(service)] = count;
+    callsBeforeFailure_[static_cast<int>(service)] = after;
   }
   long serviceCalls(Service service) const { return serviceCalls_[static_cast<int>(service)]; }
 
@@ -172,6 +174,7 @@ class Kernel {
   std::vector<Report> reports_;
   data::Registry dataFiles_;
   std::array<int, 3> pendingFailures_{};
+  std::array<int, 3> callsBeforeFailure_{};
   std::array<long, 3> serviceCalls_{};
   steam::PropertyCache steamCache_;
   bool steamCacheOn_ = true;

@@ -73,6 +73,9 @@ constexpr double kFinalStep = 0.002;
 // A difference this far below the pinch still stands it: with effectiveness 1 and a pinch of 0
 // the cold outlet lies at the hot inlet temperature, up to the round trip of the properties.
 constexpr double kRoundTrip_K = 1e-9;
+// Water at 0 °C holds less than this at every pressure of the properties (95.4 kJ/kg at 100 MPa):
+// only a hot outlet below it may lie below freezing.
+constexpr double kAboveFreezingAtAnyPressure_kJkg = 100.0;
 }  // namespace
 
 extern const VornaxDescriptor kType635 = {
@@ -162,6 +165,9 @@ struct Stream {
   double flow_kgh = 0.0;
   SteamState in, out;
   Saturation saturation;
+  // Water at 0 °C at the stream's pressure, once a pass has asked for it in this call.
+  bool freezingKnown = false;
+  double hFreezing_kJkg = 0.0;
 };
 
 struct Type635 {
@@ -212,6 +218,7 @@ struct Type635 {
     hot.flow_kgh = in(2);
     cold.flow_kgh = in(6);
     const double requested = in(11);
+    hot.freezingKnown = false;
     if (!(hot.flow_kgh > 0.0) || !(cold.flow_kgh > 0.0)) {
       hot.in = {in(1), in(3) / 1000.0, in(4), 0.0};
       cold.in = {in(5), in(7) / 1000.0, in(8), 0.0};
@@ -301,8 +308,11 @@ struct Type635 {
     effectiveness = reference_kJh != 0.0 ? heat_kJh / reference_kJh : 0.0;
     if (!(heat_kJh > 0.0) || !(hot.in.t_C - cold.in.t_C > pinch_K)) return Pass::Off;
 
-    if (!steam.fromPressureEnthalpy(hot.in.p_MPa, hot.in.h_kJkg - heat_kJh / hot.flow_kgh,
-                                    hot.out) ||
+    const double hotOutlet_kJkg = hot.in.h_kJkg - heat_kJh / hot.flow_kgh;
+    bool belowFreezing = false;
+    if (!hotOutletBelowFreezing(hotOutlet_kJkg, belowFreezing)) return Pass::PropertyFailure;
+    if (belowFreezing) return Pass::Fails;
+    if (!steam.fromPressureEnthalpy(hot.in.p_MPa, hotOutlet_kJkg, hot.out) ||
         !steam.fromPressureEnthalpy(cold.in.p_MPa, cold.in.h_kJkg + heat_kJh / cold.flow_kgh,
                                     cold.out)) {
       return Pass::PropertyFailure;
@@ -323,6 +333,23 @@ struct Type635 {
       if (difference_K < pinch_K - kRoundTrip_K) fails = true;
     }
     return fails ? Pass::Fails : Pass::Passes;
+  }
+
+  // The heat follows from the cold stream alone, so a small hot stream can be asked for more than
+  // it holds: its outlet would lie below 0 °C, where the properties end. Such an outlet is colder
+  // than any cold inlet, so the pass fails by its pinch and the search cuts back, as it would if
+  // the properties reached there.
+  bool hotOutletBelowFreezing(double h_kJkg, bool& below) {
+    below = false;
+    if (!(h_kJkg < kAboveFreezingAtAnyPressure_kJkg)) return true;
+    if (!hot.freezingKnown) {
+      SteamState freezing;
+      if (!steam.fromTemperaturePressure(0.0, hot.in.p_MPa, freezing)) return false;
+      hot.hFreezing_kJkg = freezing.h_kJkg;
+      hot.freezingKnown = true;
+    }
+    below = h_kJkg < hot.hFreezing_kJkg;
+    return true;
   }
 
   // The difference that must be at least the pinch. At an inner point one stream is saturated;

@@ -71,7 +71,10 @@ class ScriptedKernel {
   // Clears the pending error and every report, for the next scenario.
   void clearErrors();
 
-  void failService(Service service, int count = 1) { kernel_.failService(service, count); }
+  // `count` calls of the service fail, after `after` calls that succeed.
+  void failService(Service service, int count = 1, int after = 0) {
+    kernel_.failService(service, count, after);
+  }
   long serviceCalls(Service service) const { return kernel_.serviceCalls(service); }
 
   void assignDataFile(int logicalUnit, const std::string& path) {

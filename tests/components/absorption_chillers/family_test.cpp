@@ -155,6 +155,30 @@ TEST_P(ChillerFamily, ReportsEveryFailedInputCheckInOrderAndKeepsItsOutputs) {
                       {11, "The atmospheric pressure must be greater than 0."}});
 }
 
+// Both sides of the bounds of the shared checks: a steam flow of exactly 0 is not negative, a
+// steam enthalpy of exactly 0 is not above 0.
+TEST_P(ChillerFamily, ASteamFlowOfZeroPassesAndASteamEnthalpyOfZeroDoesNot) {
+  const struct {
+    const char* name;
+    double steamFlow_kgh, hSteam_kJkg;
+    int rejected;  // the input reported, 0 for none
+  } cases[] = {{"no steam flow", 0.0, kHg_201kPa, 0}, {"steam enthalpy 0", 1000.0, 0.0, 8}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const int chiller = addRunningChiller();
+    ChillerInputs in = ratedInputs();
+    in.steamFlow_kgh = c.steamFlow_kgh;
+    in.hSteam_kJkg = c.hSteam_kJkg;
+    kernel.compute(chiller, values(in));
+    int reported = 0;
+    for (const Report& r : kernel.reports(chiller)) {
+      if (r.kind == Report::Kind::BadInput) reported = r.index;
+    }
+    EXPECT_EQ(reported, c.rejected);
+    kernel.clearErrors();
+  }
+}
+
 TEST_P(ChillerFamily, AnAtmosphericPressureThatIsNotANumberStopsTheRunNamingUnitAndPoint) {
   // It passes the check and switches nothing off; the gauge pressure it makes reaches a file
   // while the machine runs, and the kernel stops the run there.

@@ -2,6 +2,7 @@
 // written by the test from functions linear in each variable; steam and condensate states are
 // python3-iapws values; Q_available = Q_design f_cap, Q_in = Q_design / COP_design f_in g.
 #include "components/absorption_chillers/given_condensate_files.h"
+#include "kernel/steam/steam.h"
 #include "support/reports.h"
 
 namespace {
@@ -110,6 +111,21 @@ TEST_F(Type718Test, OffItKeepsItsOwnLastQualityAndGivesNoWarning) {
   kernel.compute(wet, wetSteam.values(true));
   kernel.endOfStep(wet);
   EXPECT_TRUE(kernel.messages(wet).empty());
+}
+
+// Steam exactly as warm as its condensate (the enthalpy of saturated water at 90 °C, from the
+// steam property service) carries no heat: no steam flow, not a division by zero.
+TEST_F(Type718Test, SteamNoWarmerThanItsCondensateDrawsNoFlow) {
+  double state[7] = {90.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0};
+  ASSERT_EQ(vornax::steam::evaluate(15, state), vornax::steam::Status::Ok);
+  const int chiller = addChiller();
+  ChillerInputs in;
+  in.hSteam_kJkg = state[2];
+  kernel.compute(chiller, in.values(true));
+  ASSERT_FALSE(kernel.errorFound());
+  ASSERT_EQ(kernel.output(chiller, 8), state[2]);
+  EXPECT_GT(kernel.output(chiller, 11), 0.0);
+  EXPECT_EQ(kernel.output(chiller, 6), 0.0);
 }
 
 TEST_F(Type718Test, TakesTheSteamStateBeforeItsFiles) {

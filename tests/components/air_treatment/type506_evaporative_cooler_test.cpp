@@ -3,6 +3,7 @@
 // the npm package psychrolib.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 #include "components/common/air_test_support.h"
@@ -175,6 +176,19 @@ TEST_F(Type506Test, AFailedPropertyCallSetsNoOutput) {
   inputs[7] = 0.5;
   kernel.compute(unit, inputs);
   EXPECT_TRUE(kernel.errorFound());
+  EXPECT_EQ(kernel.outputs(unit), before);
+}
+
+// An efficiency that is not a number passes the checks and runs the cooler, but gives an outlet
+// dry bulb the property service rejects: no outlet is written.
+TEST_F(Type506Test, AnOutletThePropertyServiceRejectsSetsNoOutput) {
+  const int unit = addCooler(2);
+  kernel.compute(unit, kHot);
+  const std::vector<double> before = kernel.outputs(unit);
+  std::vector<double> inputs = kHot;
+  inputs[7] = std::nan("");
+  kernel.compute(unit, inputs);
+  EXPECT_TRUE(kernel.errorFound() || !kernel.messages(unit).empty());
   EXPECT_EQ(kernel.outputs(unit), before);
 }
 

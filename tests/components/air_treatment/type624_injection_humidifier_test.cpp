@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "components/common/air_test_support.h"
+#include "kernel/steam/steam.h"
 #include "kernel/testing/scripted_kernel.h"
 
 namespace {
@@ -167,6 +168,52 @@ TEST_F(Type624Test, OffPassesAirAndWaterUnchangedWithoutPressureDrop) {
   }
 }
 
+// In humidity mode 1 the device is off from an inlet humidity ratio equal to the desired one, and
+// the relative humidity it shows is the inlet's, 100 w P / (w + 0.622) / p_sat (p_sat(35 °C) =
+// 5.62862014412138 kPa from python3-iapws). Each case follows a call that injected.
+TEST_F(Type624Test, ModeOneIsOffFromTheDesiredHumidityRatioAndShowsTheInletHumidity) {
+  struct Case {
+    const char* name;
+    double w, desired, control, rh;
+  };
+  const Case cases[] = {{"as humid as desired", 0.005, 0.005, 1.0, 14.35546072354676},
+                        {"more humid than desired", 0.010, 0.005, 1.0, 28.483778081214613},
+                        {"control 0", 0.005, 0.010, 0.0, 14.35546072354676}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const int unit = addHumidifier(1, kSpray);
+    kernel.compute(unit, kSpray);
+    const double passes = kernel.output(unit, 13);
+    std::vector<double> inputs = kSpray;
+    inputs[1] = c.w;
+    inputs[9] = c.control;
+    inputs[10] = c.desired;
+    kernel.compute(unit, inputs);
+    ASSERT_FALSE(kernel.errorFound());
+    EXPECT_EQ(kernel.output(unit, 1), 35.0);
+    EXPECT_EQ(kernel.output(unit, 2), c.w);
+    EXPECT_NEAR(kernel.output(unit, 3), c.rh, 1e-6);
+    EXPECT_EQ(kernel.output(unit, 5), 1.0);
+    EXPECT_EQ(kernel.output(unit, 7), 100.0);
+    EXPECT_EQ(kernel.output(unit, 10), 0.0);
+    EXPECT_EQ(kernel.output(unit, 13), passes);
+  }
+}
+
+// A supply exactly the need (3000 kg/h x (0.010 - 0.005) = 15 kg/h, exact in binary) is not short:
+// the first search's answer stands, as with plenty of supply, and nothing passes on.
+TEST_F(Type624Test, ASupplyExactlyTheNeedIsNotShort) {
+  const int plenty = addHumidifier(1, kSpray);
+  kernel.compute(plenty, kSpray);
+  std::vector<double> inputs = kSpray;
+  inputs[6] = 15.0;
+  const int exact = addHumidifier(1, inputs);
+  kernel.compute(exact, inputs);
+  ASSERT_FALSE(kernel.errorFound());
+  for (int i : {1, 2, 3, 10, 11, 13}) EXPECT_EQ(kernel.output(exact, i), kernel.output(plenty, i));
+  EXPECT_EQ(kernel.output(exact, 7), 0.0);
+}
+
 TEST_F(Type624Test, NoDryAirNeedsNoInjectionAndPassesTheSupply) {
   std::vector<double> inputs = kSteam;
   inputs[3] = 0.0;
@@ -212,6 +259,66 @@ TEST_F(Type624Test, ASearchWithoutSolutionWarnsAtTheEndOfTheStep) {
   EXPECT_TRUE(kernel.messages(idle).empty());
 }
 
+// The search stops at the first pass whose residual is within 0.01 kJ/kg, the dry air's specific
+// heat taken at the inlet temperature. At 35 °C one residual lies 8e-5 kJ/kg above 0.01, so a stop
+// a hair looser ends a pass early; over the 26 K of cooling at 60 °C a specific heat from 2.7 K
+// off the inlet moves a residual across a decision. Temperatures and pass counts from
+// humidifier_reference.py's literal stepping (python3-iapws).
+TEST_F(Type624Test, TheSearchStopsAtAHundredthWithTheSpecificHeatOfTheInlet) {
+  struct Case {
+    double t, desired, tOut, passes;
+  };
+  for (const Case& c : {Case{35.0, 0.00825, 27.10999999999999, 15.0},
+                        Case{60.0, 0.0155, 34.369999999999976, 23.0}}) {
+    SCOPED_TRACE(c.t);
+    std::vector<double> inputs = kSpray;
+    inputs[0] = c.t;
+    inputs[10] = c.desired;
+    const int unit = addHumidifier(1, inputs);
+    kernel.compute(unit, inputs);
+    ASSERT_FALSE(kernel.errorFound());
+    EXPECT_NEAR(kernel.output(unit, 1), c.tOut, 1e-9);
+    EXPECT_EQ(kernel.output(unit, 13), c.passes);
+  }
+}
+
+// Water sprayed into warm air with a supply short of the need: the second search starts from the
+// inlet temperature with the first search's last residual to compare with, which its first
+// residual exceeds, so it steps up 1 K and then walks down 0.1 K a pass to its root. Without the
+// carried residual it would step 10 K down and end in 11 to 15 passes. The walk puts the pass
+// count at each side of the warning's "100 or more passes": 99 (no warning), 100 (converged at the
+// last pass: a warning) and 101 (stopped at the limit with the temperature reached: a warning, the
+// supply delivered all the same). Temperatures and pass counts from humidifier_reference.py, which
+// steps literally with python3-iapws saturation states; no residual lies within 1e-3 kJ/kg of a
+// decision of the search.
+TEST_F(Type624Test, TheSecondSearchCarriesTheResidualAndWarnsFromOneHundredPasses) {
+  struct Case {
+    double supply;
+    double t;
+    double passes;
+    bool warns;
+  };
+  const Case cases[] = {{10.2, 26.739999999999874, 99.0, false},
+                        {10.05, 26.85999999999988, 100.0, true},
+                        {10.15, 26.759999999999877, 101.0, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.supply);
+    std::vector<double> inputs = kSpray;
+    inputs[6] = c.supply;
+    const int unit = addHumidifier(1, inputs);
+    kernel.compute(unit, inputs);
+    ASSERT_FALSE(kernel.errorFound());
+    EXPECT_NEAR(kernel.output(unit, 1), c.t, 1e-9);
+    EXPECT_DOUBLE_EQ(kernel.output(unit, 2), 0.005 + c.supply / 3000.0);
+    EXPECT_NEAR(kernel.output(unit, 7), 0.0, 1e-9);
+    EXPECT_NEAR(kernel.output(unit, 10), c.supply, 1e-9);
+    EXPECT_NEAR(kernel.output(unit, 11), 15.0, 1e-9);
+    EXPECT_EQ(kernel.output(unit, 13), c.passes);
+    kernel.endOfStep(unit);
+    EXPECT_EQ(kernel.messages(unit).size(), c.warns ? 1u : 0u);
+  }
+}
+
 // A desired humidity ratio or a steam enthalpy that is not a number passes the checks and runs
 // the device, but leaves the search without direction: it ends as a search without solution
 // (inlet air, no injection, 101 passes and the warning), not below the range of the steam
@@ -235,21 +342,37 @@ TEST_F(Type624Test, AValueThatIsNotANumberEndsAsASearchWithoutSolution) {
   }
 }
 
-// Air at 101 °C and 100 % has its vapour pressure above 1 atm: no humidity ratio. A warning, and
-// the outputs stay.
-TEST_F(Type624Test, AirAtItsBoilingPointIsNotComputed) {
-  const int unit = addHumidifier(2);
-  kernel.compute(unit, kSteam);
-  const std::vector<double> before = kernel.outputs(unit);
-  std::vector<double> boiling = kSteam;
-  boiling[0] = 101.0;
-  boiling[2] = 100.0;
-  kernel.compute(unit, boiling);
-  EXPECT_FALSE(kernel.errorFound());
-  EXPECT_EQ(kernel.outputs(unit), before);
-  const std::vector<Report> messages = kernel.messages(unit);
-  ASSERT_EQ(messages.size(), 1u);
-  EXPECT_EQ(messages[0].severity, "Warning");
+// Air whose vapour pressure reaches the air pressure has no humidity ratio: a warning, and the
+// outputs stay. Air at 101 °C and 100 % at 1 atm, and saturated air at 80 °C whose vapour pressure
+// equals the air pressure to the last bit (the pressure input set so that input x 101.325 is the
+// saturation pressure the steam property service gives).
+TEST_F(Type624Test, AirWhoseVapourPressureReachesTheAirPressureIsNotComputed) {
+  double state[7] = {80.0, 0.0, 0.0, 0.0, 1.0, 0.0, 0.0};
+  ASSERT_EQ(vornax::steam::evaluate(15, state), vornax::steam::Status::Ok);
+  const double pVapour_kPa = state[1] * 1000.0 * 100.0 / 100.0;
+  double exactly_atm = pVapour_kPa / 101.325;
+  while (exactly_atm * 101.325 < pVapour_kPa) exactly_atm = std::nextafter(exactly_atm, 2.0);
+  while (exactly_atm * 101.325 > pVapour_kPa) exactly_atm = std::nextafter(exactly_atm, 0.0);
+  ASSERT_EQ(exactly_atm * 101.325, pVapour_kPa);
+  struct Case {
+    double t, p_atm;
+  };
+  for (const Case& c : {Case{101.0, 1.0}, Case{80.0, exactly_atm}}) {
+    SCOPED_TRACE(c.t);
+    const int unit = addHumidifier(2);
+    kernel.compute(unit, kSteam);
+    const std::vector<double> before = kernel.outputs(unit);
+    std::vector<double> saturated = kSteam;
+    saturated[0] = c.t;
+    saturated[2] = 100.0;
+    saturated[4] = c.p_atm;
+    kernel.compute(unit, saturated);
+    EXPECT_FALSE(kernel.errorFound());
+    EXPECT_EQ(kernel.outputs(unit), before);
+    const std::vector<Report> messages = kernel.messages(unit);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].severity, "Warning");
+  }
 }
 
 // Two units share the component's storage: each computes in its own humidity mode.

@@ -54,6 +54,10 @@ TEST_F(Type631Test, ExchangesWithTheMeanSpecificHeatOfEachStream) {
     const char* name;
     Streams s;
     double heat, tHotOut, tColdOut;
+    // The hot outlet of the exchanger's own substitution, from 25 K off each inlet until both
+    // outlets settle ("T_ho_stepped"): a start 1 % further or a stop on one side alone moves it
+    // by more than 5e-9 K.
+    double tHotOutStepped;
   };
   const Case cases[] = {
       // Equal flows and eps = 1: each stream leaves at the other's inlet temperature.
@@ -61,14 +65,17 @@ TEST_F(Type631Test, ExchangesWithTheMeanSpecificHeatOfEachStream) {
        {150.0, 110.0, 1000.0, 20.0, 105.0, 1000.0, 1.0, 1.5, 0.8},
        132950.13081329083,
        20.0,
-       150.0},
-      {"cold side the smaller", kStreams, 117296.03995020091, 62.71968257422634, 87.0},
+       150.0,
+       20.00000482308235},
+      {"cold side the smaller", kStreams, 117296.03995020091, 62.71968257422634, 87.0,
+       62.71968265010614},
       // A cold stream hotter than the hot one: Q < 0 and the heat moves the other way.
       {"reversed",
        {10.0, 110.0, 1000.0, 60.0, 105.0, 800.0, 0.6, 1.5, 0.8},
        -24356.270293373113,
        34.10298132605293,
-       30.0},
+       30.0,
+       34.10298249965989},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -77,6 +84,7 @@ TEST_F(Type631Test, ExchangesWithTheMeanSpecificHeatOfEachStream) {
     ASSERT_FALSE(kernel.errorFound());
     const std::vector<double>& out = kernel.outputs(unit);
     EXPECT_NEAR(out[0], c.tHotOut, kTolSubstitution_C);
+    EXPECT_NEAR(out[0], c.tHotOutStepped, 1e-9);
     EXPECT_EQ(out[1], c.s.pHot - c.s.dropHot);
     EXPECT_EQ(out[2], c.s.mHot);
     EXPECT_NEAR(out[3], c.tColdOut, kTolSubstitution_C);

@@ -36,9 +36,12 @@ TEST_F(Type633Test, HeatsToTheSetPointOrAsFarAsItsCapacityAllows) {
   struct Case {
     const char* name;
     double capacity, tOut_C, heat_kJh;
+    // The outlet of the heater's own substitution from the set point ("T_o_stepped"): one pass
+    // more moves it by 6e-8 K where the capacity binds.
+    double tOutStepped_C;
   };
-  const Case cases[] = {{"set point reached", 1.0e5, 40.0, 30331.870445267978},
-                        {"capacity binds", 2.0e4, 29.7999020442722, 2.0e4}};
+  const Case cases[] = {{"set point reached", 1.0e5, 40.0, 30331.870445267978, 40.0},
+                        {"capacity binds", 2.0e4, 29.7999020442722, 2.0e4, 29.799901981473514}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const int unit = addHeater(c.capacity);
@@ -46,6 +49,7 @@ TEST_F(Type633Test, HeatsToTheSetPointOrAsFarAsItsCapacityAllows) {
     kernel.compute(unit, kHeating);
     ASSERT_FALSE(kernel.errorFound());
     EXPECT_NEAR(kernel.output(unit, 1), c.tOut_C, kTolSubstitution_C);
+    EXPECT_NEAR(kernel.output(unit, 1), c.tOutStepped_C, 1e-9);
     EXPECT_NEAR(kernel.output(unit, 2), 101.025, 1e-12);
     EXPECT_EQ(kernel.output(unit, 3), 1000.0);
     EXPECT_NEAR(kernel.output(unit, 4), c.heat_kJh, kTolRelativeHeat * c.heat_kJh);
@@ -79,6 +83,13 @@ TEST_F(Type633Test, DoesNotRunWithoutFlowControlOrDemand) {
     const std::vector<double>& out = kernel.outputs(unit);
     ASSERT_EQ(out.size(), c.expected.size());
     for (std::size_t i = 0; i < out.size(); ++i) EXPECT_NEAR(out[i], c.expected[i], 1e-12) << i;
+  }
+  // An inlet at the set point stays idle even with a flow that is not a number (which would run
+  // it below the set point): no flow shown, no heat.
+  {
+    const int unit = addHeater(1.0e5);
+    kernel.compute(unit, {10.0, 101.325, NAN, 0.9, 0.3, 10.0, 1.0});
+    EXPECT_EQ(kernel.outputs(unit), (std::vector<double>{10.0, 101.325, 0.0, 0.0, 0.0}));
   }
   const int unit = addHeater(1.0e5);
   std::vector<double> inputs = kHeating;

@@ -13,6 +13,13 @@ the component's substitution converges to, found by bisection:
               from its own balance m (H(T_in) - H(T_out)) = Q, H the enthalpy integral of c;
   air heater  the outlet of m (H(T_o) - H(T_i)) = min(Q_max, m c (T_set - T_i)), c the mean to T_o.
 
+The components reach those roots by successive substitution on the outlet temperature, from a
+first guess (25 K above the inlet for the compressor, 10 K for the moist-air compressor, 25 K
+below it for the expander, the set point for the air heater, 25 K from each inlet for the
+air-to-air exchanger, which stops when both outlets have settled), stopping at the first pass that moves it by less than 1 mK or after
+101 passes. The "stepped" values follow that substitution literally: they are the roots to within
+about 1e-5 K, and show the first guess and the stop rule to about 1e-8 K.
+
 Saturation pressure and saturated-vapour enthalpy for the moist-air compressor come from
 python3-iapws (IAPWS-IF97). Prints one line per case: name and values, at full precision.
 Usage: air_reference_values.py
@@ -77,6 +84,37 @@ def compressor(t_in_c, p_in, p_out, eta, flow):
     return t_out_c, c, flow * c * (t_out_c - t_in_c)
 
 
+def substituted(step, t_first):
+    """The last value of the components' substitution t <- step(t) from t_first (kelvin)."""
+    t_guess = t_first
+    for n in range(1, 102):
+        t = step(t_guess)
+        if abs(t - t_guess) < 1e-3:
+            break
+        t_guess = t
+    return t
+
+
+def stepped_compressor(t_in_c, p_in, p_out, eta, guess_rise=25.0):
+    """Outlet °C of the compressor's own substitution."""
+    t_in = t_in_c + KELVIN
+
+    def step(t_guess):
+        c = cp_mean(t_in_c, t_guess - KELVIN)
+        return t_in + (t_in * (p_out / p_in) ** exponent(c) - t_in) / eta
+    return substituted(step, t_in + guess_rise) - KELVIN
+
+
+def stepped_expander(t_in_c, p_in, p_out, eta, guess_drop=25.0):
+    """Outlet °C of the expander's own substitution."""
+    t_in = t_in_c + KELVIN
+
+    def step(t_guess):
+        c = cp_mean(t_in_c, t_guess - KELVIN)
+        return t_in - eta * t_in * (1.0 - 1.0 / (p_in / p_out) ** exponent(c))
+    return substituted(step, t_in - guess_drop) - KELVIN
+
+
 def expander(t_in_c, p_in, p_out, eta, flow):
     def residual(t_out_c):
         c = cp_mean(t_in_c, t_out_c)
@@ -124,6 +162,27 @@ def air_to_liquid_settled_on_liquid(t_hi, m_h, t_ci, m_c, eps, liquid_cp):
     return q, t_hi - q / cp_mean(t_hi, t_ho1) / m_h, t_ci + q / liquid_cp / m_c
 
 
+def stepped_heater(t_i, flow, t_set, capacity):
+    """Outlet °C of the air heater's own substitution, from the set point."""
+    def step(t_guess):
+        c = cp_mean(t_i, t_guess)
+        return t_i + min(capacity, flow * c * (t_set - t_i)) / flow / c
+    return substituted(step, t_set)
+
+
+def stepped_air_to_air(t_hi, m_h, t_ci, m_c, eps):
+    """Hot and cold outlets °C of the air-to-air exchanger's own substitution."""
+    t_ho, t_co = t_hi - 25.0, t_ci + 25.0
+    for _ in range(101):
+        c_h, c_c = cp_mean(t_hi, t_ho), cp_mean(t_ci, t_co)
+        q = eps * min(c_h * m_h, c_c * m_c) * (t_hi - t_ci)
+        t_ho_next, t_co_next = t_hi - q / c_h / m_h, t_ci + q / c_c / m_c
+        if abs(t_ho_next - t_ho) < 1e-3 and abs(t_co_next - t_co) < 1e-3:
+            break
+        t_ho, t_co = t_ho_next, t_co_next
+    return t_ho_next, t_co_next
+
+
 def heater(t_i, flow, t_set, capacity):
     def residual(t_o):
         q = min(capacity, flow * cp_mean(t_i, t_o) * (t_set - t_i))
@@ -164,17 +223,20 @@ if __name__ == "__main__":
          moist_compressor(20.0, 0.0, 0, 100.0, 500.0, 1.0, 1000.0, 1))
     show("629 mode1 20C w=0.03 (supersaturated) 101.325->200 eta0.8 m1000",
          moist_compressor(20.0, 0.03, 0, 101.325, 200.0, 0.8, 1000.0, 1))
+    show("629 stepped from 60C 101.325->150 eta0.8 (guess 10 K up)",
+         {"T_stepped": stepped_compressor(60.0, 101.325, 150.0, 0.8, guess_rise=10.0)})
     for args in [(20.0, 101.325, 800.0, 0.82, 3600.0), (15.0, 100.0, 100.01, 0.8, 1000.0),
                  (20.0, 100.0, 400.0, 1.0, 1000.0)]:
         t, c, w = compressor(*args)
-        show(f"630 {args}", {"T_out": t, "cp": c, "W": w})
+        show(f"630 {args}", {"T_out": t, "cp": c, "W": w, "T_stepped": stepped_compressor(*args[:4])})
     for args in [(400.0, 800.0, 101.325, 0.85, 2000.0), (300.0, 500.0, 100.0, 1.0, 1000.0)]:
         t, w = expander(*args)
-        show(f"634 {args}", {"T_out": t, "W": w})
+        show(f"634 {args}", {"T_out": t, "W": w, "T_stepped": stepped_expander(*args[:4])})
     for args in [(150.0, 1000.0, 20.0, 1000.0, 1.0), (120.0, 2000.0, 10.0, 1500.0, 0.7),
                  (10.0, 1000.0, 60.0, 800.0, 0.6)]:
         q, th, tc = exchanger(*args)
-        show(f"631 {args}", {"Q": q, "T_ho": th, "T_co": tc})
+        show(f"631 {args}", {"Q": q, "T_ho": th, "T_co": tc,
+                             "T_ho_stepped": stepped_air_to_air(*args)[0]})
     for args in [(180.0, 1000.0, 40.0, 5.0e4, 0.8, 4.19), (160.0, 3000.0, 50.0, 500.0, 0.9, 4.19)]:
         q, th, tc = exchanger(*args[:5], liquid_cp=args[5])
         show(f"632 {args}", {"Q": q, "T_ho": th, "T_co": tc})
@@ -183,5 +245,5 @@ if __name__ == "__main__":
          {"Q": q, "T_ho": th, "T_co": tc})
     for args in [(10.0, 1000.0, 40.0, 1.0e5), (10.0, 1000.0, 40.0, 2.0e4)]:
         t, q = heater(*args)
-        show(f"633 {args}", {"T_o": t, "Q": q})
+        show(f"633 {args}", {"T_o": t, "Q": q, "T_o_stepped": stepped_heater(*args)})
     show("cp check at 0 C", {"cp": cp_point(0.0)})

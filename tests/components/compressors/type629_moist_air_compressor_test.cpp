@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "components/common/air_test_support.h"
+#include "kernel/steam/steam.h"
 #include "kernel/testing/scripted_kernel.h"
 #include "support/reports.h"
 #include "support/unit_results.h"
@@ -94,6 +95,17 @@ TEST_F(Type629Test, CompressesMoistAirInBothHumidityModes) {
 // Air holding more water than saturation allows (given by its humidity ratio) is compressed as it
 // comes: the relative humidity computed for it is above 100 % at the inlet, and the hot outlet
 // is far from saturation; all the water counts as vapour in the power.
+// The substitution starts 10 K above the inlet and stops at the first pass that moves the outlet
+// by less than 1 mK. The outlet of air_reference_values.py's literal substitution (stepped
+// compressor from 60 °C, 101.325 to 150 kPa, efficiency 0.8, first guess 10 K up); a start 1 %
+// further or nearer moves it by 1.2e-8 K, one more pass by more.
+TEST_F(Type629Test, SubstitutesFromTenKelvinAboveTheInletToAMillikelvin) {
+  const int unit = addCompressor(1, {60.0, 0.01, 0.0, 1000.0, 101.325, 150.0, 0.8, 1.0});
+  kernel.compute(unit, {60.0, 0.01, 0.0, 1000.0, 101.325, 150.0, 0.8, 1.0});
+  ASSERT_FALSE(kernel.errorFound());
+  EXPECT_NEAR(kernel.output(unit, 1), 108.47675279673751, 2e-9);
+}
+
 TEST_F(Type629Test, SupersaturatedInletAirIsCompressedAsGiven) {
   const Inlet inlet{20.0, 0.03, 0.0, 1000.0, 101.325, 200.0, 0.8, 1.0};
   const int unit = addCompressor(1, inlet);
@@ -168,8 +180,8 @@ TEST_F(Type629Test, StopsWhereTheSpecificHeatCorrelationEnds) {
   const int unit = addCompressor(1, kMode1Inlet);
   kernel.compute(unit, kMode1Inlet.inputs());
   const std::vector<double> before = kernel.outputs(unit);
-  kernel.compute(unit, {120.0, 0.001, 0.0, 957030.0, 3.6702220187685968, 1000.0,
-                        0.9179434123342507, 0.5});
+  kernel.compute(
+      unit, {120.0, 0.001, 0.0, 957030.0, 3.6702220187685968, 1000.0, 0.9179434123342507, 0.5});
   ASSERT_TRUE(kernel.errorFound());
   const auto messages = kernel.messages(unit);
   ASSERT_EQ(messages.size(), 1u) << kernel.firstText(unit);
@@ -201,6 +213,71 @@ TEST_F(Type629Test, AStreamThatIsNotCompressedPassesInEveryHumidityMode) {
     EXPECT_EQ(kernel.outputs(unit),
               (std::vector<double>{40.0, 0.0, 90.0, 1000.0, c.inlet.pIn_kPa, 0.0}));
   }
+}
+
+// Saturated air at an inlet pressure that is its saturation pressure to the last bit (40 °C, from
+// the steam property service): a vapour pressure that reaches the inlet pressure. Running, the
+// compressor warns and sets nothing; switched off, the stream passes as given, without a word.
+TEST_F(Type629Test, AVapourPressureExactlyTheInletPressure) {
+  double state[7] = {40.0, 0.0, 0.0, 0.0, 1.0, 0.0, 0.0};
+  ASSERT_EQ(vornax::steam::evaluate(15, state), vornax::steam::Status::Ok);
+  const double pSat_kPa = state[1] * 1000.0;
+  const Inlet running{40.0, 0.0, 100.0, 1000.0, 101.325, 400.0, 0.8, 1.0};
+  for (const double control : {1.0, 0.0}) {
+    SCOPED_TRACE(control);
+    const int unit = addCompressor(2, running);
+    kernel.compute(unit, running.inputs());
+    const std::vector<double> before = kernel.outputs(unit);
+    Inlet saturated = running;
+    saturated.pIn_kPa = pSat_kPa;
+    saturated.control = control;
+    kernel.compute(unit, saturated.inputs());
+    EXPECT_FALSE(kernel.errorFound());
+    if (control == 1.0) {
+      EXPECT_EQ(kernel.outputs(unit), before);
+      EXPECT_EQ(kernel.messages(unit).size(), 1u);
+    } else {
+      EXPECT_EQ(kernel.outputs(unit),
+                (std::vector<double>{40.0, 0.0, 100.0, 1000.0, pSat_kPa, 0.0}));
+      EXPECT_TRUE(kernel.messages(unit).empty());
+    }
+  }
+}
+
+// A flow that is not a number passes the checks but does not run the compressor: it shows no
+// flow ("the larger of 0 and m"), as the dry-air machines do.
+// An outlet at the inlet pressure is no compression: the outputs are those of a compressor
+// switched off, to the last bit, in either humidity mode.
+TEST_F(Type629Test, AnOutletAtTheInletPressureShowsWhatAnIdleCompressorShows) {
+  const struct {
+    int mode;
+    Inlet inlet;
+  } cases[] = {{1, {25.0, 0.01, 0.0, 1000.0, 101.325, 101.325, 0.8, 1.0}},
+               {1, {33.3, 0.0123, 0.0, 1000.0, 97.1, 97.1, 0.8, 1.0}},
+               {2, {40.0, 0.0, 90.0, 1000.0, 101.325, 101.325, 0.8, 1.0}},
+               {2, {17.7, 0.0, 37.3, 1000.0, 95.3, 95.3, 0.8, 1.0}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.inlet.t_C);
+    Inlet off = c.inlet;
+    off.control = 0.0;
+    const int idle = addCompressor(c.mode, off);
+    kernel.compute(idle, off.inputs());
+    const int level = addCompressor(c.mode, c.inlet);
+    kernel.compute(level, c.inlet.inputs());
+    ASSERT_FALSE(kernel.errorFound());
+    EXPECT_EQ(kernel.outputs(level), kernel.outputs(idle));
+  }
+}
+
+TEST_F(Type629Test, AFlowThatIsNotANumberShowsNoFlow) {
+  const int unit = addCompressor(1, kMode1Inlet);
+  kernel.compute(unit, kMode1Inlet.inputs());
+  Inlet inlet = kMode1Inlet;
+  inlet.flow_kgh = std::nan("");
+  kernel.compute(unit, inlet.inputs());
+  ASSERT_FALSE(kernel.errorFound());
+  EXPECT_EQ(kernel.output(unit, 4), 0.0);
+  EXPECT_EQ(kernel.output(unit, 6), 0.0);
 }
 
 TEST_F(Type629Test, ReportsEveryFailedInputCheckInOrder) {

@@ -54,6 +54,24 @@ TEST_F(Type630Test, CompressesWithTheSpecificHeatAveragedUpToTheOutlet) {
   }
 }
 
+// The substitution starts 25 K above the inlet and stops at the first pass that moves the outlet
+// by less than 1 mK: its answer lies within about 1e-5 K of the root, on the side and at the
+// distance that start and stop rule give. The outlets of air_reference_values.py's literal
+// substitution ("T_stepped"); a start 1 % further or nearer, or one more pass, moves them by more
+// than 1e-8 K.
+TEST_F(Type630Test, SubstitutesFromTwentyFiveKelvinAboveTheInletToAMillikelvin) {
+  const struct {
+    std::vector<double> inputs;
+    double tStepped_C;
+  } cases[] = {{kRunning, 295.7312447575147},
+               {{20.0, 100.0, 1000.0, 400.0, 1.0, 1.0}, 159.25909867776113}};
+  for (const auto& c : cases) {
+    const int unit = addMachine();
+    kernel.compute(unit, c.inputs);
+    EXPECT_NEAR(kernel.output(unit, 1), c.tStepped_C, 2e-9);
+  }
+}
+
 // Each case follows a running call, so stale outputs would show. An inlet pressure of 0 would
 // give an infinite pressure ratio: the stream is not compressed.
 TEST_F(Type630Test, DoesNotRunWithoutFlowControlOrPressureRatio) {
@@ -80,6 +98,18 @@ TEST_F(Type630Test, DoesNotRunWithoutFlowControlOrPressureRatio) {
 
 // An efficiency that is not a number fails no check and runs the compressor: the substitution
 // never settles and ends after its pass limit, with outputs that show the fault.
+// A flow that is not a number passes the checks but does not run the machine: it shows no flow
+// ("the larger of 0 and m"), no power.
+TEST_F(Type630Test, AFlowThatIsNotANumberShowsNoFlow) {
+  const int unit = addMachine();
+  kernel.compute(unit, kRunning);
+  std::vector<double> inputs = kRunning;
+  inputs[2] = std::nan("");
+  kernel.compute(unit, inputs);
+  ASSERT_FALSE(kernel.errorFound());
+  EXPECT_EQ(kernel.outputs(unit), (std::vector<double>{20.0, 101.325, 0.0, 0.0}));
+}
+
 TEST_F(Type630Test, AnEfficiencyThatIsNotANumberEndsAtThePassLimit) {
   const int unit = addMachine();
   kernel.compute(unit, {20.0, 101.325, 3600.0, 800.0, NAN, 1.0});

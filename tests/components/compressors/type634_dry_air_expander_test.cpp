@@ -41,6 +41,17 @@ TEST_F(Type634Test, ExpandsWithTheSpecificHeatAveragedDownToTheOutlet) {
 
 // An outlet pressure of 0 is an expansion to vacuum: all of the inlet's c T is available, and the
 // result stays finite.
+// The substitution starts 25 K below the inlet and stops at the first pass that moves the outlet
+// by less than 1 mK: its answer lies within about 1e-5 K of the root, on the side and at the
+// distance that start and stop rule give. The outlet of air_reference_values.py's literal
+// substitution ("T_stepped"); a start 1 % further or nearer, or one more pass, moves it by more
+// than 1e-8 K.
+TEST_F(Type634Test, SubstitutesFromTwentyFiveKelvinBelowTheInletToAMillikelvin) {
+  const int unit = addMachine();
+  kernel.compute(unit, {300.0, 500.0, 1000.0, 100.0, 1.0, 1.0});
+  EXPECT_NEAR(kernel.output(unit, 1), 95.27091081844253, 2e-9);
+}
+
 TEST_F(Type634Test, ExpansionToZeroPressureStaysFinite) {
   const int unit = addMachine();
   kernel.compute(unit, {400.0, 800.0, 2000.0, 0.0, 0.85, 1.0});

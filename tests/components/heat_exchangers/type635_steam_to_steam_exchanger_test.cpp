@@ -301,24 +301,76 @@ TEST(Type635, AnInletDifferenceExactlyThePinchPassesNoHeat) {
   }
 }
 
-// A failed property call leaves the outputs as they were: one made to fail at the inlets, and one
-// in a pass of the search. The heat follows from the cold stream alone, so a hot stream of 1 kg/h
-// asked to warm 1000 kg/h of water would leave far below any liquid state: that pass's property
-// call fails, and the run stops there, not with outlets from a failed state.
+// A failed property call leaves the outputs as they were: at the inlets, and deep in the search
+// (the last request of a search that cuts back, the case below at 10 kg/h).
 TEST(Type635, AFailedPropertyCallLeavesTheOutputsAsTheyWere) {
   const ReferenceCase c = referenceCases().front();
-  const std::vector<double> starvedHotSide = {
-      0.0, 1.0, 2000.0, 3137.641214861265, 0.0, 1000.0, 100.0, 167.6231388238471, 0.0, 0.0, 0.9};
+  const std::vector<double> cutBack = {300.0, 10.0,   1000.0, 3051.703185584021,
+                                       20.0,  1000.0, 500.0,  84.38818957782259,
+                                       0.0,   0.0,    0.9};
+  long searchCalls = 0;
+  {
+    ScriptedKernel kernel(VORNAX_COMPONENT_LIBRARY);
+    const int unit = kernel.addUnit(635, {5.0, 1.0});
+    kernel.initialize(unit, cutBack);
+    const long before = kernel.serviceCalls(Service::Steam);
+    kernel.compute(unit, cutBack);
+    ASSERT_FALSE(kernel.errorFound()) << kernel.firstText(unit);
+    searchCalls = kernel.serviceCalls(Service::Steam) - before;
+  }
   for (const bool inSearch : {false, true}) {
     ScriptedKernel kernel(VORNAX_COMPONENT_LIBRARY);
-    const int unit = kernel.addUnit(635, c.parameters);
+    const int unit = kernel.addUnit(635, inSearch ? std::vector<double>{5.0, 1.0} : c.parameters);
     kernel.initialize(unit, kStartInputs);
     kernel.compute(unit, c.inputs);
     const auto before = kernel.outputs(unit);
-    if (!inSearch) kernel.failService(Service::Steam);
-    kernel.compute(unit, inSearch ? starvedHotSide : kStartInputs);
+    kernel.failService(Service::Steam, 1, inSearch ? static_cast<int>(searchCalls) - 1 : 0);
+    kernel.compute(unit, inSearch ? cutBack : kStartInputs);
     EXPECT_TRUE(kernel.errorFound()) << "in the search: " << inSearch;
     EXPECT_EQ(kernel.outputs(unit), before) << "in the search: " << inSearch;
+  }
+}
+
+// The heat follows from the cold stream alone, so a small hot stream is asked for more than it
+// holds. 10 kg/h of steam at 1 MPa and 300 °C against 1000 kg/h of water at 500 kPa and 20 °C
+// would leave far below 0 °C at the requested 0.9, where the properties end: such a pass fails by
+// its pinch, and the search cuts back. 0.01 leaves the hot stream at 16.8 °C, under the cold
+// inlet; 0.009 at 88.1 °C stands every check. 22.6 kg/h of water at 20 MPa and 300 °C would leave
+// at 0.01 with 15.5 kJ/kg, above 0 kJ/kg but below water at 0 °C there (20.03 kJ/kg): that pass
+// too fails without asking the properties, and 0.009 leaves it at 30.8 °C. A hot stream of
+// 1 kg/h can give no heat the grid holds: the exchanger is off. No property error stops the run.
+// (States from python3-iapws.)
+struct StarvedHotSide {
+  double flow_kgh, pressure_kPa, enthalpy_kJkg;
+  double outletTemperature_C;  // at 0.009; NaN: off
+};
+
+TEST(Type635, AHotStreamTooSmallForTheHeatAskedIsCutBackNotAPropertyError) {
+  const double hCold = 84.38818957782259, hLimit = 3064.5962196258733;
+  const double off = std::numeric_limits<double>::quiet_NaN();
+  for (const StarvedHotSide& c :
+       {StarvedHotSide{10.0, 1000.0, 3051.703185584021, 88.05522243616167},
+        StarvedHotSide{22.6, 20000.0, 1334.1395250272174, 30.841460452312617},
+        StarvedHotSide{1.0, 1000.0, 3051.703185584021, off}}) {
+    ScriptedKernel kernel(VORNAX_COMPONENT_LIBRARY);
+    const int unit = kernel.addUnit(635, {5.0, 1.0});
+    const std::vector<double> inputs = {
+        300.0, c.flow_kgh, c.pressure_kPa, c.enthalpy_kJkg, 20.0, 1000.0, 500.0, hCold, 0.0,
+        0.0,   0.9};
+    kernel.initialize(unit, inputs);
+    kernel.compute(unit, inputs);
+    ASSERT_FALSE(kernel.errorFound()) << kernel.firstText(unit);
+    if (std::isnan(c.outletTemperature_C)) {
+      EXPECT_EQ(kernel.output(unit, 9), 0.0);
+      EXPECT_EQ(kernel.output(unit, 4), c.enthalpy_kJkg);
+      continue;
+    }
+    EXPECT_NEAR(kernel.output(unit, 10), 0.009, 1e-12) << c.flow_kgh;
+    const double heat = 0.009 * 1000.0 * (hLimit - hCold);
+    expectClose(kernel.output(unit, 9), heat, "heat transfer rate");
+    EXPECT_NEAR(kernel.output(unit, 4), c.enthalpy_kJkg - heat / c.flow_kgh, 1e-6);
+    EXPECT_NEAR(kernel.output(unit, 1), c.outletTemperature_C, 1e-6) << c.flow_kgh;
+    EXPECT_NEAR(kernel.output(unit, 5), 26.414109895952777, 1e-6);
   }
 }
 

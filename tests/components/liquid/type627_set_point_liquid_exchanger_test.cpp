@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <cmath>
 #include <cstdint>
 #include <random>
 #include <string>
@@ -122,6 +123,10 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"PlateauAtTheSetPointReachedByFalling", 0.5, 4.19, 4.19, 2000, 80, 1000, 20, 50},
         Case{"PlateauJustAboveTheSetPoint", 0.5, 4.19, 4.19, 1000, 80, 5000, 20, 49.995},
         Case{"PlateauJustBelowTheSetPoint", 0.5, 4.19, 4.19, 1000, 80, 5000, 20, 50.005},
+        // The set point one unit in the last place above the full load flow's outlet, which
+        // rounds 7e-15 K below the plateau: the first step of r falls short, the second meets it.
+        Case{"SetPointBetweenTheFullFlowOutletAndThePlateau", 0.382, 4.19, 4.19, 2674, 110, 5348,
+             35, 63.649999999999999},
         // Near-resonant cases: the step of r reached moves almost in step with b, so the
         // stepping passes some 10^4 bypass steps (about 10^8 points) before it ends without a
         // solution.
@@ -136,6 +141,35 @@ INSTANTIATE_TEST_SUITE_P(
         // with the double 0.00015 it would take none (Q = 716,490).
         Case{"ToleranceFactorOfSinglePrecision", 0.9, 4.19, 4.19, 1000, 200, 1000, 10,
              180.974350000635},
+        // A source 10^17 times the load: the full load flow overshoots at every bypass step
+        // below 1, and the stepping runs to the end of b without a solution.
+        Case{"SourceManyOrdersBeyondTheLoad", 0.8, 4.19, 4.19, 1, 90, 1e17, 20, 60},
+        // Near-resonant cases whose stepping stops, after hundreds of bypass steps, with the
+        // load outlet exactly at the set point: the step of r reached is c J itself, the edge
+        // of the band the search's model of the runs keeps.
+        Case{"StopsExactlyAtTheSetPointA", 0.53387387241671969, 2.8779061249411684,
+             3.2367157779237745, 1350.7580661272871, 631.63483367886681, 355.425501724404,
+             32.174106166251264, 181.94120880198994},
+        Case{"StopsExactlyAtTheSetPointB", 0.64281345550188229, 3.6037813877116376,
+             4.8158186013070283, 3275.730939957863, 479.02002854189345, 818.29602583929147,
+             64.412576345767008, 263.7168856494535},
+        Case{"StopsExactlyAtTheSetPointC", 0.70308534982515081, 2.7172074802970205,
+             2.2735523162007865, 3803.0413409826861, 485.14532900987928, 453.34266653851518,
+             52.564263551728779, 269.3294507522549},
+        Case{"StopsExactlyAtTheSetPointD", 0.51147290923752631, 3.6770341382926048,
+             1.9690611728175447, 3402.465503792926, 703.8968949037012, 364.49704633562237,
+             17.460844002600481, 228.27537571642148},
+        Case{"StopsExactlyAtTheSetPointE", 0.5749616650690903, 4.5787655021555613,
+             4.9225449140057442, 3792.0673437154273, 425.79834854946608, 565.89155819271252,
+             14.943581100742909, 179.12975701389485},
+        Case{"StopsExactlyAtTheSetPointF", 0.9246618345743256, 1.8475212956691407,
+             2.3799720345498629, 154.07381149812676, 452.68371799821489, 45.95727903312762,
+             11.199492986466858, 200.30712135975827},
+        // The load outlet exactly at T_set + d at the step of r the stepping stops on.
+        Case{"LoadOutletExactlyAtTheTopOfTheBand", 0.8, 4.19, 4.19, 1000, 90, 50, 20,
+             60.047224606531479},
+        // A brine below 0 °C heated by a strong source: the bypass opens, r stays 0.
+        Case{"BrineBelowZero", 0.8, 3.5, 3.5, 1000, 10, 3000, -30, -20},
         // Capacity rates equal at r = 0.
         Case{"EqualCapacityRates", 0.7, 4.19, 4.19, 1000, 95, 1000, 25, 70},
         // Idle: source not above the load, load already at the set point, source not above it,
@@ -167,6 +201,83 @@ TEST(Type627Sweep, RandomCasesMatchTheLiteralStepping) {
     ++compared;
   }
   EXPECT_GT(compared, 250);
+}
+
+// Where the load has the smaller capacity rate its outlet is T_li + ε (T_si − T_li) whatever the
+// load flow, up to rounding; with the set point from 1 to 3000 units in the last place from that
+// value (or from the outlet at full load flow) the rounding of each pass decides where the
+// stepping stops, or that it never does.
+TEST(Type627Sweep, SetPointsWithinRoundingOfTheLoadsPlateau) {
+  std::mt19937_64 random(6270);
+  std::uniform_real_distribution<double> unit(0.0, 1.0);
+  for (int i = 0; i < 160; ++i) {
+    Case c;
+    c.name = "plateau case " + std::to_string(i);
+    c.effectiveness = 0.2 + 0.75 * unit(random);
+    c.sourceHeat = 1.0 + 4.0 * unit(random);
+    c.loadHeat = 1.0 + 4.0 * unit(random);
+    c.loadFlowMax = 100.0 + 5000.0 * unit(random);
+    c.loadInlet = 5.0 + 60.0 * unit(random);
+    c.sourceInlet = c.loadInlet + 5.0 + 150.0 * unit(random);
+    // From a source a third of the load's rate (the plateau reached as the load flow falls) to
+    // three times it.
+    c.sourceFlow = c.loadFlowMax * c.loadHeat / c.sourceHeat * (0.3 + 2.7 * unit(random));
+    const double fullFlowHeat = c.effectiveness *
+                                std::min(c.sourceHeat * c.sourceFlow, c.loadHeat * c.loadFlowMax) *
+                                (c.sourceInlet - c.loadInlet);
+    double setPoint = i % 2 == 0 ? c.loadInlet + c.effectiveness * (c.sourceInlet - c.loadInlet)
+                                 : c.loadInlet + fullFlowHeat / c.loadHeat / c.loadFlowMax;
+    const int offset = static_cast<int>(std::pow(3000.0, unit(random)));
+    const double direction = unit(random) < 0.5 ? -1e9 : 1e9;
+    for (int n = 0; n < offset; ++n) setPoint = std::nextafter(setPoint, direction);
+    c.setPoint = setPoint;
+    Outputs expected{};
+    ASSERT_TRUE(literalStepping(c, expected, 50'000'000)) << c.name;
+    expectIdentical(expected, computed(c), c.name);
+  }
+}
+
+// Near resonance the step of r reached moves almost in step with b, and the stepping passes
+// thousands of bypass steps before it stops. The source is the smaller rate and its rise of the
+// load outlet at full flow, X, lies a little below a fraction 1/q of the lift T_set − T_li: with
+// a lift above 120 K the tolerance band holds no step of r for most bypass steps, and the drift
+// of X below 1/q decides after how many (up to about 2000) a step of r first falls in it. The
+// load's plateau T_li + ε (T_si − T_li) lies 20 % to 120 % of the lift above the set point, or,
+// with `plateauAtTheBand`, within 1e-9 relative above T_set + d, the least at which the full
+// load flow can overshoot.
+Case nearResonantCase(std::mt19937_64& random, int i, bool plateauAtTheBand) {
+  std::uniform_real_distribution<double> unit(0.0, 1.0);
+  Case c;
+  c.name = "near-resonant case " + std::to_string(i);
+  c.effectiveness = 0.5 + 0.5 * unit(random);
+  c.sourceHeat = 1.0 + 4.0 * unit(random);
+  c.loadHeat = 1.0 + 4.0 * unit(random);
+  c.loadFlowMax = 100.0 + 5000.0 * unit(random);
+  c.loadInlet = 5.0 + 60.0 * unit(random);
+  const double lift = 120.0 + 130.0 * unit(random);
+  c.setPoint = c.loadInlet + lift;
+  const double ratio = (1.0 - 1e-4 * std::pow(30.0, unit(random))) / (2 + i % 4);
+  const double rise = ratio * lift;                                   // X
+  const double band = std::max(0.01, 0.00014999999257270247 * rise);  // d at full flow
+  const double plateauRise =
+      plateauAtTheBand ? (lift + band) * (1.0 + 1e-9 * unit(random)) : lift * (1.2 + unit(random));
+  c.sourceInlet = c.loadInlet + plateauRise / c.effectiveness;
+  c.sourceFlow = rise * c.loadHeat * c.loadFlowMax /
+                 (c.effectiveness * c.sourceHeat * (c.sourceInlet - c.loadInlet));
+  return c;
+}
+
+TEST(Type627Sweep, NearResonantCasesMatchTheLiteralStepping) {
+  std::mt19937_64 random(62700);
+  int compared = 0;
+  for (int i = 0; i < 80; ++i) {
+    const Case c = nearResonantCase(random, i, i >= 60);
+    Outputs expected{};
+    if (!literalStepping(c, expected, 20'000'000)) continue;
+    expectIdentical(expected, computed(c), c.name);
+    ++compared;
+  }
+  EXPECT_GE(compared, 70);
 }
 
 TEST(Type627, DeclaresItsInterfaceAndStartsIdle) {

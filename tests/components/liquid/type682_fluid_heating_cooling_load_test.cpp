@@ -114,10 +114,20 @@ INSTANTIATE_TEST_SUITE_P(
         // No limit acts however far the heat takes the fluid.
         Demand{"PlainHeatingFarUp", 3, {20, 1, 4833.2}, {2436.6, 1, 4833.2, 0, 0, 0}},
         Demand{"PlainCoolingFarDown", 3, {20, 1, -4000}, {-1980, 1, -4000, 0, 0, 0}},
+        // The form without limits holds the outlet within ±9.99E20 °C all the same.
+        Demand{"PlainHeatingPastTheUnlimitedBound",
+               3,
+               {20, 1, 4e21},
+               {9.99e20, 1, 2 * (9.99e20 - 20), 0, 0, 0}},
+        Demand{"PlainCoolingPastTheUnlimitedBound",
+               3,
+               {20, 1, -4e21},
+               {-9.99e20, 1, -2 * (9.99e20 + 20), 0, 0, 0}},
         // Five inputs, limits 0 and 25 °C.
         Demand{"HeatingWithinLimits", 5, {20, 2, 8, 0, 25}, {22, 2, 0, 8, 0, 0}},
         Demand{"HeatingPastTheMaximum", 5, {20, 2, 40, 0, 25}, {25, 2, 0, 20, 0, 20}},
         Demand{"InletAtTheMaximum", 5, {25, 2, 40, 0, 25}, {25, 2, 0, 0, 0, 40}},
+        Demand{"InletAboveTheMaximum", 5, {30, 2, 40, 0, 25}, {30, 2, 0, 0, 0, 40}},
         Demand{"CoolingPastTheMinimum", 5, {5, 2, -40, 0, 25}, {0, 2, 20, 0, 20, 0}},
         Demand{"InletBelowTheMinimum", 5, {-2, 2, -40, 0, 25}, {-2, 2, 0, 0, 40, 0}},
         Demand{"InletAtTheMinimum", 5, {0, 2, -40, 0, 25}, {0, 2, 0, 0, 40, 0}},
@@ -127,7 +137,9 @@ INSTANTIATE_TEST_SUITE_P(
         // number cools; an inlet that is not a number lets the heat act and stays one.
         Demand{"FlowNotANumber", 5, {20, kNaN, 10, 0, 25}, {20, 0, 0, 0, 0, 10}},
         Demand{"HeatNotANumber", 5, {20, 2, kNaN, 0, 25}, {kNaN, 2, kNaN, 0, kNaN, 0}},
-        Demand{"InletNotANumberPlain", 3, {kNaN, 2, 10}, {kNaN, 2, kNaN, 0, 0, 0}}),
+        Demand{"InletNotANumberPlain", 3, {kNaN, 2, 10}, {kNaN, 2, kNaN, 0, 0, 0}},
+        // A heat rate of exactly 0 is a cooling one: what it removes is not a number here.
+        Demand{"InletNotANumberNoHeat", 5, {kNaN, 2, 0, 0, 25}, {kNaN, 2, kNaN, 0, kNaN, 0}}),
     [](const ::testing::TestParamInfo<Demand>& info) { return info.param.name; });
 
 TEST(Type682, ReportsBadSpecificHeatAndNegativeFlow) {

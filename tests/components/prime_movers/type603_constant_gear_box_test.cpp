@@ -2,6 +2,7 @@
 // worked by hand.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -41,6 +42,16 @@ TEST_F(Type603Test, PassesOnThePowerTimesTheEfficiencyAndLosesItsShareOfTheOutpu
   EXPECT_NEAR(kernel.output(box, 2), 4.75, kTol);
   EXPECT_EQ(kernel.output(box, 3), 0.95);
   EXPECT_EQ(kernel.output(box, 4), 900.0);
+}
+
+// A lossless gear box (efficiency exactly 1) reports no loss at all; one ulp above 1 is refused.
+TEST_F(Type603Test, ALosslessGearBoxLosesNothingAndNoEfficiencyExceedsOne) {
+  const int lossless = addGearBox({1.0, 2.0});
+  kernel.compute(lossless, {100.0, 1800.0});
+  EXPECT_EQ(kernel.outputs(lossless), (std::vector<double>{100.0, 0.0, 1.0, 900.0}));
+  const int above = addGearBox({std::nextafter(1.0, 2.0), 2.0});
+  expectFatalReports(kernel.reports(above), Report::Kind::BadParameter,
+                     {{1, "The efficiency of the gear box cannot be greater than 1."}});
 }
 
 TEST_F(Type603Test, AtRestWithoutPowerOrWithoutSpeed) {

@@ -222,6 +222,36 @@ TEST_F(Type625Test, ALoadAboveTheCapacityIsLimitedWithANoticeAtEveryCall) {
   }
 }
 
+// The load is limited from the least amount above the capacity (7500 kW at 15 °C): a part load
+// one ulp above 1, or 0.5 % above, gives the notice and the full-load point; the capacity itself
+// does not (see FollowsTheLoadWithTheMapsOperatingPoint).
+TEST_F(Type625Test, ALoadJustAboveTheCapacityIsLimited) {
+  useMap(false);
+  double justAbove_kJh = 7500.0 * 3600.0;
+  while (!(justAbove_kJh / 3600.0 / 7500.0 > 1.0))
+    justAbove_kJh = std::nextafter(justAbove_kJh, 1e300);
+  ASSERT_EQ(justAbove_kJh / 3600.0 / 7500.0, std::nextafter(1.0, 2.0));
+  for (const double load_kJh : {justAbove_kJh, 1.005 * 7500.0 * 3600.0}) {
+    SCOPED_TRACE(load_kJh);
+    const Machine m = addTurbine(false);
+    kernel.compute(m.unit, inputs(m, 1.0, 15.0, load_kJh));
+    ASSERT_FALSE(kernel.errorFound());
+    EXPECT_EQ(notices(m.unit), 1);
+    EXPECT_EQ(kernel.output(m.unit, 3), 7500.0 * 3600.0);
+    expectRunning(m, 7500.0 * 3600.0, 0.0, 15.0);
+  }
+}
+
+// Switched off after a call that injected water: no injected flow is left standing.
+TEST_F(Type625Test, SwitchedOffAfterInjectingWaterEveryOutputButTheExhaustIsZero) {
+  useMap(true);
+  const Machine m = addTurbine(true);
+  kernel.compute(m.unit, inputs(m, 1.0, 15.0, 2.0e7, 0.5));
+  ASSERT_GT(kernel.output(m.unit, 9), 0.0);
+  kernel.compute(m.unit, inputs(m, 0.0, 21.0, 2.0e7, 0.5));
+  EXPECT_EQ(kernel.outputs(m.unit), (std::vector<double>{21.0, 0, 0, 0, 0, 0, 0, 0, 0}));
+}
+
 TEST_F(Type625Test, TheCapacityIsReadAtHalfLoadAndReportedFromTheOperatingPoint) {
   // A capacity column that rises 1000 kW from no load to full load: 7500 kW at half load.
   useMap(false, 1000.0);
@@ -236,7 +266,7 @@ TEST_F(Type625Test, TheCapacityIsReadAtHalfLoadAndReportedFromTheOperatingPoint)
 TEST_F(Type625Test, AControlSignalOfHalfIsOffAndTheMapIsNotRead) {
   useMap(false);
   const Machine m = addTurbine(false);
-  kernel.compute(m.unit, inputs(m, 0.5000001, 15.0, 0.5 * 7500.0 * 3600.0));
+  kernel.compute(m.unit, inputs(m, std::nextafter(0.5, 1.0), 15.0, 0.5 * 7500.0 * 3600.0));
   ASSERT_GT(kernel.output(m.unit, 3), 0.0) << "just above 0.5 it runs";
   const long lookups = kernel.serviceCalls(Service::Interpolation);
   kernel.compute(m.unit, inputs(m, 0.5, 21.0, 0.5 * 7500.0 * 3600.0));

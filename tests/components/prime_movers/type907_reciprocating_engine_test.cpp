@@ -5,6 +5,7 @@
 // fractions scaled to add up to 1, and each stream heated by T_in + Q / (m c).
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -165,6 +166,10 @@ TEST_F(Type907Test, FollowsTheDemandWithTheHeatBalanceOfItsMap) {
     kernel.compute(engine, in);
     ASSERT_FALSE(kernel.errorFound());
     expectRunning(engine, engineMap({c.plr, c.intake_C}), c.plr, in);
+    // Full load is a part load of exactly 1, not one ulp beyond the map's last point.
+    if (c.plr == 1.0) {
+      EXPECT_EQ(kernel.output(engine, 14), 1.0);
+    }
   }
 }
 
@@ -278,6 +283,12 @@ TEST_F(Type907Test, OnlyTheFirstFaultyMapValueIsReportedAsFatal) {
        {0.8, 0.0, 0.96, 0.3, 0.05, 0.35, 0.1, 0.2, 0.9},
        "The mechanical efficiency" + range},
       {"efficiencies of exactly 1 are sound", {0.8, 1.0, 1.0, 0.3, 0.05, 0.35, 0.1, 0.2, 0.9}, ""},
+      {"mechanical efficiency one ulp above 1",
+       {0.8, std::nextafter(1.0, 2.0), 1.0, 0.3, 0.05, 0.35, 0.1, 0.2, 0.9},
+       "The mechanical efficiency" + range},
+      {"electrical efficiency one ulp above 1",
+       {0.8, 1.0, std::nextafter(1.0, 2.0), 0.3, 0.05, 0.35, 0.1, 0.2, 0.9},
+       "The electrical efficiency" + range},
       {"electrical efficiency above 1",
        {0.8, 0.4, 1.01, 0.3, 0.05, 0.35, 0.1, 0.2, 0.9},
        "The electrical efficiency" + range},
