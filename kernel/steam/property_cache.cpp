@@ -28,15 +28,26 @@ PropertyCache::PropertyCache() {
   resize(kInitialEntries / kWays);
 }
 
-std::size_t PropertyCache::setOf(int flag, std::uint64_t first,
-                                 std::uint64_t second) const noexcept {
+std::uint64_t PropertyCache::hashOf(int flag, std::uint64_t first,
+                                    std::uint64_t second) const noexcept {
   // The states of a plant differ in the low bits of their mantissas: each key goes through the
   // finalizer of MurmurHash3, whose every output bit depends on every input bit, before the two
   // are combined.
-  const std::uint64_t mixed =
-      mixBits(first ^ static_cast<std::uint64_t>(flag)) + mixBits(second) * 0x9E3779B97F4A7C15u;
-  return static_cast<std::size_t>(mixed >> setShift_);
+  return mixBits(first ^ static_cast<std::uint64_t>(flag)) + mixBits(second) * 0x9E3779B97F4A7C15u;
 }
+
+// The set is chosen by the high bits of the hash, the tag is its low byte.
+PropertyCache::Entry* PropertyCache::setOf(std::uint64_t hash) const noexcept {
+  return &entries_[static_cast<std::size_t>(hash >> setShift_) * kWays];
+}
+
+namespace {
+
+std::uint32_t tagOf(std::uint64_t hash) noexcept {
+  return static_cast<std::uint32_t>(hash & 0xFFu);
+}
+
+}  // namespace
 
 bool PropertyCache::find(int flag, double slots[7]) noexcept {
   int a = 0;
@@ -45,8 +56,12 @@ bool PropertyCache::find(int flag, double slots[7]) noexcept {
   ++lookups_;
   const std::uint64_t first = bitsOf(slots[a]);
   const std::uint64_t second = bitsOf(slots[b]);
-  const Entry* set = &entries_[setOf(flag, first, second) * kWays];
+  const std::uint64_t hash = hashOf(flag, first, second);
+  const Entry* set = setOf(hash);
+  const std::uint32_t tags = set[0].tags;
+  const std::uint32_t tag = tagOf(hash);
   for (int way = 0; way < kWays; ++way) {
+    if (((tags >> (8 * way)) & 0xFFu) != tag) continue;  // another key: its line is not read
     const Entry& entry = set[way];
     if (entry.flag == flag && bitsOf(entry.slots[a]) == first && bitsOf(entry.slots[b]) == second) {
       ++hits_;
@@ -65,11 +80,15 @@ void PropertyCache::keep(int flag, const double slots[7]) noexcept {
   place(flag, slots, a, b);
 }
 
-// The newest answer goes first in its set, the others move one place down and the oldest leaves.
+// The newest answer goes first in its set, the others move one place down and the oldest leaves;
+// the tags move with them.
 void PropertyCache::place(int flag, const double slots[7], int a, int b) noexcept {
-  Entry* set = &entries_[setOf(flag, bitsOf(slots[a]), bitsOf(slots[b])) * kWays];
+  const std::uint64_t hash = hashOf(flag, bitsOf(slots[a]), bitsOf(slots[b]));
+  Entry* set = setOf(hash);
+  const std::uint32_t tags = (set[0].tags << 8) | tagOf(hash);
   std::memmove(&set[1], &set[0], sizeof(Entry) * (kWays - 1));
   set[0].flag = flag;
+  set[0].tags = tags;
   std::memcpy(set[0].slots, slots, sizeof set[0].slots);
 }
 

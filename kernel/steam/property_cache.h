@@ -46,13 +46,17 @@ class PropertyCache {
 
  private:
   // One cache line: the flag (0 for a free place) and the 7 slots of the answer, the given two
-  // being the key.
+  // being the key. The first place of a set also holds a byte of the hash of each place's key
+  // (`tags`, place k in byte k), so that a request the set does not hold reads one line, not four.
   struct alignas(64) Entry {
     int flag;
+    std::uint32_t tags;
     double slots[7];
   };
+  static_assert(kWays * 8 <= 32, "a tag byte for each place of a set");
 
-  std::size_t setOf(int flag, std::uint64_t first, std::uint64_t second) const noexcept;
+  std::uint64_t hashOf(int flag, std::uint64_t first, std::uint64_t second) const noexcept;
+  Entry* setOf(std::uint64_t hash) const noexcept;
   void place(int flag, const double slots[7], int a, int b) noexcept;
   void resize(std::size_t sets);
 
