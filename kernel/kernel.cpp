@@ -4,6 +4,7 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <cmath>
 
 #include "framework/unit_by_parameter.h"
 
@@ -133,6 +134,19 @@ bool Kernel::takeInjectedFailure(Service service) {
   return true;
 }
 
+// A replaced evaluator need not know the request for the temperature alone: it is asked flag 23,
+// and the temperature is handed on as the IF97 evaluator hands it.
+steam::Status Kernel::temperatureFromReplacedEvaluator(double slots[7]) noexcept {
+  double full[7];
+  std::copy(slots, slots + 7, full);
+  const steam::Status status =
+      steamEvaluator(static_cast<int>(steam::Flag::PressureEnthalpy), full);
+  if (status != steam::Status::Ok) return status;
+  slots[0] = full[0];
+  std::fill(slots + 3, slots + 7, std::nan(""));
+  return status;
+}
+
 steam::Status Kernel::evaluateSteam(int flag, double slots[7]) noexcept {
   const bool ownEvaluator = steamEvaluator == &steam::evaluate;
   const bool cached = steamCacheOn_ && ownEvaluator;
@@ -143,6 +157,9 @@ steam::Status Kernel::evaluateSteam(int flag, double slots[7]) noexcept {
     steamMemo_.startStep();
   }
   if (cached && steamCache_.find(flag, slots)) return steam::Status::Ok;
+  if (!ownEvaluator && flag == static_cast<int>(steam::Flag::TemperatureFromPressureEnthalpy)) {
+    return temperatureFromReplacedEvaluator(slots);
+  }
   const steam::Status status =
       ownEvaluator && steamMemoOn_ ? steamMemo_.evaluate(flag, slots) : steamEvaluator(flag, slots);
   if (cached && status == steam::Status::Ok) steamCache_.keep(flag, slots);

@@ -163,6 +163,7 @@ class Kernel {
   void countServiceCall(Service service) { ++serviceCalls_[static_cast<int>(service)]; }
 
  private:
+  steam::Status temperatureFromReplacedEvaluator(double slots[7]) noexcept;
   std::vector<std::unique_ptr<Unit>> units_;
   std::vector<VornaxEntryPoint> entries_;
   std::vector<int> lastUnitOfEntry_;

@@ -136,8 +136,14 @@ std::string steamGivenValues(int flag, const double* v) {
     static const char* units[] = {" °C", " MPa", " kJ/kg", " kJ/(kg·K)", ""};
     return fmt::format("{} = {}{}", names[i - 1], v[i - 1], units[i - 1]);
   };
-  const int first = flag / 10;
-  const int second = flag % 10;
+  // The digits of the flag name the two given slots; the temperature alone from (p, h) is given
+  // as flag 23 is.
+  using vornax::steam::Flag;
+  const int pair = flag == static_cast<int>(Flag::TemperatureFromPressureEnthalpy)
+                       ? static_cast<int>(Flag::PressureEnthalpy)
+                       : flag;
+  const int first = pair / 10;
+  const int second = pair % 10;
   if (first < 1 || first > 5 || second < 1 || second > 5) return "no known pair of given values";
   return slot(first) + ", " + slot(second);
 }

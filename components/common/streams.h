@@ -16,6 +16,15 @@ inline bool stateFromPressureEnthalpy(double* properties, double p_MPa, double h
   return steamProperties(properties, 23);
 }
 
+// The temperature alone at p_MPa and h (flag 123), in slot 1 of `properties`, for a component that
+// reads nothing else of the state: it is the temperature of flag 23, bit for bit, at a lower cost;
+// slots 4 to 7 are left NaN. False after a failed call.
+inline bool temperatureFromPressureEnthalpy(double* properties, double p_MPa, double h_kJkg) {
+  properties[1] = p_MPa;
+  properties[2] = h_kJkg;
+  return steamProperties(properties, 123);
+}
+
 // A stream on the scale of the property vector (pressure in MPa).
 struct Stream {
   double temperature_C = 0.0;

@@ -176,8 +176,9 @@ struct Type613 {
     double tGuess_C = in.temperature_C;
     for (int pass = 1;; ++pass) {
       heatLoss_kJh[i] = segmentUA_kJhK * (tGuess_C - tAmbient_C);
-      if (!steam::stateFromPressureEnthalpy(properties, in.pressure_MPa - segmentDrop_MPa,
-                                            in.enthalpy_kJkg - heatLoss_kJh[i] / flow_kgh))
+      // The walk reads nothing but the temperature of each state it asks for.
+      if (!steam::temperatureFromPressureEnthalpy(properties, in.pressure_MPa - segmentDrop_MPa,
+                                                  in.enthalpy_kJkg - heatLoss_kJh[i] / flow_kgh))
         return false;
       leaving[i] = {properties[0], properties[1], properties[2]};
       const double tMean_C = 0.5 * (in.temperature_C + leaving[i].temperature_C);

@@ -37,12 +37,13 @@ std::size_t PressureMemo::pairOf(double p_MPa) const noexcept {
 
 Status PressureMemo::evaluate(int flag, double slots[7]) noexcept {
   const auto kind = static_cast<Flag>(flag);
-  if (kind != Flag::PressureEnthalpy && kind != Flag::PressureEntropy) {
+  if (kind != Flag::PressureEnthalpy && kind != Flag::PressureEntropy &&
+      kind != Flag::TemperatureFromPressureEnthalpy) {
     return steam::evaluate(flag, slots);
   }
   ++requests_;
-  // The pressure is slot 2 for both flags. It may be kept in either place of its pair; a new one
-  // takes the place used less recently.
+  // The pressure is slot 2 for all three flags. It may be kept in either place of its pair; a new
+  // one takes the place used less recently.
   Place* const pair = &places_[pairOf(slots[1]) * 2];
   const auto keeps = [&](const Place& place) {
     return place.taken && place.isobar.holds(slots[1]);

@@ -269,18 +269,25 @@ Status region3StateFrom(double p_MPa, double y, Region3Guess guess, Pick pick,
 
 // The first Newton step needs only the property and c_p: from the backward equations T is some
 // millikelvin off, so that step never ends the iteration. The later ones evaluate everything,
-// since any of them may be the last. Every step is at the same pressure, so the region's factors
-// of the pressure are formed once.
-template <class Region>
+// since any of them may be the last, unless only the temperature is wanted: then h and c_p are
+// all any step needs. Every step is at the same pressure, so the region's factors of the pressure
+// are formed once.
+template <Wanted Of, class Region>
 Status newtonOnEnthalpy(const Region& region, double T, double h, PhaseState& state) noexcept {
+  constexpr unsigned kStepOutputs =
+      Of == Wanted::TemperatureOnly ? (kEnthalpy | kHeatCapacity) : kAllOutputs;
   const IsobaricState first = region.template at<kEnthalpy | kHeatCapacity>(T);
   T += (h - first.h) / first.cp;
   for (int step = 0; step < kMaxSteps && T > 0.0; ++step) {
-    const IsobaricState g = region.template at<kAllOutputs>(T);
+    const IsobaricState g = region.template at<kStepOutputs>(T);
     const double dT = (h - g.h) / g.cp;
     if (!std::isfinite(dT)) return Status::NoConvergence;
     if (converged(dT, T)) {
-      state = {T + dT, h, g.s + g.cp * dT / T, g.v + g.dvdT * dT};
+      if constexpr (Of == Wanted::TemperatureOnly) {
+        state = {T + dT, h, std::nan(""), std::nan("")};
+      } else {
+        state = {T + dT, h, g.s + g.cp * dT / T, g.v + g.dvdT * dT};
+      }
       return Status::Ok;
     }
     T += dT;
@@ -330,11 +337,13 @@ Status region3StateAt(double T_K, double p_MPa, SaturationSide side, PhaseState&
   return region3StateFromDensity(T_K, p_MPa, 1.0 / region3BackwardVolume(p_MPa, T_K, side), state);
 }
 
-Status gibbsStateFromEnthalpy(GibbsRegion region, Isobar& isobar, double h,
-                              PhaseState& state) noexcept {
+Status gibbsStateFromEnthalpy(GibbsRegion region, Isobar& isobar, double h, PhaseState& state,
+                              Wanted wanted) noexcept {
   const double start = startFromEnthalpy(region, isobar.pressure(), h);
   return withRegionAtPressure(region, isobar, [&](const auto& equation) {
-    return newtonOnEnthalpy(equation, start, h, state);
+    return wanted == Wanted::TemperatureOnly
+               ? newtonOnEnthalpy<Wanted::TemperatureOnly>(equation, start, h, state)
+               : newtonOnEnthalpy<Wanted::Everything>(equation, start, h, state);
   });
 }
 
@@ -410,9 +419,6 @@ namespace {
 // Critical enthalpy and entropy of IAPWS-IF97: h_f and s_f rise to them, h_g and s_g fall to them.
 constexpr double kCriticalEnthalpy = 2087.546845;      // kJ/kg
 constexpr double kCriticalEntropy = 4.41202148223476;  // kJ/(kg·K)
-// h_g(p) peaks at 2803.2853 kJ/kg near 3.08 MPa: steam richer than that is superheated whatever
-// its pressure, and its quality needs only the two enthalpies.
-constexpr double kEnthalpyAboveEverySaturatedVapour = 2803.3;
 
 }  // namespace
 

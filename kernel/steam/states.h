@@ -36,10 +36,15 @@ PhaseState gibbsState(GibbsRegion region, double T_K, double p_MPa) noexcept;
 // saturation line, refined by Newton steps on p(ρ, T).
 Status region3StateAt(double T_K, double p_MPa, SaturationSide side, PhaseState& state) noexcept;
 
+// What a (p, h) request needs of its state: all of it, or the temperature alone. For the
+// temperature alone the Newton steps form only h and c_p, which are bit for bit those of a full
+// evaluation: the steps, the temperature and the status are the same, and s and v are left NaN.
+enum class Wanted { Everything, TemperatureOnly };
+
 // Temperature from (p, h) or (p, s) in region 1, 2 or 5 by Newton steps on h(T, p) or s(T, p), with
 // the factors of the pressure of regions 1 and 2 from the isobar.
-Status gibbsStateFromEnthalpy(GibbsRegion region, Isobar& isobar, double h,
-                              PhaseState& state) noexcept;
+Status gibbsStateFromEnthalpy(GibbsRegion region, Isobar& isobar, double h, PhaseState& state,
+                              Wanted wanted = Wanted::Everything) noexcept;
 Status gibbsStateFromEntropy(GibbsRegion region, Isobar& isobar, double s,
                              PhaseState& state) noexcept;
 
@@ -82,6 +87,9 @@ Status saturationEnthalpiesAtPressure(double p_MPa, double& Ts_K, double& hLiqui
 // and a phase that decides the side is formed as flag 25 forms it. T_s and the phases come from the
 // isobar, which forms each once.
 enum class GivenProperty { Enthalpy, Entropy };
+// h_g(p) peaks at 2803.2853 kJ/kg near 3.08 MPa: steam richer than that is superheated whatever
+// its pressure, and its quality needs only the two enthalpies.
+inline constexpr double kEnthalpyAboveEverySaturatedVapour = 2803.3;
 Status saturationForState(Isobar& isobar, GivenProperty given, double value, double& Ts_K,
                           SaturationStates& states) noexcept;
 // h_f and h_g at (T_s(p), p) for the quality of a single-phase state whose side is already known

@@ -29,6 +29,7 @@ using detail::Isobar;
 using detail::PhaseState;
 using detail::SaturationSide;
 using detail::SaturationStates;
+using detail::Wanted;
 
 // Positions in the property vector.
 enum Slot { kTemperature = 0, kPressure, kEnthalpy, kEntropy, kQuality, kVolume, kUnused };
@@ -299,12 +300,15 @@ bool clearlyInRegion5(Isobar& isobar, double y, double alwaysBelow, Bound atTmax
          y > bound(isobar, atTmax) + beyond;
 }
 
-Status steamFromEnthalpy(Isobar& isobar, double h, PhaseState& state) noexcept {
+Status steamFromEnthalpy(Isobar& isobar, double h, PhaseState& state, Wanted wanted) noexcept {
   if (clearlyInRegion5(isobar, h, kEnthalpyAlwaysBelowRegion5, Bound::Region2EnthalpyAtTmax,
                        kEnthalpyBeyondRegion2)) {
-    return detail::gibbsStateFromEnthalpy(GibbsRegion::Five, isobar, h, state);
+    return detail::gibbsStateFromEnthalpy(GibbsRegion::Five, isobar, h, state, wanted);
   }
-  return region2Or5(isobar, h, detail::gibbsStateFromEnthalpy, state);
+  const auto solve = [wanted](GibbsRegion region, Isobar& on, double y, PhaseState& found) {
+    return detail::gibbsStateFromEnthalpy(region, on, y, found, wanted);
+  };
+  return region2Or5(isobar, h, solve, state);
 }
 
 Status steamFromEntropy(Isobar& isobar, double s, PhaseState& state) noexcept {
@@ -330,21 +334,21 @@ double entropyAlwaysBelowB23(double p_MPa) noexcept {
 }
 
 // Liquid below h_f(p), or supercritical up to h_1(623.15 K, p) and above.
-Status liquidFromEnthalpy(Isobar& isobar, double h, PhaseState& state) noexcept {
+Status liquidFromEnthalpy(Isobar& isobar, double h, PhaseState& state, Wanted wanted) noexcept {
   if (isobar.pressure() <= detail::kPsat623_MPa ||
       (h <= kEnthalpyAlwaysAboveRegion1 && h <= bound(isobar, Bound::Region1EnthalpyAt623K))) {
-    return detail::gibbsStateFromEnthalpy(GibbsRegion::One, isobar, h, state);
+    return detail::gibbsStateFromEnthalpy(GibbsRegion::One, isobar, h, state, wanted);
   }
   return detail::region3StateFromEnthalpy(isobar.pressure(), h, state);
 }
 
 // Vapour above h_g(p), or supercritical fluid above h_1(623.15 K, p).
-Status fluidFromEnthalpy(Isobar& isobar, double h, PhaseState& state) noexcept {
+Status fluidFromEnthalpy(Isobar& isobar, double h, PhaseState& state, Wanted wanted) noexcept {
   if (isobar.pressure() > detail::kPsat623_MPa &&
       (h < kEnthalpyAlwaysBelowB23 || h < bound(isobar, Bound::Region2EnthalpyOnB23))) {
     return detail::region3StateFromEnthalpy(isobar.pressure(), h, state);
   }
-  return steamFromEnthalpy(isobar, h, state);
+  return steamFromEnthalpy(isobar, h, state, wanted);
 }
 
 Status liquidFromEntropy(Isobar& isobar, double s, PhaseState& state) noexcept {
@@ -364,15 +368,26 @@ Status fluidFromEntropy(Isobar& isobar, double s, PhaseState& state) noexcept {
   return steamFromEntropy(isobar, s, state);
 }
 
-Status pressureEnthalpy(Isobar& isobar, double h, Answer& answer) noexcept {
+// The state at (p, h); with `wanted` TemperatureOnly its s and v from regions 1, 2 and 5 are NaN
+// (the other regions and wet steam form them as ever, at little cost).
+Status stateFromPressureEnthalpy(Isobar& isobar, double h, Answer& answer, Wanted wanted) noexcept {
   const double p_MPa = isobar.pressure();
   if (!pressureInRange(p_MPa) || !enthalpyInRange(isobar, h)) return Status::OutOfRange;
   PhaseState state{};
   if (!belowSaturationLimit(p_MPa)) {
-    const Status status = h <= bound(isobar, Bound::Region1EnthalpyAt623K)
-                              ? detail::gibbsStateFromEnthalpy(GibbsRegion::One, isobar, h, state)
-                              : fluidFromEnthalpy(isobar, h, state);
+    const Status status =
+        h <= bound(isobar, Bound::Region1EnthalpyAt623K)
+            ? detail::gibbsStateFromEnthalpy(GibbsRegion::One, isobar, h, state, wanted)
+            : fluidFromEnthalpy(isobar, h, state, wanted);
     answer = answerFrom(state, p_MPa, supercriticalQuality(state.T_K));
+    return status;
+  }
+  if (wanted == Wanted::TemperatureOnly && h > detail::kEnthalpyAboveEverySaturatedVapour &&
+      p_MPa <= detail::kPsat623_MPa) {
+    // Superheated at any pressure: the saturated enthalpies would give only the quality, which is
+    // not wanted, and up to p_s(623.15 K) they come from regions 1 and 2, which never fail.
+    const Status status = fluidFromEnthalpy(isobar, h, state, wanted);
+    answer = answerFrom(state, p_MPa, std::nan(""));
     return status;
   }
   double Ts_K = 0.0;
@@ -386,9 +401,18 @@ Status pressureEnthalpy(Isobar& isobar, double h, Answer& answer) noexcept {
     answer = mixture(sat, Ts_K, p_MPa, x);
     return Status::Ok;
   }
-  status = h < hLiquid ? liquidFromEnthalpy(isobar, h, state) : fluidFromEnthalpy(isobar, h, state);
+  status = h < hLiquid ? liquidFromEnthalpy(isobar, h, state, wanted)
+                       : fluidFromEnthalpy(isobar, h, state, wanted);
   answer = answerFrom(state, p_MPa, x);
   return status;
+}
+
+Status pressureEnthalpy(Isobar& isobar, double h, Answer& answer) noexcept {
+  return stateFromPressureEnthalpy(isobar, h, answer, Wanted::Everything);
+}
+
+Status temperatureFromPressureEnthalpy(Isobar& isobar, double h, Answer& answer) noexcept {
+  return stateFromPressureEnthalpy(isobar, h, answer, Wanted::TemperatureOnly);
 }
 
 Status pressureEntropy(Isobar& isobar, double s, Answer& answer) noexcept {
@@ -615,6 +639,15 @@ void fill(double slots[7], const Answer& answer, Slot givenA, Slot givenB) noexc
   }
 }
 
+// The answer of a request for the temperature alone: slot 1, and NaN in slots 4 to 7, whose
+// values were not formed (a stale value there would pass for an answer).
+Status fillTemperature(double slots[7], const Answer& answer) noexcept {
+  if (!std::isfinite(answer.T_K)) return Status::NoConvergence;
+  slots[kTemperature] = answer.T_K - detail::kZeroCelsius_K;
+  for (int slot = kEntropy; slot <= kUnused; ++slot) slots[slot] = std::nan("");
+  return Status::Ok;
+}
+
 // A (p, h) or (p, s) request on the remembered isobar, reset to p unless it holds p already, or
 // without one on an isobar of its own.
 template <Status (*Solve)(Isobar&, double, Answer&)>
@@ -654,6 +687,10 @@ Status detail::evaluateWith(int flag, double slots[7], Isobar* remembered) noexc
     case Flag::PressureEnthalpy:
       status = onIsobar<pressureEnthalpy>(a, b, remembered, answer);
       break;
+    case Flag::TemperatureFromPressureEnthalpy:
+      status = onIsobar<temperatureFromPressureEnthalpy>(a, b, remembered, answer);
+      if (status == Status::Ok) return fillTemperature(slots, answer);
+      break;
     case Flag::PressureEntropy:
       status = onIsobar<pressureEntropy>(a, b, remembered, answer);
       break;
@@ -685,6 +722,7 @@ std::string describeRange(int flag) {
           detail::kPsatMax_MPa);
       return text;
     case Flag::PressureEnthalpy:
+    case Flag::TemperatureFromPressureEnthalpy:
       return "pressure from 0.000611657 to 100 MPa and enthalpy from that of liquid water at 0 °C "
              "to that of steam at 800 °C (at 2000 °C for pressures up to 50 MPa)";
     case Flag::PressureEntropy:

@@ -18,11 +18,15 @@ enum class Flag : int {
   PressureEntropy = 24,
   PressureQuality = 25,
   EnthalpyQuality = 35,
+  // The temperature alone from (p, h), for a component that reads nothing else of the state (a
+  // pipe's segment passes): slot 1 as flag 23 gives it, bit for bit, with the same status; slots 4
+  // to 7 are set to NaN, since nothing is formed for them.
+  TemperatureFromPressureEnthalpy = 123,
 };
 
 enum class Status {
   Ok,
-  UnknownFlag,    // not one of 12, 15, 23, 24, 25, 35
+  UnknownFlag,    // not one of 12, 15, 23, 24, 25, 35, 123
   NotANumber,     // a given slot is NaN or infinite
   OutOfRange,     // a given value lies outside the range of the flag
   NoConvergence,  // an inner iteration failed (never expected inside the range)
@@ -38,6 +42,7 @@ constexpr bool givenSlots(int flag, int& first, int& second) noexcept {
       first = 0, second = 4;
       return true;
     case Flag::PressureEnthalpy:
+    case Flag::TemperatureFromPressureEnthalpy:
       first = 1, second = 2;
       return true;
     case Flag::PressureEntropy:
