@@ -179,6 +179,17 @@ struct Subproblem {
   std::vector<double> fixed;  // every varied value; the free ones are starting values
 };
 
+class Solver;
+
+// What GSL's callbacks of a design solve reach through their `params`: the solver and the part of
+// the design it solves; the same for the root finder and the least-squares fit.
+struct GslProblem {
+  Solver* solver;
+  Subproblem* s;
+};
+int gslResiduals(const gsl_vector* u, void* problem, gsl_vector* f);
+int gslJacobian(const gsl_vector* u, void* problem, gsl_matrix* J);
+
 class Solver {
  public:
   explicit Solver(Evaluator& evaluator) : e_(evaluator), design_(evaluator.design()) {}
@@ -248,23 +259,13 @@ class Solver {
   // The hybrid Powell method on a square subproblem; true when every target is met.
   bool hybrid(Subproblem& s) {
     const std::size_t n = s.free.size();
-    struct Context {
-      Solver* solver;
-      Subproblem* s;
-    } context{this, &s};
+    GslProblem context{this, &s};
     gsl_multiroot_function_fdf fdf;
-    fdf.f = [](const gsl_vector* u, void* c, gsl_vector* f) -> int {
-      auto* x = static_cast<Context*>(c);
-      return x->solver->residuals(*x->s, u, f) ? GSL_SUCCESS : GSL_EBADFUNC;
-    };
-    fdf.df = [](const gsl_vector* u, void* c, gsl_matrix* J) -> int {
-      auto* x = static_cast<Context*>(c);
-      return x->solver->jacobian(*x->s, u, J) ? GSL_SUCCESS : GSL_EBADFUNC;
-    };
+    fdf.f = gslResiduals;
+    fdf.df = gslJacobian;
     fdf.fdf = [](const gsl_vector* u, void* c, gsl_vector* f, gsl_matrix* J) -> int {
-      auto* x = static_cast<Context*>(c);
-      return x->solver->residuals(*x->s, u, f) && x->solver->jacobian(*x->s, u, J) ? GSL_SUCCESS
-                                                                                   : GSL_EBADFUNC;
+      const int status = gslResiduals(u, c, f);
+      return status == GSL_SUCCESS ? gslJacobian(u, c, J) : status;
     };
     fdf.n = n;
     fdf.params = &context;
@@ -327,6 +328,16 @@ class Solver {
   const DesignSpec& design_;
   Point last_;
 };
+
+int gslResiduals(const gsl_vector* u, void* problem, gsl_vector* f) {
+  auto* x = static_cast<GslProblem*>(problem);
+  return x->solver->residuals(*x->s, u, f) ? GSL_SUCCESS : GSL_EBADFUNC;
+}
+
+int gslJacobian(const gsl_vector* u, void* problem, gsl_matrix* J) {
+  auto* x = static_cast<GslProblem*>(problem);
+  return x->solver->jacobian(*x->s, u, J) ? GSL_SUCCESS : GSL_EBADFUNC;
+}
 
 // --- one varied value ---
 
@@ -628,19 +639,10 @@ DesignResult solveLeastSquares(const Model& model, Evaluator& e) {
   Solver solver(e);
   Subproblem all{indices(design.vary.size()), indices(design.meet.size()), {}};
   for (const DesignVariable& v : design.vary) all.fixed.push_back(v.initial);
-  struct Context {
-    Solver* solver;
-    Subproblem* s;
-  } context{&solver, &all};
+  GslProblem context{&solver, &all};
   gsl_multifit_nlinear_fdf fdf;
-  fdf.f = [](const gsl_vector* u, void* c, gsl_vector* f) -> int {
-    auto* x = static_cast<Context*>(c);
-    return x->solver->residuals(*x->s, u, f) ? GSL_SUCCESS : GSL_EBADFUNC;
-  };
-  fdf.df = [](const gsl_vector* u, void* c, gsl_matrix* J) -> int {
-    auto* x = static_cast<Context*>(c);
-    return x->solver->jacobian(*x->s, u, J) ? GSL_SUCCESS : GSL_EBADFUNC;
-  };
+  fdf.f = gslResiduals;
+  fdf.df = gslJacobian;
   fdf.fvv = nullptr;
   fdf.n = design.meet.size();
   fdf.p = design.vary.size();
